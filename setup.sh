@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./setup.sh play   install, build, prepare config/ and start the game
+#   ./setup.sh test   install, build and run the whole test suite
+# Both are idempotent: installed packages and an up-to-date build are skipped.
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=${1:-play}
+
+packages=(
+  build-essential cmake ninja-build pkg-config clang
+  libglfw3-dev libglew-dev libglu1-mesa-dev
+  libopenal-dev libalure-dev libvorbis-dev libogg-dev
+  libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
+  sox libsox-fmt-all
+)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# Configures and builds one tree; the content generators run as part of the build.
+build_tree() {
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir"
+}
+
+run_tests() {
+  local dir=$1
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)")
+}
+
+install_packages
+build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tools/prepare_config.sh build
+
+case "$mode" in
+  play)
+    tools/play.sh build
+    ;;
+  test)
+    run_tests build
+    build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON
+    run_tests build-asan
+    tools/run_fuzzers.sh
+    ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,95 @@
+#include "core/error_log.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/platform.h"
+
+static const char* const kLogPath = "errors.txt";
+
+// Never fails: when errors.txt cannot be opened the console copy still goes out.
+static void WriteLine(const std::string& line) {
+    PlatformAppendFile(kLogPath, line.data(), line.size());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+static std::string Text(const char* text) {
+    return text ? std::string(text) : std::string("(null)");
+}
+
+void ErrorLogInit() {
+    static const char kFirstLine[] = "info: Error System Initialized \n";
+    if (FILE* file = std::fopen(kLogPath, "w")) {
+        std::fputs(kFirstLine, file);
+        std::fclose(file);
+    }
+    std::fputs(kFirstLine, stdout);
+    std::fflush(stdout);
+}
+
+int LogError(const char* text) {
+    WriteLine("*ERR: " + Text(text) + " \n");
+    return 0;
+}
+
+int LogWarning(const char* text) {
+    WriteLine("WARN: " + Text(text) + " \n");
+    return 0;
+}
+
+int LogInfo(const char* text) {
+    WriteLine("info: " + Text(text) + " \n");
+    return 1;
+}
+
+void LogInfoInt(const char* text, int value) {
+    WriteLine("info: " + Text(text) + " " + std::to_string(value) + " \n");
+}
+
+void LogInfoXYZ(const char* text, int x, int y, int z) {
+    WriteLine("info: " + Text(text) + " " + std::to_string(x) + "x " + std::to_string(y) + "y " +
+              std::to_string(z) + "z\n");
+}
+
+void LogInfoText(const char* text, const char* more) {
+    WriteLine("info: " + Text(text) + " " + Text(more) + " \n");
+}
+
+void LogProfile(const char* label, int milliseconds) {
+    WriteLine(":" + Text(label) + " " + std::to_string(milliseconds) + " \n");
+}
+
+void ReportWindowsVersion(int major, int minor) {
+    const char* name = nullptr;
+    if (major == 5) {
+        if (minor == 0) name = "OS: Windows 2000";
+        else if (minor == 1) name = "OS: Windows XP";
+        else if (minor == 2) name = "OS: Might be Windows XP 64 bit";
+        else {
+            LogInfo("OS: Might be Windows 2000/XP or similar.");
+            LogInfoInt("OS Minor:", minor);
+        }
+    } else if (major == 6) {
+        if (minor == 0) name = "OS: Windows Vista";
+        else if (minor == 1) name = "OS: Windows 7";
+        else if (minor == 2) name = "OS: Windows 8";
+        else {
+            LogInfo("OS: Might be Windows Vista/7/8 or similar");
+            LogInfoInt("OS Minor:", minor);
+        }
+    } else {
+        LogWarning("It might be Windows, but I have no idea which one.");
+        LogInfoInt("OS Major:", major);
+        LogInfoInt("OS Minor:", minor);
+    }
+    if (name) LogInfo(name);
+}
+
+uint8_t SystemReport() {
+    const OsVersion version = PlatformOsVersion();
+    if (version.isWindows) ReportWindowsVersion(version.major, version.minor);
+    else LogInfo(("OS: " + version.name).c_str());
+    LogInfoInt("RAM:", static_cast<int>(static_cast<uint32_t>(PlatformTotalMemoryBytes() >> 20)));
+    return static_cast<uint8_t>(PlatformProcessorCount() & 0xFF);
+}

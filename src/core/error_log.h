@@ -1,0 +1,25 @@
+// The game's only diagnostic channel: errors.txt in the working directory,
+// recreated at every start, every line echoed to standard output.
+// Each line is written with one append and the file is closed again, so a
+// line is on disk as soon as its writer returns, even if the game dies next.
+#pragma once
+
+#include <cstdint>
+
+// Truncates errors.txt and writes "info: Error System Initialized \n".
+void ErrorLogInit();
+
+int LogError(const char* text);                       // "*ERR: %s \n", returns 0
+int LogWarning(const char* text);                     // "WARN: %s \n", returns 0
+int LogInfo(const char* text);                        // "info: %s \n", returns 1
+void LogInfoInt(const char* text, int value);         // "info: %s %i \n"
+void LogInfoXYZ(const char* text, int x, int y, int z);  // "info: %s %ix %iy %iz\n"
+void LogInfoText(const char* text, const char* more);    // "info: %s %s \n"
+void LogProfile(const char* label, int milliseconds);    // ":%s %i \n"
+
+// Writes the operating system, memory and processor lines; returns the
+// processor count (low 8 bits).
+uint8_t SystemReport();
+
+// The naming of Windows versions by (major, minor), as the report writes it.
+void ReportWindowsVersion(int major, int minor);

@@ -1,0 +1,5 @@
+#include "core/program_main.h"
+
+int main(int argc, char** argv) {
+    return ProgramMain(argc, argv);
+}

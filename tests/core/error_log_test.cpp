@@ -1,0 +1,90 @@
+#include "core/error_log.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+TEST(ErrorLog, InitTruncatesAndWritesFirstLine) {
+    TempDir dir;
+    dir.WriteFile("errors.txt", "old content that must go\n");
+    ErrorLogInit();
+    EXPECT_EQ(ReadErrorLog(), "info: Error System Initialized \n");
+}
+
+TEST(ErrorLog, LineFormsAndReturnValues) {
+    TempDir dir;
+    ErrorLogInit();
+    EXPECT_EQ(LogError("broken"), 0);
+    EXPECT_EQ(LogWarning("careful"), 0);
+    EXPECT_EQ(LogInfo("hello"), 1);
+    LogInfoInt("count", -7);
+    LogInfoXYZ("at", 1, -2, 3);
+    LogInfoText("name", "Default");
+    LogProfile("Parse:", 12);
+    EXPECT_EQ(ReadErrorLog(),
+              "info: Error System Initialized \n"
+              "*ERR: broken \n"
+              "WARN: careful \n"
+              "info: hello \n"
+              "info: count -7 \n"
+              "info: at 1x -2y 3z\n"
+              "info: name Default \n"
+              ":Parse: 12 \n");
+}
+
+TEST(ErrorLog, TextIsNeverAFormat) {
+    TempDir dir;
+    ErrorLogInit();
+    LogError("100% %s %n %d");
+    LogInfoText("%x", "%s");
+    EXPECT_TRUE(ErrorLogContains("*ERR: 100% %s %n %d \n"));
+    EXPECT_TRUE(ErrorLogContains("info: %x %s \n"));
+}
+
+TEST(ErrorLog, UnwritableLogStillReturns) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("errors.txt", 0755), 0);  // a directory cannot be appended to
+    ErrorLogInit();
+    EXPECT_EQ(LogError("still fine"), 0);
+    EXPECT_EQ(LogInfo("still fine"), 1);
+}
+
+struct WindowsCase {
+    int major;
+    int minor;
+    const char* expected;
+};
+
+TEST(SystemReport, WindowsNaming) {
+    const WindowsCase cases[] = {
+        {5, 0, "info: OS: Windows 2000 \n"},
+        {5, 1, "info: OS: Windows XP \n"},
+        {5, 2, "info: OS: Might be Windows XP 64 bit \n"},
+        {5, 3, "info: OS: Might be Windows 2000/XP or similar. \ninfo: OS Minor: 3 \n"},
+        {6, 0, "info: OS: Windows Vista \n"},
+        {6, 1, "info: OS: Windows 7 \n"},
+        {6, 2, "info: OS: Windows 8 \n"},
+        {6, 3, "info: OS: Might be Windows Vista/7/8 or similar \ninfo: OS Minor: 3 \n"},
+        {10, 0,
+         "WARN: It might be Windows, but I have no idea which one. \n"
+         "info: OS Major: 10 \ninfo: OS Minor: 0 \n"},
+    };
+    for (const WindowsCase& c : cases) {
+        TempDir dir;
+        ReportWindowsVersion(c.major, c.minor);
+        EXPECT_EQ(ReadErrorLog(), c.expected) << c.major << "." << c.minor;
+    }
+}
+
+TEST(SystemReport, LinuxLines) {
+    TempDir dir;
+    const uint8_t cores = SystemReport();
+    const auto lines = ErrorLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("info: OS: Linux ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("info: RAM: ", 0), 0u) << lines[1];
+    EXPECT_GT(cores, 0);
+}
