@@ -1,0 +1,107 @@
+// Every user setting, read from and written to config/text/options, plus the
+// runtime values kept beside them. One process-wide record, read directly by
+// every subsystem. Fields that threads share at run time are Relaxed, so a
+// reader sees the old or the new value, never a torn one.
+#pragma once
+
+#include <cstdint>
+
+#include "core/relaxed.h"
+
+// Longest key or text value the options file holds (without the terminator).
+constexpr int kOptionTextWidth = 63;
+
+struct Options {
+    // Int section, in the order the file is written.
+    Relaxed<uint8_t> antiAliasing{2};        // 5 bits: multisample count, 0 none
+    Relaxed<uint8_t> fullScreen{0};          // 1 bit
+    Relaxed<uint16_t> screenWidth{1024};     // kept equal to the window after resizes
+    Relaxed<uint16_t> screenHeight{768};
+    Relaxed<uint8_t> invertMouse{1};         // 1 bit
+    Relaxed<uint8_t> fov{75};                // vertical field of view, degrees
+    Relaxed<uint8_t> frustumCull{0};         // 1 bit, kept and written only
+    Relaxed<uint8_t> tutorial{1};            // 1 bit
+    Relaxed<uint8_t> showReticle{1};         // 1 bit
+    Relaxed<uint8_t> threadedInput{0};       // 1 bit, kept and written only
+    Relaxed<uint8_t> explosionBounce{1};     // 1 bit, kept and written only
+    Relaxed<uint8_t> explosionFade{12};      // lifetime of loose voxels, seconds
+    Relaxed<uint16_t> highResDiameter{100};  // kept and written only, as are the next five
+    Relaxed<uint16_t> midResDiameter{900};
+    Relaxed<uint16_t> lowResDiameter{1000};
+    Relaxed<uint16_t> highResBlocks{1000};
+    Relaxed<uint16_t> midResBlocks{3000};
+    Relaxed<uint16_t> lowResBlocks{9000};
+    Relaxed<uint8_t> experimentalLight{0};   // 1 bit: the alternative lighting path
+    Relaxed<uint8_t> flashlight{1};          // 1 bit: start-up switches it off
+    Relaxed<uint8_t> crosshair{1};           // 1 bit
+    Relaxed<uint8_t> highQualityTransparency{1};  // 1 bit
+    Relaxed<uint8_t> highQualityFlashlight{0};    // 1 bit, kept and shown only
+    Relaxed<uint8_t> targetFps{25};          // kept and written only
+    Relaxed<uint8_t> mesaGpu{0};             // 1 bit: forces the strict GL mode
+    Relaxed<uint8_t> disableSound{0};        // 1 bit
+    Relaxed<uint8_t> distanceScale{1};       // 4 bits, kept and written only
+    Relaxed<uint32_t> maxSpeed{0};           // speed limit, 0 none
+    Relaxed<uint8_t> singlePlayer{1};        // 1 bit
+    Relaxed<uint8_t> eightCache{1};          // 1 bit
+    Relaxed<uint8_t> quadCache{1};           // 1 bit
+    Relaxed<uint32_t> maxVoxels{1000000};    // capacity of the drawn-voxel buffers
+    Relaxed<uint8_t> levelOfDetail{1};       // 1 bit
+    Relaxed<uint16_t> cachePerFrame{75};     // cache rebuilds allowed per pass
+    Relaxed<uint8_t> stealCpu{0};            // 1 bit, kept and written only
+
+    // Float section.
+    Relaxed<float> mouseSensitivity{0.05f};
+    Relaxed<float> guiScaleX{0.5f};
+    Relaxed<float> guiScaleY{0.5f};
+    Relaxed<float> soundVolume{1.0f};
+    Relaxed<float> musicVolume{0.7f};
+    Relaxed<float> inertialDampening{1.0f};
+    Relaxed<float> explosionScale{4.0f};
+
+    // Char section: single tokens of at most kOptionTextWidth characters.
+    // Written on the main thread only (start-up, settings tabs).
+    char language[kOptionTextWidth + 1];
+    char playerName[kOptionTextWidth + 1];
+    char serverUrl[kOptionTextWidth + 1];
+
+    // Controls section: key codes (printable keys upper case) or mouse buttons.
+    Relaxed<int32_t> keyUse{69};
+    Relaxed<int32_t> keyBlockSelect{81};
+    Relaxed<int32_t> keyMoveForward{87};
+    Relaxed<int32_t> keyMoveBackward{83};
+    Relaxed<int32_t> keyMoveLeft{65};
+    Relaxed<int32_t> keyMoveRight{68};
+    Relaxed<int32_t> keyMoveUp{90};
+    Relaxed<int32_t> keyMoveDown{88};
+    Relaxed<int32_t> keyStop{32};
+    Relaxed<int32_t> mainMouse{0};
+    Relaxed<int32_t> secondaryMouse{1};
+    Relaxed<int32_t> thirdMouse{2};
+
+    // Runtime values, never written to the file.
+    Relaxed<uint16_t> windowWidth{0};        // current window size, set when the window opens
+    Relaxed<uint16_t> windowHeight{0};
+    Relaxed<uint16_t> desktopWidth{1024};
+    Relaxed<uint16_t> desktopHeight{768};
+    Relaxed<float> guiScale{0.5f};           // uniform GUI scale
+    Relaxed<uint8_t> framesPerSecond{30};    // Render runs in the last second
+    Relaxed<uint8_t> profiling{0};           // steps log their slow runs
+    Relaxed<uint32_t> voxelCapacity{16384};  // capacity of the visible-voxel arrays
+    Relaxed<uint8_t> generatedWorld{0};      // set by the asteroid generator
+    Relaxed<uint8_t> debugCollision{1};      // read by the collision code
+    Relaxed<uint8_t> debugHud{1};            // read by the HUD
+    Relaxed<uint8_t> debugBlocks{0};         // read by the mouse handlers and block code
+    Relaxed<uint8_t> menuMode{1};            // 1 or 2, set by two menu buttons
+    Relaxed<uint16_t> rockComponentIndex{0}; // 10 bits: row of component code 215
+};
+
+// The process-wide settings.
+extern Options GameOptions;
+
+// Sets every field to its default, reads the file over them and, when it was
+// read, writes it back. Returns whether the file was read.
+bool SetOptionDefaults();
+// Reads config/text/options over the current values.
+bool ReadOptions();
+// Writes every key in its order and format to config/text/options.
+bool WriteOptions();
