@@ -1,0 +1,55 @@
+// The hand-over record between the visible-voxel pass (producer, on a worker
+// thread) and the GPU upload (consumer, on the main thread). Two pairs of
+// parallel arrays: the pass fills the production pair while the upload reads
+// the published pair, and the pass swaps them under GpuLinkLock.
+#pragma once
+
+#include <cstdint>
+
+struct Block;
+struct GraphicBlock;
+
+// One drawn voxel: floats 4k..4k+3 hold x, y, z (blocks, in the frame of the
+// player's current ship) and the size (sixteenths of a block); bytes
+// 4k..4k+3 hold red, green, blue, alpha.
+struct VoxelEntry {
+    float x, y, z, size;
+    uint8_t red, green, blue, alpha;
+};
+
+// One block of the player's ship that survived culling this pass.
+struct VisibleEntry {
+    float distance;              // from the viewer to the block's corner
+    GraphicBlock* graphic;       // the block's voxel caches and colour
+    const Block* block;          // the block record itself
+};
+
+struct VoxelList {
+    int32_t producedCount;       // floats written so far (4 per voxel)
+    float* producedFloats;       // production arrays, owned by the pass
+    uint8_t* producedBytes;
+    int32_t publishedCount;      // floats in the published arrays (4 per voxel)
+    float* publishedFloats;      // published arrays, read by GpuLink under GpuLinkLock
+    uint8_t* publishedBytes;
+    int32_t drawnCount;          // publishedCount at the last upload; main thread only
+    uint8_t uploaded;            // 0 after each swap, GpuLink sets 1 after uploading
+    int32_t otherVoxelCount;     // voxels of other ships and particles in the last pass
+    VisibleEntry* visible;       // the visible list of the player's ship
+    int32_t visibleCount;
+    int32_t visibleCapacity;
+};
+
+// The process-wide list that the pass fills and the upload draws.
+extern VoxelList GameVoxelList;
+
+// Start-up: both counts 0 and all four arrays allocated zero-filled for
+// GameOptions.voxelCapacity entries (floats: 4 bytes per entry, bytes: 1).
+// Frees what an earlier call allocated, so tests can start afresh.
+void InitVoxelList(VoxelList* list);
+
+// The pass's single exit: makes the production pair the published pair under
+// GpuLinkLock and takes the old published pair as the next production pair.
+void PublishVoxelList(VoxelList* list);
+
+// Voxels in the list so far (producedCount / 4).
+inline int32_t ProducedVoxels(const VoxelList& list) { return list.producedCount / 4; }
