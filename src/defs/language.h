@@ -1,0 +1,27 @@
+// The language file config/language/<Language option>: the numbered
+// interface texts and the display names of materials and components.
+// Read once at start-up, before the block-menu categories are built.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+// Entries of the interface-text table; entry 0 is always empty.
+constexpr int kInterfaceTextCapacity = 1024;
+// Longest interface line kept (longer lines are cut).
+constexpr int kInterfaceLineWidth = 191;
+// Longest display name kept (longer names are cut).
+constexpr int kDisplayNameWidth = 63;
+
+// Interface text k is line k of the file, up to and including "0 #MatStart".
+extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;
+
+// Reads the file named by the Language option and sets the texts and names.
+// Returns 1 on success, 0 when the file cannot be opened.
+int LoadLanguage();
+// The same over an open stream; LoadLanguage and the fuzzer use it.
+int ReadLanguage(std::FILE* file);
+
+// Interface text by number; any number without a text answers "".
+const char* InterfaceText(int number);
