@@ -1,5 +1,10 @@
+#include <cstdlib>
+
 #include "core/program_main.h"
 
+// ProgramMain ends the process itself after a normal run; it returns only
+// when start-up failed, which the exit code must not report as success.
 int main(int argc, char** argv) {
-    return ProgramMain(argc, argv);
+    ProgramMain(argc, argv);
+    return EXIT_FAILURE;
 }

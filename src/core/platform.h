@@ -27,3 +27,26 @@ bool PlatformAppendFile(const char* path, const char* bytes, size_t length);
 std::vector<std::string> PlatformListDirectory(const char* path);
 
 void PlatformSleepSeconds(double seconds);
+
+// Seconds on a monotonic clock, counted from the first call.
+double PlatformSeconds();
+
+// Calls onStop when the user asks the process to stop from outside
+// (Ctrl-C, SIGTERM, closing the console). onStop runs in a signal context:
+// it may only store to a lock-free atomic.
+void PlatformCatchStopSignals(void (*onStop)());
+
+// Files written so that they survive a crash (ship saves). Descriptors are
+// the C runtime's, so zlib's gzdopen can write through them.
+int PlatformCreateFile(const char* path);  // write-only, truncated; -1 on failure
+int PlatformDuplicateFile(int fd);         // -1 on failure
+bool PlatformSyncFile(int fd);             // the file's data is on disk
+bool PlatformCloseFile(int fd);
+bool PlatformSyncDirectory(const char* path);  // its entries (renames) are on disk
+// Renames from over to in one step: to holds the old or the new file, never neither.
+bool PlatformRenameFile(const char* from, const char* to);
+bool PlatformLinkFile(const char* existing, const char* link);  // a hard link
+bool PlatformCopyFile(const char* from, const char* to);        // replaces to
+bool PlatformRemoveFile(const char* path);     // true also when it was missing
+bool PlatformFileExists(const char* path);     // a regular file
+bool PlatformMakeDirectory(const char* path);  // true when it exists afterwards

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 
 OsVersion PlatformOsVersion() {
     const DWORD version = GetVersion();
@@ -48,4 +53,61 @@ std::vector<std::string> PlatformListDirectory(const char* path) {
 
 void PlatformSleepSeconds(double seconds) {
     if (seconds > 0) Sleep(static_cast<DWORD>(seconds * 1000.0));
+}
+
+double PlatformSeconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point origin = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - origin).count();
+}
+
+static void (*StopCallback)() = nullptr;
+
+static BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+    if (StopCallback) StopCallback();
+    return TRUE;
+}
+
+void PlatformCatchStopSignals(void (*onStop)()) {
+    StopCallback = onStop;
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+int PlatformCreateFile(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int PlatformDuplicateFile(int fd) { return _dup(fd); }
+
+bool PlatformSyncFile(int fd) { return _commit(fd) == 0; }
+
+bool PlatformCloseFile(int fd) { return _close(fd) == 0; }
+
+// NTFS journals its directory entries, and renames are written through.
+bool PlatformSyncDirectory(const char*) { return true; }
+
+bool PlatformRenameFile(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool PlatformLinkFile(const char* existing, const char* link) {
+    return CreateHardLinkA(link, existing, nullptr) != 0;
+}
+
+bool PlatformCopyFile(const char* from, const char* to) { return CopyFileA(from, to, FALSE) != 0; }
+
+bool PlatformRemoveFile(const char* path) {
+    return DeleteFileA(path) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool PlatformFileExists(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PlatformMakeDirectory(const char* path) {
+    if (CreateDirectoryA(path, nullptr)) return true;
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

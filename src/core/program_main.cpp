@@ -1,18 +1,78 @@
 #include "core/program_main.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/error_log.h"
+#include "core/free_voxels.h"
+#include "core/game_steps.h"
 #include "core/helpers.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "ui/ui_mode.h"
 
-int ProgramMain(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+uint8_t CoreCount = 4;
+
+static void RequestQuit() {
+    QuitFlag = 1;
+}
+
+void ApplyCommandLine(int argc, char** argv) {
+    if (argc < 2) return;
+    const char* server = argv[1];
+    SetOptionText(GameOptions.serverUrl, server);
+    const bool single = std::strcmp(server, "0") == 0 || std::strcmp(server, "single") == 0 ||
+                        std::strcmp(server, "Single") == 0 || std::strcmp(server, "SINGLE") == 0;
+    if (!single) GameOptions.singlePlayer = 0;
+    if (argc >= 3) SetOptionText(GameOptions.playerName, argv[2]);
+}
+
+// Steps 1 to 5: the log, the system report, the flags and the options.
+static void StartLogAndOptions() {
     ErrorLogInit();
     char* version = JoinStrings("Version ", "0.23.0 Demo ");
     LogInfo(version);
     delete[] version;
     const uint8_t cores = SystemReport();
     LogInfoInt("Number of Cores:", cores);
-    std::exit(0);
+    CoreCount = cores == 0 ? 4 : cores;
+    QuitFlag = 0;
+    DampeningMode = 0;
+    // A stop from the terminal ends the game like a quit from inside it.
+    PlatformCatchStopSignals(RequestQuit);
+    SetOptionDefaults();
+}
+
+int ProgramMain(int argc, char** argv) {
+    StartLogAndOptions();
+    InitFreeVoxels();
+    // Step 6: window and renderer (render): InitGraphics; on failure LogError "Unable to initialize graphics system" and return 0.
+    // Step 7: register the input handlers (render).
+    // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
+    // Step 9: sound start-up (audio); on failure LogWarning "Unable to initialize sound system".
+    // Step 10: materials (definitions).
+    // Step 11: component table of 0x4000 rows (definitions).
+    // Step 12: components and their models (definitions).
+    // Step 13: clear the thruster-sound state and its timer (audio).
+    // Step 14: interface set-up: fonts, GUI images, language file (definitions, render).
+    // Step 15: BuildComponentCategories, then BuildMaterialCategories (definitions).
+    InitPlayer(GamePlayer);  // Step 16
+    // Step 17: tutorial set-up when GameOptions.tutorial is set (tutorial).
+    // Step 18: FindPhaseComponents (definitions).
+    ApplyCommandLine(argc, argv);  // Step 19
+    WriteOptions();                // Step 20
+    GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
+    // Step 22: InitVoxelList(&GameVoxelList) (voxel).
+    // Step 23: ship list with one ship, the player's, with its root (ship files).
+    // Step 24: one RunBlockPass with a copy of GamePlayer (voxel).
+    if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
+    // Step 26: LoadShip by SaveName, else "Generating asteroid for player" and an asteroid (ship files).
+    // Step 27: GamePlayer.velocity[0] = 1 (ship files).
+    // Step 28: GamePlayer.shipPos from the solar difference times 0.0001; otherVoxelCount = 0 (ship files).
+    GameOptions.flashlight = 0;  // Step 29: play starts with the flashlight off
+    const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
+    // Step 31: shut sound down (audio).
+    std::exit(threads ? 0 : 1);  // Step 32
 }

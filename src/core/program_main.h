@@ -2,5 +2,15 @@
 // system and ends the process with exit code 0 after a normal run.
 #pragma once
 
+#include <cstdint>
+
+// Processor count from the system report (0 taken as 4); picks the threading system.
+extern uint8_t CoreCount;
+
 // Returns 0 only when start-up failed; otherwise ends the process itself.
 int ProgramMain(int argc, char** argv);
+
+// The command line: the first argument becomes ServerURL and clears
+// SinglePlayer unless it is "0", "single", "Single" or "SINGLE"; the second
+// becomes PlayerName. Longer texts are cut to the option width.
+void ApplyCommandLine(int argc, char** argv);

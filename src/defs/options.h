@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/relaxed.h"
 
@@ -98,10 +100,23 @@ struct Options {
 // The process-wide settings.
 extern Options GameOptions;
 
+// The path the options are read from and written to, relative to the
+// working directory.
+constexpr const char* kOptionsPath = "config/text/options";
+
 // Sets every field to its default, reads the file over them and, when it was
 // read, writes it back. Returns whether the file was read.
 bool SetOptionDefaults();
-// Reads config/text/options over the current values.
+// Sets every field to its default without touching the file.
+void ResetOptions();
+// Reads config/text/options over the current values; false when it cannot be
+// opened. A file that ends without "End" keeps what was read.
 bool ReadOptions();
 // Writes every key in its order and format to config/text/options.
 bool WriteOptions();
+// The lines WriteOptions writes, without their line ends; with sectionKeys
+// false, without "SwitchToFloat", "SwitchToChar", "SwitchToControls" and "End".
+std::vector<std::string> OptionLines(bool sectionKeys);
+
+// Copies a text into a text option, cut to kOptionTextWidth characters.
+void SetOptionText(char (&field)[kOptionTextWidth + 1], const char* text);

@@ -1,0 +1,149 @@
+#include "core/game_steps.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/free_voxels.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "ui/ui_mode.h"
+
+Relaxed<uint8_t> FrameCounter{0};
+
+double GameTime() {
+    return PlatformSeconds();
+}
+
+LoopClock GameClock() {
+    return LoopClock{GameTime, PlatformSleepSeconds};
+}
+
+double Render() {
+    const double swapStart = GameTime();
+    // Render: swap the window's buffers, then poll events (the input handlers run here).
+    const double drawStart = GameTime();
+    ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
+    // Render: in play mode put the cursor at (ScreenWidth / 2, ScreenHeight / 2).
+    // Render: aim with UpdateAim(GamePlayer, copy of GamePlayer, copy of the current ship).
+    // Render: on the projection-refresh request, OnWindowResize(ScreenWidth, ScreenHeight) and clear it.
+    // Render: draw the frame from GamePlayer and GameVoxelList.
+    FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
+    ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
+    return 1.0 / 64.0;
+}
+
+double GpuLink() {
+    // GpuLink: unless F4 (key 261) is held, upload GameVoxelList.
+    return 0.066;
+}
+
+double Parse() {
+    // Ship switch: SwitchShips().
+    // Voxel pass: RunBlockPass on GameVoxelList with a copy of GamePlayer.
+    return 0.033;
+}
+
+double Save() {
+    // Save: save the player's current ship from a copy of its record.
+    return 300.0;
+}
+
+double OPS() {
+    AgeFreeVoxels();
+    GameOptions.framesPerSecond = FrameCounter.exchange(0);
+    return 1.0;
+}
+
+// The dampening bookkeeping: dampen while no movement key drives the player.
+// The player's motion values change under MotionLock; when it is busy the
+// bookkeeping waits for the next turn rather than block the loop.
+static void UpdateDampeningMode() {
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    Player& player = GamePlayer;
+    if (!(player.modeFlags & MovingBit)) {
+        if (GameOptions.inertialDampening != 0.0f && player.boostReserve >= 2 && player.speed > 0) {
+            DampeningMode = 1;
+            if (player.speed <= 24999) player.aimFlags[0] &= static_cast<uint8_t>(~FastBit);
+        }
+    } else if (UiMode == UiPlay) {
+        DampeningMode = 0;
+        if (player.speed > 25000) player.aimFlags[0] |= FastBit;
+        else player.aimFlags[0] &= static_cast<uint8_t>(~FastBit);
+    }
+}
+
+double SoundUpdates() {
+    // Sound: the thruster-sound update.
+    UpdateDampeningMode();
+    return 0.033;
+}
+
+double Misc() {
+    // Window: in play mode, when the window is not active or is iconified, ToggleMenu(GamePlayer).
+    return 0.25;
+}
+
+double MoveBackend() {
+    // Ship motion: every ship's solar position minus its velocity; for the current ship the
+    // player's velocity relative to it (times 0.0001) and the collision pass.
+    return 0.033;
+}
+
+double Movement() {
+    // Movement: PlayerInputStep() unless UiMode is the menu, then ApplyThrust and the dampening.
+    return 0.033;
+}
+
+double NextSong() {
+    static bool started = false;
+    const double pause = started ? static_cast<double>(std::rand() % 240 + 120) : 180.0;
+    started = true;
+    // Songs: start the designated track the first time, a random track after, and add its length.
+    return pause;
+}
+
+ThreadingSystem QuadCoreSystem() {
+    return ThreadingSystem{
+        "Starting quad core threading system",
+        {"Main Thread",
+         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLink},
+          {nullptr, 0.01, nullptr, Render}}},
+        {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
+         {"Thread 3/4",
+          {{nullptr, 0.0, nullptr, NextSong},
+           {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+           {"Misc:", 0.05, nullptr, Misc},
+           {"OPS:", 0.5, &WorldLock, OPS}}},
+         {"Thread 4/4",
+          {{"Movement:", 0.15, &MotionLock, Movement},
+           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+           {"Save:", 300.0, nullptr, Save}}}}};
+}
+
+ThreadingSystem DualCoreSystem() {
+    return ThreadingSystem{
+        "Starting dual core threading system",
+        {"Main Thread",
+         {{"Movement:", 0.15, &MotionLock, Movement},
+          {nullptr, 0.0, nullptr, NextSong},
+          {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+          {"Misc:", 0.05, nullptr, Misc},
+          {"OPS:", 0.4, &WorldLock, OPS},
+          {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+          {"GpuLink:", 0.0, &GpuLinkLock, GpuLink},
+          {nullptr, 0.01, nullptr, Render}}},
+        {{"Thread 2/2",
+          {{"Parse:", 0.1, &WorldLock, Parse},
+           {"Save:", 300.0, nullptr, Save}}}}};
+}
+
+int StartQuadCoreThreading() {
+    return RunThreadingSystem(QuadCoreSystem(), GameClock(), GameOptions.profiling);
+}
+
+int StartDualCoreThreading() {
+    return RunThreadingSystem(DualCoreSystem(), GameClock(), GameOptions.profiling);
+}
