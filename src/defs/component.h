@@ -52,6 +52,7 @@ struct ComponentDef {
 struct ComponentCategory {
     std::string name;
     std::vector<uint16_t> members;  // component indexes, sorted by display name
+    bool expanded = false;          // shown open in the block menu; starts closed
 };
 
 // Rows 0 to ComponentEnd: row 0 all zero, the end row has code 0.
@@ -72,7 +73,9 @@ uint16_t LoadComponents(std::span<ComponentDef> table);
 uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table);
 // Start-up steps: allocates kComponentCapacity rows into ComponentTable,
 // loads, shrinks to ComponentEnd + 1 rows and gives row 0 and the end row
-// empty models. Returns ComponentEnd, or 0 on failure after its error line.
+// empty models. Returns ComponentEnd, or 0 on failure after its error line
+// ("Unable to allocate component graphic space." or "Unable to load
+// Components Array in main program").
 uint16_t LoadComponentTable();
 // Locates codes 800, 850 and 900 (the last row of each wins). Returns true
 // when all three exist.

@@ -1,13 +1,132 @@
 #include "defs/material.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "core/error_log.h"
+#include "defs/text_scan.h"
+
 std::vector<MaterialDef> MaterialTable(1);
 uint8_t MaterialEnd = 0;
 std::vector<MaterialCategory> MaterialCategories;
 
-uint8_t LoadMaterials(std::span<MaterialDef>) { return 0; }
-uint8_t ReadMaterials(std::FILE*, std::span<MaterialDef>) { return 0; }
-uint8_t LoadMaterialTable() { return 0; }
-int BuildMaterialCategories() { return 0; }
+// Longest category list token kept before it is split (four full names and
+// their separators fit with room to spare).
+constexpr size_t kCategoryListWidth = 255;
+
+// Splits "a|b|c|d" into the row's four category fields; names after the
+// fourth are ignored, each name is cut to its field.
+static void SplitMaterialCategories(MaterialDef& row, const char* list) {
+    int slot = 0;
+    const char* start = list;
+    for (const char* p = list;; ++p) {
+        if (*p != '|' && *p != '\0') continue;
+        CopyField(row.categories[slot], kCategoryNameWidth, start, static_cast<size_t>(p - start));
+        if (*p == '\0' || ++slot == kMaterialCategorySlots) return;
+        start = p + 1;
+    }
+}
+
+// Reads the seventeen items of one row; false when fewer were there.
+static bool ReadMaterialRow(std::FILE* file, MaterialDef& row) {
+    int32_t v[15];
+    for (int32_t& value : v) {
+        if (!ScanInt(file, value)) return false;
+    }
+    char list[kCategoryListWidth + 1];
+    if (!ScanToken(file, row.soundClass, kSoundClassWidth)) return false;
+    if (!ScanToken(file, list, kCategoryListWidth)) return false;
+    row.code = static_cast<uint16_t>(v[0]);
+    row.column2 = static_cast<uint16_t>(v[1]);
+    row.density = static_cast<uint16_t>(v[2]);
+    row.column4 = static_cast<uint16_t>(v[3]);
+    row.column5 = static_cast<uint16_t>(v[4]);
+    row.meltingPoint = static_cast<uint16_t>(v[5]);
+    row.column7 = static_cast<uint16_t>(v[6]);
+    row.column8 = static_cast<uint8_t>(v[7]);
+    row.column9 = static_cast<uint8_t>(v[8]);
+    row.column10 = static_cast<uint16_t>(v[9]);
+    row.column11 = static_cast<uint16_t>(v[10]);
+    row.red = static_cast<uint8_t>(v[11]);
+    row.green = static_cast<uint8_t>(v[12]);
+    row.blue = static_cast<uint8_t>(v[13]);
+    row.opacity = static_cast<uint8_t>(v[14]);
+    SplitMaterialCategories(row, list);
+    return true;
+}
+
+uint8_t ReadMaterials(std::FILE* file, std::span<MaterialDef> table) {
+    // The end row must fit both the table and the 8-bit end index.
+    const size_t rowLimit = std::min<size_t>(kMaterialRowLimit, table.size() < 2 ? 0 : table.size() - 2);
+    size_t row = 1;
+    int line = 0;
+    // Blank lines are skipped uncounted, also before a comment and at the end.
+    for (int next = SkipSpace(file); next != EOF; next = SkipSpace(file)) {
+        if (next != '#') {
+            if (row > rowLimit) {
+                LogError("Too many rows in Materials file");
+                LogInfoInt("Rows the material table can hold:", static_cast<int>(rowLimit));
+                return 0;
+            }
+            if (!ReadMaterialRow(file, table[row])) {
+                LogInfoInt("Error in Materials file on line", line + 1);
+                return 0;
+            }
+            ++row;
+        }
+        SkipLine(file);
+        ++line;
+    }
+    if (row >= table.size()) return 0;
+    table[row].code = 0;
+    return static_cast<uint8_t>(row);
+}
+
+uint8_t LoadMaterials(std::span<MaterialDef> table) {
+    std::FILE* file = std::fopen("config/text/materials", "r");
+    if (file == nullptr) return static_cast<uint8_t>(LogError("Unable to open Materials file"));
+    const uint8_t end = ReadMaterials(file, table);
+    std::fclose(file);
+    return end;
+}
+
+uint8_t LoadMaterialTable() {
+    MaterialTable.assign(kMaterialCapacity, MaterialDef{});
+    MaterialEnd = LoadMaterials(MaterialTable);
+    MaterialTable.resize(MaterialEnd == 0 ? 1 : MaterialEnd + 1);
+    if (MaterialEnd == 0) LogError("Unable to load Materials Array");
+    return MaterialEnd;
+}
+
+static bool NamesCategory(const MaterialDef& row, const std::string& name) {
+    for (const char* category : row.categories) {
+        if (name == category) return true;
+    }
+    return false;
+}
+
+int BuildMaterialCategories() {
+    MaterialCategories.clear();
+    MaterialCategories.push_back({"debug", {}});
+    MaterialCategories.push_back({"Common", {}});
+    for (size_t i = 1; i < MaterialEnd; ++i) {
+        const char* first = MaterialTable[i].categories[0];
+        // A nameless category would be an empty, unclickable menu header.
+        if (first[0] == '\0') continue;
+        const bool known = std::any_of(MaterialCategories.begin(), MaterialCategories.end(),
+                                       [first](const MaterialCategory& c) { return c.name == first; });
+        if (!known) MaterialCategories.push_back({first, {}});
+    }
+    for (MaterialCategory& category : MaterialCategories) {
+        for (size_t i = 1; i < MaterialEnd; ++i) {
+            if (NamesCategory(MaterialTable[i], category.name)) category.members.push_back(static_cast<uint16_t>(i));
+        }
+        std::stable_sort(category.members.begin(), category.members.end(), [](uint16_t a, uint16_t b) {
+            return std::strcmp(MaterialName(a), MaterialName(b)) < 0;
+        });
+    }
+    return static_cast<int>(MaterialCategories.size());
+}
 
 const MaterialDef& MaterialRow(size_t index) {
     return index < MaterialTable.size() ? MaterialTable[index] : MaterialTable[0];

@@ -43,6 +43,7 @@ struct MaterialDef {
 struct MaterialCategory {
     std::string name;
     std::vector<uint16_t> members;  // material indexes, sorted by display name
+    bool expanded = false;          // shown open in the block menu; starts closed
 };
 
 // Rows 0 to MaterialEnd: row 0 all zero, the end row has code 0.
@@ -58,7 +59,8 @@ uint8_t LoadMaterials(std::span<MaterialDef> table);
 // The same over an open stream; LoadMaterials and the fuzzer use it.
 uint8_t ReadMaterials(std::FILE* file, std::span<MaterialDef> table);
 // Start-up step: allocates kMaterialCapacity rows into MaterialTable, loads,
-// shrinks to MaterialEnd + 1 rows. Returns MaterialEnd, or 0 on failure.
+// shrinks to MaterialEnd + 1 rows. Returns MaterialEnd, or 0 on failure after
+// the error line "Unable to load Materials Array".
 uint8_t LoadMaterialTable();
 // Builds MaterialCategories from MaterialTable, after the display names were
 // set. Returns the number of categories.
