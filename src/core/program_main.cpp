@@ -9,6 +9,9 @@
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "defs/component.h"
+#include "defs/language.h"
+#include "defs/material.h"
 #include "defs/options.h"
 #include "player/player.h"
 #include "ui/ui_mode.h"
@@ -52,15 +55,16 @@ int ProgramMain(int argc, char** argv) {
     // Step 7: register the input handlers (render).
     // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
     // Step 9: sound start-up (audio); on failure LogWarning "Unable to initialize sound system".
-    // Step 10: materials (definitions).
-    // Step 11: component table of 0x4000 rows (definitions).
-    // Step 12: components and their models (definitions).
+    if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"
+    if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
     // Step 13: clear the thruster-sound state and its timer (audio).
     // Step 14: interface set-up: fonts, GUI images, language file (definitions, render).
-    // Step 15: BuildComponentCategories, then BuildMaterialCategories (definitions).
+    LoadLanguage();  // Step 14, the language file; a missing one leaves texts empty and names "Unknown"
+    BuildComponentCategories();  // Step 15
+    BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16
     // Step 17: tutorial set-up when GameOptions.tutorial is set (tutorial).
-    // Step 18: FindPhaseComponents (definitions).
+    if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
     ApplyCommandLine(argc, argv);  // Step 19
     WriteOptions();                // Step 20
     GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
