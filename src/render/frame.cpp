@@ -1,0 +1,91 @@
+#include "render/frame.h"
+
+#include <GL/glew.h>
+
+#include "player/player.h"
+#include "render/gpu_buffers.h"
+#include "render/skybox.h"
+#include "render/window.h"
+#include "voxel/camera.h"
+#include "voxel/voxel_list.h"
+
+namespace {
+
+OverlayDrawer frameOverlay = nullptr;
+
+void DrawSky(const Player& player) {
+    if (!Renderer.compatibilityMode) {
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
+    glUseProgram(0);
+    glColor3f(0.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+    glRotatef(-player.pitch, 1.0f, 0.0f, 0.0f);
+    glRotatef(-player.yaw, 0.0f, 1.0f, 0.0f);
+    DrawSkybox();
+}
+
+void DrawVoxels(const Player& player, int32_t drawnCount) {
+    glActiveTexture(GL_TEXTURE0);
+    float view[16];
+    float projectionView[16];
+    ViewMatrix(player.pitch, player.yaw, view);
+    MultiplyMatrices(Renderer.projection3d, view, projectionView);
+    glBindVertexArray(Gpu.vertexArray3d);
+    glUseProgram(Gpu.program3d);
+    glUniformMatrix4fv(Gpu.projectionModelUniform, 1, GL_FALSE, projectionView);
+    glUniform3f(Gpu.camLocUniform, player.shipPos[0], player.shipPos[1], player.shipPos[2]);
+    glFrontFace(GL_CW);
+    GlCheckpoint("PostRenderPrep");
+    // Without the instanced entry point there is no 3D pass; the rest of
+    // the frame still draws.
+    if (drawnCount > 3 && Renderer.instancedDraw) {
+        glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr,
+                                drawnCount / 4);
+        GlCheckpoint("Post3DRender");
+    }
+}
+
+}  // namespace
+
+int32_t UploadFloatCount(int32_t publishedCount, uint32_t bufferVoxels) {
+    if (publishedCount <= 0) return 0;
+    const int64_t whole = publishedCount / 4;
+    const int64_t voxels = whole < static_cast<int64_t>(bufferVoxels) ? whole : bufferVoxels;
+    return static_cast<int32_t>(voxels * 4);
+}
+
+bool GpuLink(VoxelList& list) {
+    if (list.uploaded) return true;
+    GlCheckpoint("PreLink");
+    const int32_t floats = UploadFloatCount(list.publishedCount, VoxelBufferCapacity());
+    list.drawnCount = floats;
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_TEXTURE_BUFFER, Gpu.locationBuffer);
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(floats) * 4, list.publishedFloats);
+    glActiveTexture(GL_TEXTURE1);
+    glBindBuffer(GL_TEXTURE_BUFFER, Gpu.colourBuffer);
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, floats, list.publishedBytes);
+    GlCheckpoint("PostLink");
+    list.uploaded = 1;
+    return true;
+}
+
+void DrawFrame(const Player& player, const VoxelList& list) {
+    GlCheckpoint("PreRender");
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(player);
+    DrawVoxels(player, list.drawnCount);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(Gpu.vertexArray2d);
+    glUseProgram(Gpu.program2d);
+    if (frameOverlay) frameOverlay(player);
+    GlCheckpoint("Post2DRender");
+}
+
+void SetFrameOverlay(OverlayDrawer drawer) {
+    frameOverlay = drawer;
+}

@@ -1,0 +1,28 @@
+// Getting the voxel pass's list to the screen: the upload into the voxel
+// buffers and the drawing of one frame (skybox, all voxels in one instanced
+// draw, then the 2D layer). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct Player;
+struct VoxelList;
+
+// Uploads the published list when it is new (the caller holds GpuLinkLock):
+// at most what the voxel buffers hold, a whole number of voxels. Sets
+// drawnCount and uploaded. Answers true.
+bool GpuLink(VoxelList& list);
+
+// Floats of a published count that an upload sends: whole voxels, no more
+// than the buffers hold.
+int32_t UploadFloatCount(int32_t publishedCount, uint32_t bufferVoxels);
+
+// Draws one frame from the player's position and view angles and the
+// uploaded voxels (drawnCount). The caller presents it.
+void DrawFrame(const Player& player, const VoxelList& list);
+
+// The 2D layer: the menu or the HUD, drawn with the 2D program bound and
+// depth testing off. Set by the interface once it exists; until then frames
+// have no 2D layer.
+using OverlayDrawer = void (*)(const Player& player);
+void SetFrameOverlay(OverlayDrawer drawer);

@@ -1,0 +1,197 @@
+// The window library side of the renderer: opening the window, its handlers
+// and the services others call. The GL side of start-up is gl_setup.cpp.
+
+#include "render/window.h"
+
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GL/glu.h>
+
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "defs/options.h"
+#include "render/gl_setup.h"
+#include "voxel/camera.h"
+
+RenderState Renderer;
+Relaxed<uint8_t> ProjectionRefreshRequest{0};
+
+namespace {
+
+// The window library allows its window queries on the main thread only, so
+// the callbacks keep these for the worker threads.
+Relaxed<uint8_t> windowFocused{1};
+Relaxed<uint8_t> windowIconified{0};
+// Requested pointer mode: 1 captured, 0 free; applied by PresentFrame.
+Relaxed<uint8_t> mouseCaptureWanted{0};
+uint8_t mouseCaptureApplied = 0;
+
+void CloseCallback(GLFWwindow* window) {
+    if (!OnWindowClose()) glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+void SizeCallback(GLFWwindow*, int width, int height) {
+    OnWindowResize(width, height);
+}
+
+void FocusCallback(GLFWwindow*, int focused) {
+    windowFocused = focused == GLFW_TRUE ? 1 : 0;
+}
+
+void IconifyCallback(GLFWwindow*, int iconified) {
+    windowIconified = iconified == GLFW_TRUE ? 1 : 0;
+}
+
+void SetWindowHints() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_SAMPLES, GameOptions.antiAliasing);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+}
+
+// Windowed at ScreenWidth x ScreenHeight, or full screen at the desktop size,
+// which then becomes the screen size the options file keeps.
+GLFWwindow* OpenWindow() {
+    if (!GameOptions.fullScreen) {
+        return glfwCreateWindow(GameOptions.screenWidth, GameOptions.screenHeight, "Quarnel",
+                                nullptr, nullptr);
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return nullptr;
+    GameOptions.desktopWidth = static_cast<uint16_t>(mode->width);
+    GameOptions.desktopHeight = static_cast<uint16_t>(mode->height);
+    GameOptions.screenWidth = static_cast<uint16_t>(mode->width);
+    GameOptions.screenHeight = static_cast<uint16_t>(mode->height);
+    return glfwCreateWindow(mode->width, mode->height, "Quarnel", monitor, nullptr);
+}
+
+void RegisterWindowHandlers(GLFWwindow* window) {
+    glfwSetWindowCloseCallback(window, CloseCallback);
+    glfwSetWindowTitle(window, "Quarnel");
+    glfwSetWindowSizeCallback(window, SizeCallback);
+    glfwSetWindowFocusCallback(window, FocusCallback);
+    glfwSetWindowIconifyCallback(window, IconifyCallback);
+    windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
+    windowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE ? 1 : 0;
+    glfwSwapInterval(0);
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    // The library of old ran the size handler once when it was registered.
+    OnWindowResize(width, height);
+    OnWindowResize(width, height);
+}
+
+// Old-style calls stay allowed only on a context that is neither
+// forward-compatible nor a core profile, and only when MesaGPU is clear.
+void DecideMode(GLFWwindow* window) {
+    const bool forward = glfwGetWindowAttrib(window, GLFW_OPENGL_FORWARD_COMPAT) == GLFW_TRUE;
+    const bool core = glfwGetWindowAttrib(window, GLFW_OPENGL_PROFILE) == GLFW_OPENGL_CORE_PROFILE;
+    if (Renderer.compatibilityMode && !forward && !core) {
+        LogInfo("Got compatibility mode");
+        return;
+    }
+    LogWarning("We're in strict mode. Disabling old-style opengl calls");
+    Renderer.compatibilityMode = false;
+}
+
+void InitEntryPoints(GLFWwindow* window) {
+    glewExperimental = GL_TRUE;
+    const GLenum status = glewInit();
+    if (status != GLEW_OK) {
+        LogInfoText("Glew Error:", reinterpret_cast<const char*>(glewGetErrorString(status)));
+    }
+    LogInfoInt("glfw GL Major Version:", glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MAJOR));
+    LogInfoInt("glfw GL Minor Version:", glfwGetWindowAttrib(window, GLFW_CONTEXT_VERSION_MINOR));
+}
+
+}  // namespace
+
+bool InitGraphics() {
+    if (glfwInit() != GLFW_TRUE) return LogError("Failed to Initialize glfw");
+    SetWindowHints();
+    Renderer = RenderState{};
+    Renderer.compatibilityMode = GameOptions.mesaGpu == 0;
+    GLFWwindow* window = OpenWindow();
+    if (!window) return LogError("Absolutely unable to get an appropriate window. Sorry.");
+    glfwMakeContextCurrent(window);
+    Renderer.window = window;
+    RegisterWindowHandlers(window);
+    DecideMode(window);
+    InitEntryPoints(window);
+    if (!CheckGlVersion()) return LogError("Absolutely unable to get an appropriate window. Sorry.");
+    return InitGlResources();
+}
+
+void OnWindowResize(int width, int height) {
+    if (width < 640) width = 640;
+    if (height < 480) height = 480;
+    GameOptions.guiScaleX = static_cast<float>(width) / 1920.0f;
+    GameOptions.guiScaleY = static_cast<float>(height) / 1080.0f;
+    GameOptions.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
+                                                                         : GameOptions.guiScaleY;
+    const uint16_t w = static_cast<uint16_t>(width);
+    const uint16_t h = static_cast<uint16_t>(height);
+    GameOptions.windowWidth = w;
+    GameOptions.windowHeight = h;
+    GameOptions.screenWidth = w;
+    GameOptions.screenHeight = h;
+    const float fov = static_cast<float>(GameOptions.fov.load());
+    glViewport(0, 0, width, height);
+    // The fixed-function matrices only serve the skybox; a strict context
+    // would reject them.
+    if (Renderer.compatibilityMode) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(fov, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
+                       kFarPlane);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    ProjectionMatrix(fov, w, h, Renderer.projection3d);
+    for (float& element : Renderer.projection2d) element = 0.0f;
+    Renderer.projection2d[0] = 2.0f / static_cast<float>(width);
+    Renderer.projection2d[5] = 2.0f / static_cast<float>(height);
+    Renderer.projection2d[10] = -1.0f;
+    Renderer.projection2d[15] = 1.0f;
+}
+
+bool OnWindowClose() {
+    QuitFlag = 1;
+    return false;
+}
+
+void SetMouseCaptured(bool captured) {
+    mouseCaptureWanted = captured ? 1 : 0;
+}
+
+void SetMousePosition(int x, int y) {
+    if (Renderer.window) glfwSetCursorPos(Renderer.window, x, y);
+}
+
+bool WindowIsActive() {
+    return windowFocused != 0;
+}
+
+bool WindowIsIconified() {
+    return windowIconified != 0;
+}
+
+void PresentFrame() {
+    if (!Renderer.window) return;
+    glfwSwapBuffers(Renderer.window);
+    const uint8_t wanted = mouseCaptureWanted;
+    if (wanted != mouseCaptureApplied) {
+        glfwSetInputMode(Renderer.window, GLFW_CURSOR, wanted ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+        mouseCaptureApplied = wanted;
+    }
+    glfwPollEvents();
+}

@@ -1,0 +1,74 @@
+// The game window and its GL context: opening them with every start-up step
+// of the renderer, the resize and close handlers, the mode the context allows,
+// GL checkpoints, and the window services the rest of the game uses (mouse
+// capture, focus, presenting a frame). Everything here that touches the
+// window library runs on the main thread; what worker threads may call says
+// so.
+#pragma once
+
+#include <cstdint>
+
+#include "core/relaxed.h"
+
+struct GLFWwindow;
+
+// Renderer-wide state, written by this module, read by the other render
+// modules. The window size and GUI scales live in GameOptions.
+struct RenderState {
+    GLFWwindow* window;          // the single game window; null before InitGraphics
+    bool compatibilityMode;      // fixed-function calls allowed (only the skybox needs them)
+    bool instancedDraw;          // the driver offers glDrawElementsInstanced
+    float projection3d[16];      // perspective of FOV degrees, column-major
+    float projection2d[16];      // pixels, origin at the window centre, y up
+    int32_t maxTextureSize;      // GL_MAX_TEXTURE_SIZE
+};
+
+extern RenderState Renderer;
+
+// Set by the field-of-view slider and the graphics reset; the render step
+// then calls OnWindowResize with ScreenWidth and ScreenHeight and clears it.
+extern Relaxed<uint8_t> ProjectionRefreshRequest;
+
+// Opens the window and sets up every renderer resource: shaders, voxel
+// buffers, skybox, the free-voxel list. Main thread, once, before any GL use.
+bool InitGraphics();
+
+// Clamps to at least 640 x 480, updates the GUI scales, the window size in
+// GameOptions, the viewport and both projection matrices.
+void OnWindowResize(int width, int height);
+
+// Sets QuitFlag and answers false: the window stays open and the main loop
+// ends the game in order.
+bool OnWindowClose();
+
+// Logs the GL version and renderer; fails below 3.1.
+bool CheckGlVersion();
+
+// The major and minor numbers of a GL_VERSION text ("4.5 (Compatibility
+// Profile) Mesa 22.3.6" gives 4 and 5); a missing piece counts as 0.
+void ParseGlVersion(const char* version, int* major, int* minor);
+
+// The verdict of CheckGlVersion on a version text; logs its error lines.
+bool AcceptGlVersion(const char* version);
+
+// Takes one pending GL error; when there is one, reports it with the label
+// (console "WARN: label: text", errors.txt "label: text") and answers false.
+bool GlCheckpoint(const char* label);
+
+// Captured: pointer hidden and held by the window (play mode); free: shown
+// (menus, text entry). Any thread: the change is applied on the main thread
+// at the next PresentFrame.
+void SetMouseCaptured(bool captured);
+
+// Puts the pointer at a window position (pixels from the top left). Main
+// thread.
+void SetMousePosition(int x, int y);
+
+// Whether the window has the input focus, and whether it is iconified. Any
+// thread: kept from the window library's callbacks.
+bool WindowIsActive();
+bool WindowIsIconified();
+
+// Shows the frame just drawn, then lets the window library run the input and
+// window handlers (on this thread, before this returns). Main thread.
+void PresentFrame();
