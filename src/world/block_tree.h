@@ -85,7 +85,7 @@ struct TreePath {
     MegaChunkSlot* Mega;
     SuperChunkSlot* Super;
     ChunkSlot* Chunk;
-    Block* Block;  // null when the Chunk is absent
+    Block* Cell;  // null when the Chunk is absent
 };
 
 // Walks the tree to the block of index; answers LookupNoMegaChunk ..

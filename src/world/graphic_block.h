@@ -75,9 +75,11 @@ struct GraphicBlock {
     int16_t MeshCount[MeshLevelCount];  // voxels per level; level 0's low byte
                                         // doubles as the preview alpha
     MeshCache* Mesh;        // null while the block has no caches
-    GraphicBlock* NextFrame;  // animation ring; frames after this one are owned
-                              // by the block's own record. Frames copy Lights
-                              // and Damage when built and must not keep them.
+    GraphicBlock* NextFrame;  // animation ring; the frames after the block's
+                              // own record are made with new GraphicBlock() and
+                              // owned by it. Frames copy Lights and Damage; the
+                              // light list moves when it grows, so read it
+                              // through the block's own record.
     uint8_t LitColour[3];   // lit block colour; R = 0 means not computed
     uint8_t FrameCountdown; // low 7 bits: emissions left on this frame
     uint8_t FrameDuration;  // low 7 bits: duration; FrameLast: last frame

@@ -39,6 +39,10 @@ constexpr int64_t SolarPerBlock = 10000;
 void InitShip(Ship& ship);
 // Allocates the ship's 1000 zeroed MegaChunk slots; false when out of memory.
 bool CreateRoot(Ship& ship);
+// Frees everything the ship owns (tree, side data, names, summary) and
+// leaves the record zeroed. Ships of the running game are never freed; the
+// list's restart and ships made for a single job use it.
+void FreeShip(Ship& ship);
 
 // Recomputes and stores the ship's summary, first removing any block at
 // (0, 0, 0). SummariseShip takes WorldLock for that removal;

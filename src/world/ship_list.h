@@ -14,8 +14,8 @@ struct ShipList {
 // Every ship of the world. Guarded by WorldLock once workers run.
 extern ShipList WorldShips;
 
-// Starts the list with one initialised ship with a root, at index 0.
-// Frees nothing a previous list held; false when out of memory.
+// Starts the list afresh (freeing the ships of an earlier list) with one
+// initialised ship with a root, at index 0; false when out of memory.
 bool StartShipList();
 // Appends an initialised ship with a root and answers its index, or -1.
 // Moves the array: no Ship pointer survives the call.

@@ -1,0 +1,326 @@
+#include "world/block_access.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "defs/component.h"
+#include "defs/options.h"
+#include "world/graphic_block.h"
+#include "world/lighting.h"
+#include "world/ship.h"
+#include "world/visibility.h"
+
+namespace {
+
+// Component code of the blocks the Rmv count follows.
+constexpr uint16_t kRemovableCode = 9;
+
+void ReportGetOutOfBounds(int x, int y, int z) {
+    std::printf("%i %i %i :", x, y, z);
+    LogError("Block get attempt outside bounds");
+}
+
+// Looks a valid coordinate up; answers LookupNoMegaChunk .. LookupFound.
+int Locate(const Ship& ship, int x, int y, int z, TreePath& path) {
+    return LocateInTree(ship, SplitCoordinate(x, y, z), path);
+}
+
+void Register(Ship& ship, const TreeIndex& index, Block& block, const Block& templ) {
+    block = templ;
+    block.Spare = 0;
+    SetBlockTempUnstable(block, false);
+    block.Temperature = PlacedTemperature;
+    if (BlockState(block) == BlockEmpty) return;
+    if (IsAnimatedComponent(block.Component)) CountUp(ship, index, KindAnim);
+    if (IsRemovableComponent(block.Component)) CountUp(ship, index, KindRmv);
+    // Keeps the Dmg count equal to the damaged blocks, so that removing one
+    // later gives back exactly what it added.
+    if (BlockState(block) == BlockDamaged) CountUp(ship, index, KindDmg);
+}
+
+void Unregister(Ship& ship, const TreeIndex& index, Block& block) {
+    {
+        std::lock_guard<std::mutex> lock(ActiveListLock);
+        ClearTempUnstable(ship, index);
+    }
+    if (BlockState(block) == BlockEmpty) return;
+    if (IsAnimatedComponent(block.Component)) CountDown(ship, index, KindAnim);
+    if (IsRemovableComponent(block.Component)) CountDown(ship, index, KindRmv);
+    if (BlockState(block) == BlockDamaged) CountDown(ship, index, KindDmg);
+}
+
+// Allocates the levels down to the block; unregisters an old block there.
+// Answers the block, or null after "Unable to allocate block".
+Block* PrepareCell(Ship& ship, const TreeIndex& index, TreePath& path) {
+    if (LocateInTree(ship, index, path) >= LookupEmpty) {
+        Unregister(ship, index, *path.Cell);
+        if (path.Chunk->Graphics != nullptr || EnsureChunk(ship, index)) return path.Cell;
+    } else if (EnsureChunk(ship, index)) {
+        LocateInTree(ship, index, path);
+        return path.Cell;
+    }
+    LogError("Unable to allocate block");
+    return nullptr;
+}
+
+void WriteBases(const TreePath& path, int x, int y, int z, GraphicBlock& graphic) {
+    graphic.PosX = static_cast<int16_t>(x);
+    graphic.PosY = static_cast<int16_t>(y);
+    graphic.PosZ = static_cast<int16_t>(z);
+    path.Mega->BaseX = static_cast<int16_t>(x / 1000 * 1000);
+    path.Mega->BaseY = static_cast<int16_t>(y / 1000 * 1000);
+    path.Mega->BaseZ = static_cast<int16_t>(z / 1000 * 1000);
+    path.Super->BaseX = static_cast<int16_t>(x / 100 * 100);
+    path.Super->BaseY = static_cast<int16_t>(y / 100 * 100);
+    path.Super->BaseZ = static_cast<int16_t>(z / 100 * 100);
+    path.Chunk->BaseX = static_cast<int16_t>(x / 10 * 10);
+    path.Chunk->BaseY = static_cast<int16_t>(y / 10 * 10);
+    path.Chunk->BaseZ = static_cast<int16_t>(z / 10 * 10);
+}
+
+// A fresh, empty light list under a new id; a damage mask of an overwritten
+// block goes too.
+void RestartSideData(Ship& ship, GraphicBlock& graphic) {
+    std::free(graphic.Lights);
+    graphic.Lights = nullptr;
+    graphic.LightCount = 0;
+    graphic.LightId = ++ship.NextLightId;
+    delete graphic.Damage;
+    graphic.Damage = nullptr;
+}
+
+// Calls visit(x, y, z, block) for every non-empty block within the lighting
+// radius of (x, y, z) other than the centre, scanning whole Chunks at a time.
+template <typename Visit>
+void ForEachNearbyBlock(const Ship& ship, int x, int y, int z, Visit visit) {
+    const int lo[3] = {std::max(x - 16, 0), std::max(y - 16, 0), std::max(z - 16, 0)};
+    const int hi[3] = {std::min(x + 15, ShipSpan - 1), std::min(y + 15, ShipSpan - 1),
+                       std::min(z + 15, ShipSpan - 1)};
+    for (int cz = lo[2] / 10 * 10; cz <= hi[2]; cz += 10)
+        for (int cy = lo[1] / 10 * 10; cy <= hi[1]; cy += 10)
+            for (int cx = lo[0] / 10 * 10; cx <= hi[0]; cx += 10) {
+                TreePath path;
+                if (Locate(ship, cx, cy, cz, path) < LookupEmpty) continue;
+                const Block* blocks = path.Chunk->Blocks;
+                for (int k = std::max(cz, lo[2]); k <= std::min(cz + 9, hi[2]); ++k)
+                    for (int j = std::max(cy, lo[1]); j <= std::min(cy + 9, hi[1]); ++j)
+                        for (int i = std::max(cx, lo[0]); i <= std::min(cx + 9, hi[0]); ++i) {
+                            const Block& block = blocks[(i - cx) + 10 * (j - cy) + 100 * (k - cz)];
+                            if (BlockState(block) == BlockEmpty) continue;
+                            int dx = x - i, dy = y - j, dz = z - k;
+                            if (dx * dx + dy * dy + dz * dz > 255 || (dx == 0 && dy == 0 && dz == 0)) continue;
+                            visit(i, j, k, block);
+                        }
+            }
+}
+
+// Lets the lights around a changed cell see it: without ExperimentalLight the
+// new block only gathers their entries; with it every light is cast again
+// (its old entries cleared over its whole radius first).
+void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
+    bool experimental = GameOptions.experimentalLight != 0;
+    ForEachNearbyBlock(ship, x, y, z, [&](int i, int j, int k, const Block& block) {
+        uint8_t colour[3];
+        LightColourOf(block, colour);
+        if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
+        if (experimental) {
+            UncastLight(ship, i, j, k);
+            CastLight(ship, i, j, k, colour);
+        } else if (gather) {
+            LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
+                             colour[0], colour[1], colour[2], 0};
+            AddLightEntry(ship, entry, x, y, z);
+        }
+    });
+}
+
+// The twelve blocks at distance 1 and 2 along the axes; cells outside the
+// ship are skipped.
+void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
+    static constexpr int kOffsets[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int distance = 1; distance <= 2; ++distance)
+        for (const auto& o : kOffsets) {
+            int nx = x + o[0] * distance, ny = y + o[1] * distance, nz = z + o[2] * distance;
+            if (ValidCoordinate(nx, ny, nz)) UpdateVisibility(ship, nx, ny, nz);
+        }
+}
+
+// The experimental path of removal: the lights that reached the block are
+// cast again now that it no longer shadows them.
+void RecastLightsThrough(Ship& ship, int x, int y, int z, Block& block, GraphicBlock& graphic) {
+    SetBlockState(block, BlockEmpty);
+    int count = graphic.LightCount;
+    if (count == 0 || graphic.Lights == nullptr) return;
+    LightEntry copy[MaxLightEntries];
+    std::memcpy(copy, graphic.Lights, sizeof(LightEntry) * count);
+    for (int e = 0; e < count; ++e) {
+        int lx = x + copy[e].Dx, ly = y + copy[e].Dy, lz = z + copy[e].Dz;
+        if (!ValidCoordinate(lx, ly, lz)) continue;
+        const uint8_t colour[3] = {copy[e].R, copy[e].G, copy[e].B};
+        UncastLight(ship, lx, ly, lz);
+        CastLight(ship, lx, ly, lz, colour);
+    }
+}
+
+}  // namespace
+
+bool IsAnimatedComponent(int component) {
+    const ComponentDef& row = ComponentRow(component);
+    if (std::strcmp(row.keyword, "singleanim") == 0 || std::strcmp(row.keyword, "animation") == 0) return true;
+    const ComponentDef& next = ComponentRow(component + 1);
+    return next.variantOffset < 0 && std::strcmp(next.keyword, "animation") == 0;
+}
+
+bool IsRemovableComponent(int component) { return ComponentRow(component).code == kRemovableCode; }
+
+int GetBlock(const Ship& ship, int x, int y, int z, Block& out) {
+    if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), LookupOutOfBounds;
+    TreePath path;
+    int result = Locate(ship, x, y, z, path);
+    if (result != LookupFound) return result;
+    const Block& block = *path.Cell;
+    out.Material = block.Material;
+    out.Component = block.Component;
+    SetBlockState(out, BlockState(block));
+    SetBlockFacing(out, BlockFacing(block));
+    SetBlockRotation(out, BlockRotation(block));
+    out.Temperature = block.Temperature;
+    return LookupFound;
+}
+
+bool BlockExists(const Ship& ship, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), false;
+    TreePath path;
+    return Locate(ship, x, y, z, path) == LookupFound;
+}
+
+int PickBlock(const Ship& ship, int x, int y, int z, Block& out) {
+    if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), LookupOutOfBounds;
+    TreePath path;
+    int result = Locate(ship, x, y, z, path);
+    if (result != LookupFound) return result;
+    const Block& block = *path.Cell;
+    int base = block.Component + ComponentRow(block.Component).variantOffset;
+    if (base < 0 || static_cast<size_t>(base) >= ComponentTable.size()) base = block.Component;
+    if (std::strcmp(ComponentRow(base).keyword, "debug") == 0) return LookupEmpty;
+    out.Material = block.Material;
+    out.Component = static_cast<uint16_t>(base);
+    out.Temperature = PlacedTemperature;
+    SetBlockState(out, BlockWhole);
+    return LookupFound;
+}
+
+bool LocateBlock(const Ship& ship, int x, int y, int z, Block*& block, GraphicBlock*& graphic) {
+    block = nullptr;
+    graphic = nullptr;
+    TreePath path;
+    if (!ValidCoordinate(x, y, z) || Locate(ship, x, y, z, path) != LookupFound) return false;
+    if (path.Chunk->Graphics == nullptr) return false;
+    block = path.Cell;
+    graphic = &path.Chunk->Graphics[SplitCoordinate(x, y, z).Block];
+    return true;
+}
+
+int PlaceBlock(Ship& ship, const Block& templ, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    std::lock_guard<std::mutex> lock(WorldLock);
+    return PlaceBlockLocked(ship, templ, x, y, z);
+}
+
+int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    TreeIndex index = SplitCoordinate(x, y, z);
+    TreePath path;
+    bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
+    Block* block = PrepareCell(ship, index, path);
+    if (block == nullptr) return 0;
+    if (wasLight) UncastLight(ship, x, y, z);
+    GraphicBlock& graphic = path.Chunk->Graphics[index.Block];
+    WriteBases(path, x, y, z, graphic);
+    Register(ship, index, *block, templ);
+    MarkAroundForRebuild(ship, x, y, z);
+    {
+        std::lock_guard<std::mutex> lock(ActiveListLock);
+        MarkTempUnstable(ship, index);
+    }
+    RestartSideData(ship, graphic);
+    uint8_t colour[3];
+    LightColourOf(*block, colour);
+    if (BlockState(*block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
+        CastLight(ship, x, y, z, colour);
+    RelightAround(ship, x, y, z, true);
+    UpdateVisibilityAround(ship, x, y, z);
+    return 1;
+}
+
+bool RemoveBlock(Ship& ship, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds"), false;
+    std::lock_guard<std::mutex> lock(WorldLock);
+    return RemoveBlockLocked(ship, x, y, z);
+}
+
+bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds"), false;
+    TreeIndex index = SplitCoordinate(x, y, z);
+    TreePath path;
+    if (LocateInTree(ship, index, path) != LookupFound) return false;
+    Block& block = *path.Cell;
+    GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
+    // Counts first, while the record still says what the block was.
+    Unregister(ship, index, block);
+    if (IsLightSource(block)) {
+        UncastLight(ship, x, y, z);
+    } else if (GameOptions.experimentalLight != 0 && graphic != nullptr) {
+        RecastLightsThrough(ship, x, y, z, block, *graphic);
+    }
+    SetBlockState(block, BlockEmpty);
+    SetBlockFacing(block, 0);
+    block.Material = 0;
+    block.Component = 0;
+    if (graphic != nullptr) {
+        delete graphic->Damage;
+        graphic->Damage = nullptr;
+        std::free(graphic->Lights);
+        graphic->Lights = nullptr;
+        graphic->LightCount = 0;
+    }
+    UpdateVisibilityAround(ship, x, y, z);
+    MarkAroundForRebuild(ship, x, y, z);
+    if (graphic != nullptr) FreeMeshCaches(*graphic);
+    return true;
+}
+
+int PlaceBlockAt(Ship& ship, const Block& templ, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    return PlaceBlockByIndex(ship, templ, SplitCoordinate(x, y, z));
+}
+
+int PlaceBlockByIndex(Ship& ship, const Block& templ, const TreeIndex& index) {
+    if (index.Mega >= TreeFanOut || index.Super >= TreeFanOut || index.Chunk >= TreeFanOut ||
+        index.Block >= TreeFanOut)
+        return LogError("Block place attempt outside bounds");
+    TreePath path;
+    Block* block = PrepareCell(ship, index, path);
+    if (block == nullptr) return 0;
+    Register(ship, index, *block, templ);
+    return 1;
+}
+
+void MarkTempUnstable(Ship& ship, const TreeIndex& index) {
+    TreePath path;
+    if (LocateInTree(ship, index, path) < LookupEmpty || BlockTempUnstable(*path.Cell)) return;
+    SetBlockTempUnstable(*path.Cell, true);
+    CountUp(ship, index, KindTemp);
+}
+
+void ClearTempUnstable(Ship& ship, const TreeIndex& index) {
+    TreePath path;
+    if (LocateInTree(ship, index, path) < LookupEmpty || !BlockTempUnstable(*path.Cell)) return;
+    SetBlockTempUnstable(*path.Cell, false);
+    CountDown(ship, index, KindTemp);
+}

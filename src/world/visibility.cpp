@@ -1,0 +1,63 @@
+#include "world/visibility.h"
+
+#include "defs/component.h"
+#include "defs/material.h"
+#include "world/block_access.h"
+#include "world/block_tree.h"
+#include "world/graphic_block.h"
+#include "world/ship.h"
+
+namespace {
+
+// How much a face neighbour hides of the block.
+enum NeighbourClass { ShowsThrough = 0, MightShow = 1, Hides = 2 };
+
+// Components that never hide what is behind them.
+bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
+
+// Components whose model fills every face of the cell.
+bool FullFaceCode(int code) {
+    if (code == 2 || code == 24 || code == 90 || code == 91 || code == 900) return true;
+    return (code >= 10 && code <= 14) || (code >= 60 && code <= 69) || (code >= 200 && code <= 219) ||
+           (code >= 320 && code <= 329) || (code >= 400 && code <= 459) || (code >= 760 && code <= 769);
+}
+
+NeighbourClass Classify(const Ship& ship, int x, int y, int z) {
+    if (!ValidCoordinate(x, y, z)) {
+        Block ignored{};
+        GetBlock(ship, x, y, z, ignored);  // prints and logs the bounds error
+        return ShowsThrough;
+    }
+    TreeIndex index = SplitCoordinate(x, y, z);
+    TreePath path;
+    if (LocateInTree(ship, index, path) != LookupFound) return ShowsThrough;
+    const Block& block = *path.Cell;
+    int code = ComponentRow(block.Component).code;
+    if (SeeThroughCode(code)) return ShowsThrough;
+    if (BlockState(block) == BlockDamaged || MaterialRow(block.Material).opacity != 255) return MightShow;
+    const GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
+    if ((graphic != nullptr && GetVisibility(*graphic) == NotVisible) || FullFaceCode(code)) return Hides;
+    return MightShow;
+}
+
+}  // namespace
+
+void UpdateVisibility(Ship& ship, int x, int y, int z) {
+    Block* block;
+    GraphicBlock* graphic;
+    if (!ValidCoordinate(x, y, z)) {
+        Block ignored{};
+        GetBlock(ship, x, y, z, ignored);
+        return;
+    }
+    if (!LocateBlock(ship, x, y, z, block, graphic)) return;
+    static constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    bool allHide = true, noneShows = true;
+    for (const auto& f : kFaces) {
+        NeighbourClass c = Classify(ship, x + f[0], y + f[1], z + f[2]);
+        allHide = allHide && c == Hides;
+        noneShows = noneShows && c != ShowsThrough;
+    }
+    SetVisibility(*graphic, allHide ? NotVisible : noneShows ? MaybeVisible : Visible);
+    MarkAroundForRebuild(ship, x, y, z);
+}
