@@ -3,10 +3,17 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
 
 VoxelList GameVoxelList;
+Relaxed<uint32_t> VoxelListLimit{0};
+
+int64_t VoxelListFloatLimit() {
+    const uint32_t limit = VoxelListLimit;
+    return 4 * static_cast<int64_t>(limit != 0 ? limit : GameOptions.maxVoxels.load());
+}
 
 void InitVoxelList(VoxelList* list) {
     std::free(list->producedFloats);
@@ -32,4 +39,30 @@ void PublishVoxelList(VoxelList* list) {
     list->publishedBytes = bytes;
     list->uploaded = 0;
     list->publishedCount = list->producedCount;
+}
+
+namespace {
+
+// realloc that keeps the old block when memory runs out.
+template <typename T>
+void Reallocate(T*& array, size_t bytes) {
+    void* grown = std::realloc(array, bytes);
+    if (grown == nullptr) {
+        LogError("Could not allocate the voxel list");
+        return;
+    }
+    array = static_cast<T*>(grown);
+}
+
+}  // namespace
+
+void ResizeProduction(VoxelList* list) {
+    const size_t capacity = GameOptions.voxelCapacity;
+    Reallocate(list->producedFloats, capacity * sizeof(float));
+    Reallocate(list->producedBytes, capacity);
+}
+
+void GrowProduction(VoxelList* list, uint32_t floats) {
+    GameOptions.voxelCapacity = GameOptions.voxelCapacity + floats;
+    ResizeProduction(list);
 }

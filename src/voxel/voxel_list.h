@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/relaxed.h"
+
 struct Block;
 struct GraphicBlock;
 
@@ -42,6 +44,15 @@ struct VoxelList {
 // The process-wide list that the pass fills and the upload draws.
 extern VoxelList GameVoxelList;
 
+// Most voxels one list may hold: what the GPU buffers take. The renderer sets
+// it once it has sized them; while it is 0 (no renderer, as in tools and
+// tests) the MaxVoxels option is the limit. The pass stops emitting there,
+// so no list is ever too long to upload whole.
+extern Relaxed<uint32_t> VoxelListLimit;
+
+// The limit above in floats (4 per voxel).
+int64_t VoxelListFloatLimit();
+
 // Start-up: both counts 0 and all four arrays allocated zero-filled for
 // GameOptions.voxelCapacity entries (floats: 4 bytes per entry, bytes: 1).
 // Frees what an earlier call allocated, so tests can start afresh.
@@ -50,6 +61,12 @@ void InitVoxelList(VoxelList* list);
 // The pass's single exit: makes the production pair the published pair under
 // GpuLinkLock and takes the old published pair as the next production pair.
 void PublishVoxelList(VoxelList* list);
+
+// Reallocates both production arrays to GameOptions.voxelCapacity.
+void ResizeProduction(VoxelList* list);
+// Grows GameOptions.voxelCapacity by floats and reallocates both production
+// arrays; capacity only grows.
+void GrowProduction(VoxelList* list, uint32_t floats);
 
 // Voxels in the list so far (producedCount / 4).
 inline int32_t ProducedVoxels(const VoxelList& list) { return list.producedCount / 4; }

@@ -1,0 +1,199 @@
+#include "voxel/block_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/error_log.h"
+#include "defs/component.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "voxel/block_cache_build.h"
+#include "world/block_access.h"
+#include "world/ship.h"
+
+namespace {
+
+// One working area for every build; callers hold WorldLock, so builds never
+// overlap. Large, so it lives outside the stack.
+CacheLists Lists;
+
+constexpr int kNeighbourSteps[kNeighbourCount][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+                                                     {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+
+CacheNeighbour LookNeighbour(const Ship& ship, int x, int y, int z) {
+    CacheNeighbour n{};
+    Block* block = nullptr;
+    GraphicBlock* graphic = nullptr;
+    if (!ValidCoordinate(x, y, z) || !LocateBlock(ship, x, y, z, block, graphic)) return n;
+    n.present = true;
+    n.oriented = GetOrientation(BlockFacing(*block), BlockRotation(*block), n.orientation);
+    n.model = ComponentRow(block->Component).model.get();
+    n.translucentMaterial = MaterialRow(block->Material).opacity != 255;
+    n.state = BlockState(*block);
+    n.damage = graphic->Damage;
+    return n;
+}
+
+void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z,
+                  const Player& snapshot, const GraphicBlock& graphic, CacheBuild& build) {
+    build = CacheBuild{};
+    build.x = x;
+    build.y = y;
+    build.z = z;
+    for (int n = 0; n < kNeighbourCount; ++n) {
+        build.neighbours[n] = LookNeighbour(ship, x + kNeighbourSteps[n][0],
+                                            y + kNeighbourSteps[n][1], z + kNeighbourSteps[n][2]);
+    }
+    build.preview = (graphic.GfxFlags & GfxRebuild) == 0 && graphic.MeshCount[MeshFineOpaque] > 0;
+    build.previewAlpha = static_cast<uint8_t>(graphic.MeshCount[MeshFineOpaque] & 0xff);
+    build.lightCount = graphic.Lights != nullptr ? std::min<int>(graphic.LightCount, MaxLightEntries) : 0;
+    for (int l = 0; l < build.lightCount; ++l) {
+        const LightEntry& e = graphic.Lights[l];
+        build.lightPos[l][0] = static_cast<float>(x + e.Dx);
+        build.lightPos[l][1] = static_cast<float>(y + e.Dy);
+        build.lightPos[l][2] = static_cast<float>(z + e.Dz);
+        build.lightColour[l][0] = e.R;
+        build.lightColour[l][1] = e.G;
+        build.lightColour[l][2] = e.B;
+    }
+    const ComponentDef& component = ComponentRow(block.Component);
+    build.model = component.model.get();
+    build.visibleModel = component.visibleModel.get();
+    build.material = &MaterialRow(block.Material);
+    build.translucentMaterial = build.material->opacity != 255;
+    build.facing = BlockFacing(block);
+    build.rotation = BlockRotation(block);
+    build.seed = static_cast<uint32_t>(y) * 125u * z + x;
+    build.comScruffiness = ship.ComScruffiness;
+    build.matScruffiness = ship.MatScruffiness;
+    build.flashlight = GameOptions.flashlight != 0;
+    for (int c = 0; c < 3; ++c) build.viewer[c] = snapshot.shipPos[c];
+}
+
+// Whether the block's own model is walked at all: whole blocks with a facing.
+bool Walkable(const Block& block, CacheBuild& build) {
+    return BlockState(block) == BlockWhole && build.model != nullptr &&
+           build.visibleModel != nullptr &&
+           GetOrientation(build.facing, build.rotation, build.orientation);
+}
+
+// Copies the built lists into arrays of count + 1 records.
+void StoreLists(GraphicBlock& graphic, bool withCoarse) {
+    if (graphic.Mesh == nullptr) graphic.Mesh = new MeshCache{};
+    for (int level = 0; level < MeshLevelCount; ++level) {
+        const int count = level < MeshMedium || withCoarse ? Lists.count[level] : 0;
+        CacheVoxel* voxels = new CacheVoxel[count + 1]{};
+        CacheColour* colours = new CacheColour[count + 1]{};
+        std::memcpy(voxels, Lists.voxels[level], count * sizeof(CacheVoxel));
+        std::memcpy(colours, Lists.colours[level], count * sizeof(CacheColour));
+        graphic.Mesh->Voxels[level] = voxels;
+        graphic.Mesh->Colours[level] = colours;
+        graphic.MeshCount[level] = static_cast<int16_t>(count);
+    }
+}
+
+void SetCountdown(GraphicBlock& graphic, uint8_t value) {
+    graphic.FrameCountdown = static_cast<uint8_t>((graphic.FrameCountdown & 0x80) | (value & 0x7f));
+}
+void SetDuration(GraphicBlock& graphic, uint8_t value) {
+    graphic.FrameDuration = static_cast<uint8_t>((graphic.FrameDuration & FrameLast) | (value & 0x7f));
+}
+
+// A still block: no frames, and a frame walk that never moves on.
+void MakeStill(GraphicBlock& graphic) {
+    SetDuration(graphic, 0);
+    SetCountdown(graphic, 0x7f);
+}
+
+int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+          GraphicBlock& graphic, GraphicBlock* firstFrame, int frameNumber);
+
+// Gives the block its next animation frame, or closes the ring.
+void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
+                 const Player& snapshot, GraphicBlock& graphic, GraphicBlock* firstFrame,
+                 int frameNumber, uint8_t previewAlpha) {
+    const ComponentDef& component = ComponentRow(block.Component);
+    int offset = component.animationStep;
+    const uint8_t duration = component.animationTimerStart & 0x7f;
+    if (offset == 0) {
+        MakeStill(graphic);
+        return;
+    }
+    if (offset > 0 && frameNumber + 1 >= kMaxAnimationFrames) offset = -1;
+    SetCountdown(graphic, duration);
+    SetDuration(graphic, duration);
+    if (offset < 0) {
+        if (firstFrame == nullptr) {
+            MakeStill(graphic);
+            return;
+        }
+        graphic.FrameDuration |= FrameLast;
+        graphic.NextFrame = firstFrame;
+        return;
+    }
+    GraphicBlock* frame = new (std::nothrow) GraphicBlock{};
+    if (frame == nullptr) {
+        LogError("Could not allocate animation cache.");
+        return;
+    }
+    graphic.NextFrame = frame;
+    SetCountdown(*frame, duration);
+    SetDuration(*frame, duration);
+    frame->LightCount = graphic.LightCount;
+    frame->Lights = graphic.Lights;
+    frame->GfxFlags = graphic.GfxFlags & GfxVisibilityMask;
+    frame->Damage = graphic.Damage;
+    frame->LightId = graphic.LightId;
+    frame->CacheId = graphic.CacheId;
+    frame->PosX = graphic.PosX;
+    frame->PosY = graphic.PosY;
+    frame->PosZ = graphic.PosZ;
+    // A preview's frames are previews too (0: not a preview).
+    frame->MeshCount[MeshFineOpaque] = previewAlpha;
+    Block next = block;
+    next.Component = static_cast<uint16_t>(block.Component + component.animationStep);
+    Build(next, ship, x, y, z, snapshot, *frame, firstFrame != nullptr ? firstFrame : &graphic,
+          frameNumber + 1);
+    // The block's own record owns the light list and the damage mask; a frame
+    // must not keep pointers into them, which change as the block changes.
+    frame->LightCount = 0;
+    frame->Lights = nullptr;
+    frame->Damage = nullptr;
+}
+
+int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+          GraphicBlock& graphic, GraphicBlock* firstFrame, int frameNumber) {
+    if (x == 0 || y == 0 || z == 0) return 0;
+    CacheBuild build;
+    PrepareBuild(block, ship, x, y, z, snapshot, graphic, build);
+    graphic.GfxFlags &= static_cast<uint8_t>(~GfxRebuild);
+    // Frees the old arrays and the frames of the old ring: a rebuild makes a
+    // new ring, and the old frames would otherwise be lost.
+    if (firstFrame == nullptr) FreeMeshCaches(graphic);
+    std::fill(std::begin(Lists.fineMap), std::end(Lists.fineMap), int16_t{-1});
+    for (int& count : Lists.count) count = 0;
+    if (Walkable(block, build)) WalkModel(build, Lists);
+    if (!build.preview) MergeLevels(build, Lists, graphic.LitColour);
+    StoreLists(graphic, !build.preview);
+    BuildFrames(block, ship, x, y, z, snapshot, graphic, firstFrame, frameNumber,
+                build.preview ? build.previewAlpha : 0);
+    return 1;
+}
+
+}  // namespace
+
+int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
+                    const Player& snapshot, GraphicBlock& graphic, GraphicBlock* firstFrame) {
+    return Build(block, ship, x, y, z, snapshot, graphic, firstFrame, 0);
+}
+
+void RebuildShipCaches(Ship& ship, const Player& snapshot) {
+    ForEachBlock(ship, [&](const TreeIndex& index, Block& block, GraphicBlock* graphic) {
+        if (graphic == nullptr) return;
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        BuildBlockCache(block, ship, x, y, z, snapshot, *graphic, nullptr);
+    });
+}

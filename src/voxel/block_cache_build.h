@@ -1,0 +1,64 @@
+// Working state of one cache build, shared by the files of the block cache.
+// Internal to src/voxel/.
+#pragma once
+
+#include <cstdint>
+
+#include "defs/component_model.h"
+#include "defs/material.h"
+#include "world/graphic_block.h"
+#include "world/block.h"
+#include "world/orientation.h"
+
+// A face neighbour as the sub-voxel visibility needs it.
+struct CacheNeighbour {
+    bool present;                 // a non-empty block is there
+    bool oriented;                // its facing has a mapping
+    Orientation orientation;
+    const ModelVoxel* model;      // its component's raw model, or null
+    bool translucentMaterial;
+    uint8_t state;
+    const DamageArray* damage;
+};
+
+// Neighbour order of the build: +x, -x, +y, -y, +z, -z.
+constexpr int kNeighbourCount = 6;
+
+struct CacheBuild {
+    uint16_t x, y, z;
+    int facing, rotation;
+    Orientation orientation;
+    const ModelVoxel* model;         // raw model of the block's component
+    const ModelVoxel* visibleModel;
+    const MaterialDef* material;
+    bool translucentMaterial;
+    uint32_t seed;                   // y * 125 * z + x
+    float comScruffiness, matScruffiness;
+    bool preview;
+    uint8_t previewAlpha;
+    bool flashlight;
+    float viewer[3];                 // the snapshot's shipPos
+    int lightCount;
+    float lightPos[MaxLightEntries][3];
+    float lightColour[MaxLightEntries][3];
+    CacheNeighbour neighbours[kNeighbourCount];
+};
+
+// The lists while they are built, before each is copied into an exactly
+// sized array; one per level at the largest capacity.
+struct CacheLists {
+    CacheVoxel voxels[MeshLevelCount][4096];
+    CacheColour colours[MeshLevelCount][4096];
+    int count[MeshLevelCount];
+    // Model index -> fine entry: list * 4096 + index, or -1 when the model
+    // voxel produced nothing.
+    int16_t fineMap[kModelVoxels];
+    // Medium cell (a/2 + 8 b/2 + 64 c/2) -> medium index, or -1.
+    int16_t mediumMap[512];
+};
+
+// Walks the visible model into the two fine lists.
+void WalkModel(const CacheBuild& build, CacheLists& lists);
+// Builds the medium and coarse lists from the fine ones; answers the block
+// colour in colour when there is a coarse voxel (else leaves it alone).
+void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]);

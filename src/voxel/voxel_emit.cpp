@@ -1,0 +1,249 @@
+#include "voxel/voxel_emit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/helpers.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "voxel/voxel_list.h"
+#include "world/block.h"
+#include "world/graphic_block.h"
+#include "world/ship.h"
+
+namespace {
+
+// Capacity grows in steps of this many floats.
+constexpr uint32_t kGrowStep = 16384;
+// A ring longer than this is broken; the walk stops rather than loop.
+constexpr int kWalkGuard = 256;
+
+// Position shift (n - 1) / 32 and size of each entry kind.
+constexpr float kFineShift = 0.0f;
+constexpr float kMediumShift = 0.03125f;
+constexpr float kCoarseShift = 0.09375f;
+constexpr float kWholeShift = 0.46875f;
+constexpr float kWholeSize = 15.875f;
+
+// Signed 5-bit offset (low bits of a cache byte) in blocks.
+struct OffsetTable {
+    float value[32];
+    constexpr OffsetTable() : value{} {
+        for (int i = 0; i < 32; ++i) value[i] = static_cast<float>(((i ^ 16) - 16)) / 16.0f;
+    }
+};
+constexpr OffsetTable kOffset;
+
+inline int SignedOffset(int8_t stored) { return ((stored & 31) ^ 16) - 16; }
+
+bool HasLevel(const GraphicBlock& graphic, int level) {
+    return graphic.Mesh != nullptr && graphic.Mesh->Voxels[level] != nullptr;
+}
+
+void SetCountdown(GraphicBlock& graphic, int value) {
+    graphic.FrameCountdown = static_cast<uint8_t>((graphic.FrameCountdown & 0x80) | (value & 0x7f));
+}
+
+// After wrapping past the last frame: every frame from first to the next
+// last frame starts its countdown again.
+void ReloadCountdowns(GraphicBlock* first) {
+    GraphicBlock* frame = first;
+    for (int guard = 0; frame != nullptr && guard < kWalkGuard; ++guard) {
+        SetCountdown(*frame, frame->FrameDuration & 0x7f);
+        if (frame->FrameDuration & FrameLast) return;
+        frame = frame->NextFrame;
+    }
+}
+
+// Where the list must end: the GPU limit or the arrays' length.
+int64_t ListEnd() {
+    return std::min<int64_t>(VoxelListFloatLimit(), GameOptions.voxelCapacity.load());
+}
+
+bool EmitLevel(GraphicBlock* graphic, VoxelList& list, int level, float shift, float size) {
+    GraphicBlock* frame = WalkFrames(graphic, level);
+    if (frame == nullptr) return false;
+    const int n = MakeRoom(list, frame->MeshCount[level]);
+    const CacheVoxel* voxels = frame->Mesh->Voxels[level];
+    const float bx = frame->PosX + shift;
+    const float by = frame->PosY + shift;
+    const float bz = frame->PosZ + shift;
+    float* out = list.producedFloats + list.producedCount;
+    for (int i = 0; i < n; ++i) {
+        out[0] = bx + kOffset.value[voxels[i].X & 31];
+        out[1] = by + kOffset.value[voxels[i].Y & 31];
+        out[2] = bz + kOffset.value[voxels[i].Z & 31];
+        out[3] = size;
+        out += 4;
+    }
+    std::memcpy(list.producedBytes + list.producedCount, frame->Mesh->Colours[level],
+                static_cast<size_t>(n) * sizeof(CacheColour));
+    list.producedCount += 4 * n;
+    return true;
+}
+
+// Sort keys of the translucent sorters: the distance's bits (a non-negative
+// float orders as its bit pattern) above the voxel's index. Kept between
+// calls so that sorting allocates only when a block has more voxels than
+// any before.
+std::vector<uint64_t> SortKeys;
+
+void SortByDistance(const GraphicBlock& frame, const float viewer[3], int count) {
+    if (SortKeys.size() < static_cast<size_t>(count)) SortKeys.resize(count);
+    const CacheVoxel* voxels = frame.Mesh->Voxels[MeshFineTranslucent];
+    for (int i = 0; i < count; ++i) {
+        const float d = std::abs(viewer[0] - frame.PosX - kOffset.value[voxels[i].X & 31]) +
+                        std::abs(viewer[1] - frame.PosY - kOffset.value[voxels[i].Y & 31]) +
+                        std::abs(viewer[2] - frame.PosZ - kOffset.value[voxels[i].Z & 31]);
+        uint32_t bits;
+        std::memcpy(&bits, &d, sizeof(bits));
+        SortKeys[i] = (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(i);
+    }
+    std::sort(SortKeys.begin(), SortKeys.begin() + count);
+}
+
+uint8_t Sparkled(uint8_t c, float k) {
+    const float value = c + (HashUnit(c) * 0.29411763f + k) * c;
+    return static_cast<uint8_t>(std::min(255.0f, value));
+}
+
+// Both translucent sorters; with sparkle, a few voxels glint.
+bool EmitSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3], bool sparkle,
+                uint32_t seed) {
+    GraphicBlock* frame = WalkFrames(graphic, MeshFineTranslucent);
+    if (frame == nullptr) return false;
+    const int n = MakeRoom(list, frame->MeshCount[MeshFineTranslucent]);
+    if (n == 0) return true;
+    SortByDistance(*frame, viewer, frame->MeshCount[MeshFineTranslucent]);
+    const CacheVoxel* voxels = frame->Mesh->Voxels[MeshFineTranslucent];
+    const CacheColour* colours = frame->Mesh->Colours[MeshFineTranslucent];
+    for (int i = 0; i < n; ++i) {
+        const uint32_t at = static_cast<uint32_t>(SortKeys[i]);
+        const CacheVoxel& v = voxels[at];
+        CacheColour c = colours[at];
+        if (sparkle) {
+            const uint32_t ox = SignedOffset(v.X), oy = SignedOffset(v.Y), oz = SignedOffset(v.Z);
+            const float h = HashUnit(ox + oy * oz + seed * c.R);
+            if (h < 0.04f) {
+                const float k = 50.0f * h;
+                c = CacheColour{Sparkled(c.R, k), Sparkled(c.G, k), Sparkled(c.B, k), c.A};
+            }
+        }
+        const uint8_t bytes[4] = {c.R, c.G, c.B, c.A};
+        PutVoxel(list, frame->PosX + kOffset.value[v.X & 31], frame->PosY + kOffset.value[v.Y & 31],
+                 frame->PosZ + kOffset.value[v.Z & 31], 1.0f, bytes);
+    }
+    return true;
+}
+
+}  // namespace
+
+GraphicBlock* WalkFrames(GraphicBlock* graphic, int level) {
+    GraphicBlock* frame = graphic;
+    for (int guard = 0; frame != nullptr && guard < kWalkGuard; ++guard) {
+        if (level >= 0 && !HasLevel(*frame, level)) return nullptr;
+        const int duration = ((frame->FrameDuration & 0x7f) ^ 64) - 64;  // signed 7 bits
+        const int countdown = frame->FrameCountdown & 0x7f;
+        if (duration <= 0) return frame;
+        if (countdown != 0) {
+            SetCountdown(*frame, countdown - 1);
+            return frame;
+        }
+        if (frame->NextFrame == nullptr) return frame;
+        GraphicBlock* left = frame;
+        frame = frame->NextFrame;
+        if (left->FrameDuration & FrameLast) ReloadCountdowns(frame);
+    }
+    return frame;
+}
+
+int MakeRoom(VoxelList& list, int count) {
+    if (count <= 0) return 0;
+    while (GameOptions.voxelCapacity < static_cast<int64_t>(list.producedCount) + 4 * count) {
+        const uint32_t before = GameOptions.voxelCapacity;
+        GrowProduction(&list, kGrowStep);
+        if (GameOptions.voxelCapacity == before) break;
+    }
+    const int64_t room = (ListEnd() - list.producedCount) / 4;
+    return static_cast<int>(std::clamp<int64_t>(room, 0, count));
+}
+
+bool MakeRoomForOne(VoxelList& list) {
+    if (GameOptions.voxelCapacity < static_cast<int64_t>(list.producedCount) + kGrowStep) {
+        GrowProduction(&list, kGrowStep);
+    }
+    return list.producedCount + 4 <= ListEnd();
+}
+
+void PutVoxel(VoxelList& list, float x, float y, float z, float size, const uint8_t colour[4]) {
+    float* out = list.producedFloats + list.producedCount;
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = size;
+    std::memcpy(list.producedBytes + list.producedCount, colour, 4);
+    list.producedCount += 4;
+}
+
+bool EmitFine(GraphicBlock* graphic, VoxelList& list) {
+    return EmitLevel(graphic, list, MeshFineOpaque, kFineShift, 1.0f);
+}
+bool EmitFineTranslucent(GraphicBlock* graphic, VoxelList& list) {
+    return EmitLevel(graphic, list, MeshFineTranslucent, kFineShift, 1.0f);
+}
+bool EmitMedium(GraphicBlock* graphic, VoxelList& list) {
+    return EmitLevel(graphic, list, MeshMedium, kMediumShift, 2.0f);
+}
+bool EmitCoarse(GraphicBlock* graphic, VoxelList& list) {
+    return EmitLevel(graphic, list, MeshCoarse, kCoarseShift, 4.0f);
+}
+
+bool EmitTranslucentSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3]) {
+    return EmitSorted(graphic, list, viewer, false, 0);
+}
+bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float viewer[3],
+                            uint32_t seed) {
+    return EmitSorted(graphic, list, viewer, true, seed);
+}
+
+void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, const Block& block,
+                             float comScruffiness, uint8_t colour[3]) {
+    float sum[3] = {1.0f, 1.0f, 1.0f};
+    const int count = lights.Lights != nullptr ? lights.LightCount : 0;
+    for (int l = 0; l < count; ++l) {
+        const LightEntry& e = lights.Lights[l];
+        const float d = ApproxSqrt(static_cast<float>(e.Dx * e.Dx + e.Dy * e.Dy + e.Dz * e.Dz));
+        if (d > 16.0f) continue;
+        const float fade = d > 1.0f ? 1.0f - d / 16.0f : 1.0f;
+        sum[0] += fade * e.R;
+        sum[1] += fade * e.G;
+        sum[2] += fade * e.B;
+    }
+    const float t = std::max(0.0f, 1.0f - HashUnit(hashCorner) * comScruffiness * 2.5f);
+    const MaterialDef& material = MaterialRow(block.Material);
+    const uint8_t channel[3] = {material.red, material.green, material.blue};
+    for (int c = 0; c < 3; ++c) {
+        const float light = sum[c] > 255.0f ? 1.0f : sum[c] * 0.003921569f;
+        colour[c] = static_cast<uint8_t>(t * channel[c] * light);
+    }
+    if (colour[0] == 0) colour[0] = 1;
+}
+
+bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship) {
+    if (graphic == nullptr) return false;
+    GraphicBlock* frame = WalkFrames(graphic, -1);
+    if (frame == nullptr) frame = graphic;
+    if (frame->LitColour[0] == 0) {
+        // Frames keep no light list: the block's own record holds it.
+        const uint32_t corner = static_cast<uint32_t>(frame->PosX) * static_cast<uint32_t>(frame->PosY) *
+                                static_cast<uint32_t>(frame->PosZ);
+        ComputeWholeBlockColour(*graphic, corner, block, ship.ComScruffiness, frame->LitColour);
+    }
+    if (!MakeRoomForOne(list)) return true;
+    const uint8_t colour[4] = {frame->LitColour[0], frame->LitColour[1], frame->LitColour[2], 255};
+    PutVoxel(list, frame->PosX + kWholeShift, frame->PosY + kWholeShift, frame->PosZ + kWholeShift,
+             kWholeSize, colour);
+    return true;
+}

@@ -1,0 +1,293 @@
+#include "voxel/voxel_pass.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/free_voxels.h"
+#include "core/helpers.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "voxel/block_cache.h"
+#include "voxel/frustum.h"
+#include "voxel/other_ships.h"
+#include "voxel/voxel_emit.h"
+#include "voxel/voxel_list.h"
+#include "world/ship_list.h"
+
+GraphicBlock PreviewBlock;
+Block PreviewRecord;
+PassStats LastPassStats;
+
+namespace {
+
+void AppendVisible(VoxelList& list, float distance, GraphicBlock* graphic, const Block* block) {
+    if (list.visibleCount + 2 > list.visibleCapacity) {
+        const int capacity = list.visibleCapacity + kVisibleStep;
+        void* grown = std::realloc(list.visible, sizeof(VisibleEntry) * capacity);
+        if (grown == nullptr) return;
+        list.visible = static_cast<VisibleEntry*>(grown);
+        list.visibleCapacity = capacity;
+    }
+    list.visible[list.visibleCount++] = VisibleEntry{distance, graphic, block};
+}
+
+void CollectChunk(VoxelList& list, const ChunkSlot& chunk, bool wholly, const float viewer[3]) {
+    for (int b = 0; b < TreeFanOut; ++b) {
+        const Block& block = chunk.Blocks[b];
+        if (BlockState(block) == BlockEmpty) continue;
+        GraphicBlock& graphic = chunk.Graphics[b];
+        if (GetVisibility(graphic) == NotVisible) continue;
+        const float x = graphic.PosX, y = graphic.PosY, z = graphic.PosZ;
+        // A Chunk wholly inside the frustum holds no block the test rejects.
+        if (!wholly && !BlockInFrustum(PassFrustum, x + 1.0f - viewer[0], y + 1.0f - viewer[1],
+                                       z - viewer[2])) {
+            continue;
+        }
+        const float dx = viewer[0] - x, dy = viewer[1] - y, dz = viewer[2] - z;
+        AppendVisible(list, ApproxSqrt(dx * dx + dy * dy + dz * dz), &graphic, &block);
+    }
+}
+
+bool NeedsRebuild(const GraphicBlock& graphic) {
+    return !HasMeshCaches(graphic) || (graphic.GfxFlags & GfxRebuild) != 0;
+}
+
+// The budget's running state: voxels charged, caches rebuilt, and the next
+// entry of the sorted list to handle.
+struct Budget {
+    VoxelList& list;
+    const Player& snapshot;
+    Ship& ship;
+    int64_t used = 0;
+    int rebuilt = 0;
+    int at = 0;
+    int cachePerFrame = 0;
+    int translucentWeight = 1;
+};
+
+void RebuildIfDue(Budget& budget, const VisibleEntry& entry) {
+    GraphicBlock& graphic = *entry.graphic;
+    if (&graphic == &PreviewBlock || budget.rebuilt >= budget.cachePerFrame) return;
+    if (!NeedsRebuild(graphic)) return;
+    BuildBlockCache(*entry.block, budget.ship, graphic.PosX, graphic.PosY, graphic.PosZ,
+                    budget.snapshot, graphic, nullptr);
+    ++budget.rebuilt;
+}
+
+void WholeBlock(Budget& budget, const VisibleEntry& entry) {
+    EmitWholeBlock(entry.graphic, budget.list, *entry.block, budget.ship);
+    budget.used += 1;
+}
+
+void StageFine(Budget& budget, int64_t limit) {
+    while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        const VisibleEntry& entry = budget.list.visible[budget.at++];
+        RebuildIfDue(budget, entry);
+        if (EmitFine(entry.graphic, budget.list)) {
+            budget.used += entry.graphic->MeshCount[MeshFineOpaque] +
+                           budget.translucentWeight * entry.graphic->MeshCount[MeshFineTranslucent];
+        } else {
+            WholeBlock(budget, entry);
+        }
+    }
+}
+
+void StageMedium(Budget& budget, int64_t limit) {
+    while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        const VisibleEntry& entry = budget.list.visible[budget.at++];
+        RebuildIfDue(budget, entry);
+        GraphicBlock* graphic = entry.graphic;
+        if (GetVisibility(*graphic) == MaybeVisible) {
+            if (EmitCoarse(graphic, budget.list)) budget.used += graphic->MeshCount[MeshCoarse];
+            else WholeBlock(budget, entry);
+        } else if (EmitMedium(graphic, budget.list)) {
+            budget.used += graphic->MeshCount[MeshMedium];
+        } else {
+            WholeBlock(budget, entry);
+        }
+    }
+}
+
+void StageCoarse(Budget& budget, int64_t limit) {
+    while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        const VisibleEntry& entry = budget.list.visible[budget.at++];
+        RebuildIfDue(budget, entry);
+        GraphicBlock* graphic = entry.graphic;
+        if (GetVisibility(*graphic) != MaybeVisible && EmitCoarse(graphic, budget.list)) {
+            budget.used += graphic->MeshCount[MeshCoarse];
+        } else {
+            WholeBlock(budget, entry);
+        }
+    }
+}
+
+void StageRest(Budget& budget) {
+    while (budget.at < budget.list.visibleCount) {
+        const VisibleEntry& entry = budget.list.visible[budget.at++];
+        RebuildIfDue(budget, entry);
+        WholeBlock(budget, entry);
+    }
+}
+
+// Kept between passes so that sorting allocates only when the list grows.
+std::vector<VisibleEntry> SortScratch;
+
+uint32_t DistanceBits(const VisibleEntry& entry) {
+    uint32_t bits;
+    std::memcpy(&bits, &entry.distance, sizeof(bits));
+    return bits;
+}
+
+}  // namespace
+
+void SortVisibleList(VoxelList& list) {
+    // Distances are never negative, so their bit patterns sort as the values
+    // do: a radix sort, four passes of eight bits.
+    const int n = list.visibleCount;
+    if (n < 2) return;
+    if (SortScratch.size() < static_cast<size_t>(n)) SortScratch.resize(n);
+    int counts[4][257] = {};
+    for (int i = 0; i < n; ++i) {
+        const uint32_t bits = DistanceBits(list.visible[i]);
+        for (int pass = 0; pass < 4; ++pass) ++counts[pass][((bits >> (8 * pass)) & 0xff) + 1];
+    }
+    VisibleEntry* from = list.visible;
+    VisibleEntry* to = SortScratch.data();
+    for (int pass = 0; pass < 4; ++pass) {
+        int* start = counts[pass];
+        if (std::find(start + 1, start + 257, n) != start + 257) continue;  // one shared byte
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (int i = 0; i < n; ++i) to[start[(DistanceBits(from[i]) >> (8 * pass)) & 0xff]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != list.visible) std::memcpy(list.visible, from, sizeof(VisibleEntry) * n);
+}
+
+void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship) {
+    list.visibleCount = 0;
+    if (list.visibleCapacity < kVisibleStep) {
+        void* grown = std::realloc(list.visible, sizeof(VisibleEntry) * kVisibleStep);
+        if (grown == nullptr) return;
+        list.visible = static_cast<VisibleEntry*>(grown);
+        list.visibleCapacity = kVisibleStep;
+    }
+    if (ship == nullptr || ship->Root == nullptr) return;
+    const float* v = snapshot.shipPos;
+    for (int m = 0; m < TreeFanOut; ++m) {
+        const MegaChunkSlot& megaSlot = ship->Root[m];
+        if (megaSlot.Child == nullptr) continue;
+        if (!BoxInFrustum(megaSlot.BaseX, megaSlot.BaseY, megaSlot.BaseZ, megaSlot.BaseX + 1000,
+                          megaSlot.BaseY + 1000, megaSlot.BaseZ + 1000, v[0], v[1], v[2])) {
+            continue;
+        }
+        for (const SuperChunkSlot& superSlot : megaSlot.Child->Slots) {
+            if (superSlot.Child == nullptr) continue;
+            if (!BoxInFrustum(superSlot.BaseX, superSlot.BaseY, superSlot.BaseZ, superSlot.BaseX + 100,
+                              superSlot.BaseY + 100, superSlot.BaseZ + 100, v[0], v[1], v[2])) {
+                continue;
+            }
+            for (const ChunkSlot& chunk : superSlot.Child->Slots) {
+                if (chunk.Blocks == nullptr) continue;
+                const int inside = BoxFrustumClass(chunk.BaseX, chunk.BaseY, chunk.BaseZ,
+                                                   chunk.BaseX + 10, chunk.BaseY + 10,
+                                                   chunk.BaseZ + 10, v[0], v[1], v[2]);
+                if (inside == 0 || chunk.Graphics == nullptr) continue;
+                CollectChunk(list, chunk, inside == 2, v);
+            }
+        }
+    }
+}
+
+void AddPlacementPreview(const Player& snapshot, Ship& ship, VoxelList& list) {
+    if (snapshot.aimFlags[0] & PreviewSuppressedBit) return;
+    const uint16_t* aim = snapshot.aimCell;
+    if (TruncateToInt(snapshot.shipPos[0]) == aim[0] && TruncateToInt(snapshot.shipPos[1]) == aim[1] &&
+        TruncateToInt(snapshot.shipPos[2]) == aim[2]) {
+        return;
+    }
+    const int toolMode = snapshot.modeFlags & ToolModeMask;
+    const bool build = BlockFacing(snapshot.buildBlock) != 0 && (toolMode == 0 || toolMode == 2);
+    const uint16_t* cell = build ? snapshot.placeCell : aim;
+    PreviewRecord = build ? snapshot.buildBlock : snapshot.aimMarker;
+    PreviewBlock.PosX = static_cast<int16_t>(cell[0]);
+    PreviewBlock.PosY = static_cast<int16_t>(cell[1]);
+    PreviewBlock.PosZ = static_cast<int16_t>(cell[2]);
+    PreviewBlock.GfxFlags &= static_cast<uint8_t>(~GfxRebuild);
+    PreviewBlock.MeshCount[MeshFineOpaque] = build ? kBuildPreviewAlpha : kMarkerPreviewAlpha;
+    // A cell that cannot be cached (no place cell, or coordinate 0) would
+    // show the last preview's voxels at the wrong place: show nothing.
+    if (BuildBlockCache(PreviewRecord, ship, cell[0], cell[1], cell[2], snapshot, PreviewBlock,
+                        nullptr) == 0) {
+        return;
+    }
+    AppendVisible(list, 0.0f, &PreviewBlock, &PreviewRecord);
+}
+
+int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
+    const int n = list.visibleCount;
+    if (n == 0) return 0;
+    SortVisibleList(list);
+    // A negative budget means nothing to spend, never "unlimited".
+    const double budgetValue =
+        static_cast<double>(GameOptions.maxVoxels.load()) - 0.5 * n - list.otherVoxelCount;
+    const int64_t b = std::max<int64_t>(0, static_cast<int64_t>(budgetValue));
+    const bool levelOfDetail = GameOptions.levelOfDetail != 0;
+    const int64_t high = levelOfDetail ? static_cast<int64_t>(b * 0.6) : b;
+    const int64_t medium = levelOfDetail ? static_cast<int64_t>(b * 0.9) : 0;
+    Budget budget{list, snapshot, ship};
+    budget.cachePerFrame = GameOptions.cachePerFrame;
+    budget.translucentWeight = GameOptions.highQualityTransparency ? 5 : 1;
+    StageFine(budget, high);
+    const int fullResolution = budget.at;
+    StageMedium(budget, medium);
+    StageCoarse(budget, b);
+    StageRest(budget);
+    LastPassStats.rebuilt = budget.rebuilt;
+    return fullResolution;
+}
+
+void EmitTranslucent(VoxelList& list, const Player& snapshot, int n) {
+    const bool highQuality = GameOptions.highQualityTransparency != 0;
+    const uint32_t seed = static_cast<uint32_t>(TruncateToInt(snapshot.shipPos[0])) +
+                          static_cast<uint32_t>(TruncateToInt(snapshot.shipPos[1])) * 125u *
+                              static_cast<uint32_t>(TruncateToInt(snapshot.shipPos[2]));
+    for (int i = 0; i < n && i < list.visibleCount; ++i) {
+        const VisibleEntry& entry = list.visible[i];
+        GraphicBlock* graphic = entry.graphic;
+        if (!highQuality) {
+            EmitFineTranslucent(graphic, list);
+            continue;
+        }
+        if (graphic->Mesh == nullptr || graphic->Mesh->Voxels[MeshFineTranslucent] == nullptr) continue;
+        const uint8_t opacity = MaterialRow(entry.block->Material).opacity;
+        if (opacity == 255 || opacity < 100) {
+            EmitTranslucentSorted(graphic, list, snapshot.shipPos);
+        } else {
+            EmitTranslucentSparkle(graphic, list, snapshot.shipPos, static_cast<uint32_t>(i) * seed);
+        }
+    }
+}
+
+void RunBlockPass(VoxelList& list, const Player& snapshot) {
+    ResizeProduction(&list);
+    list.producedCount = 0;
+    LastPassStats = PassStats{};
+    ComputeFrustumPlanes(snapshot);
+    Ship* own = snapshot.shipIndex < WorldShips.Count ? &WorldShips.Ships[snapshot.shipIndex] : nullptr;
+    BuildVisibleList(list, snapshot, own);
+    if (own != nullptr) AddPlacementPreview(snapshot, *own, list);
+    LastPassStats.visible = list.visibleCount;
+    const int n = own != nullptr ? EmitOwnShip(list, snapshot, *own) : 0;
+    LastPassStats.fullResolution = n;
+    const int32_t ownCount = list.producedCount;
+    for (int s = 0; own != nullptr && s < WorldShips.Count; ++s) {
+        if (s != snapshot.shipIndex) EmitOtherShip(list, snapshot, *own, WorldShips.Ships[s]);
+    }
+    EmitParticles(list);
+    list.otherVoxelCount = (list.producedCount - ownCount) / 4;
+    EmitTranslucent(list, snapshot, n);
+    PublishVoxelList(&list);
+}

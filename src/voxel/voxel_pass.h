@@ -1,0 +1,53 @@
+// The visible-voxel pass: once per tick it turns the ships into the flat
+// list of coloured voxels that the renderer draws. The player's ship gets
+// level of detail within a voxel budget, nearest blocks first, with a
+// bounded number of cache rebuilds; other ships and loose voxels follow, the
+// translucent voxels of the nearest blocks come last, and the finished list
+// is handed to the upload. Runs with WorldLock held.
+#pragma once
+
+#include <cstdint>
+
+#include "world/block.h"
+#include "world/graphic_block.h"
+
+struct Player;
+struct Ship;
+struct VoxelList;
+
+// The placement preview: a block of its own, rebuilt every pass, and the
+// copy of the record it shows (valid until the pass ends).
+extern GraphicBlock PreviewBlock;
+extern Block PreviewRecord;
+
+// Alpha of the preview of the block to build, and of the aim marker.
+constexpr uint8_t kBuildPreviewAlpha = 120;
+constexpr uint8_t kMarkerPreviewAlpha = 200;
+// Visible-list entries are added in steps of this many.
+constexpr int kVisibleStep = 4096;
+
+// Counts of the last pass, for the tools and the benchmarks.
+struct PassStats {
+    int visible;          // entries of the visible list, the preview included
+    int fullResolution;   // N: entries that got their fine voxels
+    int rebuilt;          // caches rebuilt
+};
+extern PassStats LastPassStats;
+
+// The whole pass on list with a copy of the player record.
+void RunBlockPass(VoxelList& list, const Player& snapshot);
+
+// The blocks of the player's ship in the view frustum, unsorted (empty for
+// a missing ship or tree root).
+void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship);
+// Puts the placement preview first in the visible list, unless suppressed,
+// the viewer stands in the aimed cell or the cell cannot be cached.
+void AddPlacementPreview(const Player& snapshot, Ship& ship, VoxelList& list);
+// Sorts the visible list and spends the voxel budget on it; answers N, the
+// entries (from the first) that got their fine voxels.
+int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship);
+// The translucent voxels of the first n entries.
+void EmitTranslucent(VoxelList& list, const Player& snapshot, int n);
+
+// Sorts the visible list by distance, nearest first.
+void SortVisibleList(VoxelList& list);
