@@ -9,6 +9,8 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "ui/ui_mode.h"
+#include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
 
 Relaxed<uint8_t> FrameCounter{0};
 
@@ -41,7 +43,12 @@ double GpuLink() {
 
 double Parse() {
     // Ship switch: SwitchShips().
-    // Voxel pass: RunBlockPass on GameVoxelList with a copy of GamePlayer.
+    Player snapshot;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        snapshot = GamePlayer;
+    }
+    RunBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }
 

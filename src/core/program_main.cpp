@@ -15,6 +15,8 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "ui/ui_mode.h"
+#include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
 
 uint8_t CoreCount = 4;
 
@@ -68,9 +70,9 @@ int ProgramMain(int argc, char** argv) {
     ApplyCommandLine(argc, argv);  // Step 19
     WriteOptions();                // Step 20
     GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
-    // Step 22: InitVoxelList(&GameVoxelList) (voxel).
+    InitVoxelList(&GameVoxelList);  // Step 22
     // Step 23: ship list with one ship, the player's, with its root (ship files).
-    // Step 24: one RunBlockPass with a copy of GamePlayer (voxel).
+    RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
     if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
     // Step 26: LoadShip by SaveName, else "Generating asteroid for player" and an asteroid (ship files).
     // Step 27: GamePlayer.velocity[0] = 1 (ship files).
