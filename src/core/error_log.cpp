@@ -4,12 +4,19 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/relaxed.h"
 
 static const char* const kLogPath = "errors.txt";
 
+static Relaxed<bool> LogFileEnabled{true};
+
+void ErrorLogToFile(bool enabled) {
+    LogFileEnabled = enabled;
+}
+
 // Never fails: when errors.txt cannot be opened the console copy still goes out.
 static void WriteLine(const std::string& line) {
-    PlatformAppendFile(kLogPath, line.data(), line.size());
+    if (LogFileEnabled) PlatformAppendFile(kLogPath, line.data(), line.size());
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

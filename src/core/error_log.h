@@ -9,6 +9,10 @@
 // Truncates errors.txt and writes "info: Error System Initialized \n".
 void ErrorLogInit();
 
+// With false, lines go to standard output only: for inspection commands that
+// must not write into the directory they look at.
+void ErrorLogToFile(bool enabled);
+
 int LogError(const char* text);                       // "*ERR: %s \n", returns 0
 int LogWarning(const char* text);                     // "WARN: %s \n", returns 0
 int LogInfo(const char* text);                        // "info: %s \n", returns 1

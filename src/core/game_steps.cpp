@@ -7,10 +7,12 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "player/dampening.h"
 #include "player/player.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
+#include "world/ship_switch.h"
 
 Relaxed<uint8_t> FrameCounter{0};
 
@@ -42,7 +44,7 @@ double GpuLink() {
 }
 
 double Parse() {
-    // Ship switch: SwitchShips().
+    SwitchShips();
     Player snapshot;
     {
         std::lock_guard<std::mutex> hold(MotionLock);
@@ -63,28 +65,16 @@ double OPS() {
     return 1.0;
 }
 
-// The dampening bookkeeping: dampen while no movement key drives the player.
 // The player's motion values change under MotionLock; when it is busy the
 // bookkeeping waits for the next turn rather than block the loop.
-static void UpdateDampeningMode() {
+static void UpdateDampening() {
     std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
-    if (!hold.owns_lock()) return;
-    Player& player = GamePlayer;
-    if (!(player.modeFlags & MovingBit)) {
-        if (GameOptions.inertialDampening != 0.0f && player.boostReserve >= 2 && player.speed > 0) {
-            DampeningMode = 1;
-            if (player.speed <= 24999) player.aimFlags[0] &= static_cast<uint8_t>(~FastBit);
-        }
-    } else if (UiMode == UiPlay) {
-        DampeningMode = 0;
-        if (player.speed > 25000) player.aimFlags[0] |= FastBit;
-        else player.aimFlags[0] &= static_cast<uint8_t>(~FastBit);
-    }
+    if (hold.owns_lock()) KeepDampeningMode(GamePlayer, UiMode == UiPlay);
 }
 
 double SoundUpdates() {
     // Sound: the thruster-sound update.
-    UpdateDampeningMode();
+    UpdateDampening();
     return 0.033;
 }
 
