@@ -1,0 +1,52 @@
+// The uncompressed byte layout of a ship file: a version byte, the name with
+// its length and a zero byte, then one group per Chunk that holds blocks: an
+// 8-byte header (MegaChunk, SuperChunk and Chunk index, record count) and a
+// 6-byte record per block. Every word is little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "world/block.h"
+#include "world/block_tree.h"
+
+struct Ship;
+
+constexpr uint8_t kShipFileVersion = 1;
+// Longest name the length byte may announce.
+constexpr int kShipNameLimit = 64;
+constexpr size_t kGroupHeaderBytes = 8;
+constexpr size_t kBlockRecordBytes = 6;
+// Largest index a header or record may carry, and most records in a group.
+constexpr uint16_t kMaxTreeIndex = TreeFanOut - 1;
+constexpr uint16_t kMaxGroupRecords = TreeFanOut;
+
+// One group header as read: the words as stored, so that a damaged word
+// (upper bits set) shows as a value above kMaxTreeIndex.
+struct GroupHeader {
+    uint16_t Mega, Super, Chunk, Count;
+};
+
+// One block record as read.
+struct BlockRecord {
+    uint8_t Facing;      // 3 bits
+    uint8_t Rotation;    // 2 bits
+    uint16_t Material;   // 10 bits
+    uint16_t Component;  // 14 bits
+    uint16_t Index;      // block index in the Chunk, the whole word
+};
+
+inline uint16_t ReadWord(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+GroupHeader ParseGroupHeader(const uint8_t* bytes);
+BlockRecord ParseBlockRecord(const uint8_t* bytes);
+// The whole block a record describes: State whole, Aux zero.
+Block BlockFromRecord(const BlockRecord& record);
+
+// Appends the ship's file bytes (header with the given name, at most
+// kShipNameLimit bytes, then every group in tree order) to out. The caller keeps the tree still: it holds
+// WorldLock, or no other thread can reach the ship.
+void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out);

@@ -1,0 +1,74 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "io/durable_file.h"
+#include "io/ship_file.h"
+#include "io/ship_file_layout.h"
+#include "io/ship_save_name.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
+
+std::mutex ShipSaveLock;
+
+// The file bytes of a ship; the caller holds WorldLock, so that a placement
+// on another thread cannot tear the file.
+static bool Snapshot(const Ship& ship, std::vector<uint8_t>& bytes) {
+    const char* name = ship.Name != nullptr ? ship.Name : "";
+    if (std::strlen(name) > kShipNameLimit) return LogError("Ship name's too long to save. What did you do.");
+    EncodeShip(ship, name, bytes);
+    return true;
+}
+
+// Compressing and writing run outside WorldLock, so neither the voxel pass
+// nor building waits for the disk.
+static bool WriteSnapshot(const char* path, const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> turn(ShipSaveLock);
+    return ReplaceWithGzipFile(path, bytes.data(), bytes.size());
+}
+
+static bool WriteToSaves(const std::string& saveName, const std::vector<uint8_t>& bytes) {
+    if (!PlainSaveName(saveName.c_str())) return false;
+    if (!PlatformMakeDirectory(kSaveDirectory)) {
+        return LogWarning("Could not create the saves directory; the ship was not saved");
+    }
+    return WriteSnapshot(ShipSavePath(saveName.c_str()).c_str(), bytes);
+}
+
+bool SaveShipFile(Ship& ship, const char* path) {
+    std::vector<uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> world(WorldLock);
+        if (!Snapshot(ship, bytes)) return false;
+    }
+    return WriteSnapshot(path, bytes);
+}
+
+bool SaveShip(Ship& ship) {
+    std::vector<uint8_t> bytes;
+    std::string saveName;
+    {
+        std::lock_guard<std::mutex> world(WorldLock);
+        if (!Snapshot(ship, bytes)) return false;
+        saveName = ship.SaveName != nullptr ? ship.SaveName : "";
+    }
+    return WriteToSaves(saveName, bytes);
+}
+
+bool SaveListedShip(uint16_t index) {
+    std::vector<uint8_t> bytes;
+    std::string saveName;
+    {
+        std::lock_guard<std::mutex> world(WorldLock);
+        if (index >= WorldShips.Count) return LogWarning("No ship at the player's ship index to save");
+        const Ship& ship = WorldShips.Ships[index];
+        if (!Snapshot(ship, bytes)) return false;
+        saveName = ship.SaveName != nullptr ? ship.SaveName : "";
+    }
+    return WriteToSaves(saveName, bytes);
+}
+
+void RemoveStaleSaveFiles() { RemoveTemporaryFiles(kSaveDirectory, kTemporarySuffix); }
