@@ -160,6 +160,7 @@ bool PlatformFileExists(const char* path) {
 
 bool PlatformMakeDirectory(const char* path) {
     if (mkdir(path, 0755) == 0) return true;
+    // A read-only file system may answer EROFS even where the directory exists.
     struct stat st{};
-    return errno == EEXIST && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
