@@ -14,6 +14,7 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "player/player.h"
+#include "render/gpu_buffers.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -71,6 +72,7 @@ int ProgramMain(int argc, char** argv) {
     WriteOptions();                // Step 20
     GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
     InitVoxelList(&GameVoxelList);  // Step 22
+    VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
     // Step 23: ship list with one ship, the player's, with its root (ship files).
     RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
     if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
