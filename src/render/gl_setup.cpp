@@ -60,7 +60,11 @@ void SetHints() {
         {GL_POLYGON_SMOOTH_HINT, "glhint7"},         {GL_TEXTURE_COMPRESSION_HINT, "glhint8"},
     };
     for (const auto& entry : kHints) {
-        glHint(entry.hint, GL_FASTEST);
+        // The clip-volume hint exists only with its extension; asking for it
+        // elsewhere is an error on every frame's first checkpoint.
+        if (entry.hint != GL_CLIP_VOLUME_CLIPPING_HINT_EXT || GLEW_EXT_clip_volume_hint) {
+            glHint(entry.hint, GL_FASTEST);
+        }
         GlCheckpoint(entry.label);
     }
     glDisable(GL_DITHER);

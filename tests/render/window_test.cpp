@@ -1,0 +1,298 @@
+// The renderer in a real window on the virtual X server: start-up, drawing
+// voxels over the skybox, strict mode, resizing and closing.
+#include "render/window.h"
+
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "render/frame.h"
+#include "render/gpu_buffers.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+#include "voxel/voxel_list.h"
+#include "window_close_message.h"
+
+// Mesa and the X libraries keep their allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libX11.so\nleak:libglfw.so\n"
+           "leak:libLLVM\nleak:libgallium\nleak:libdrm\nleak:libxcb\n";
+}
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int Brightest() const { return std::max(r, std::max(g, b)); }
+};
+
+// A list of voxels in caller-owned arrays, published as the pass would.
+struct TestList {
+    std::vector<float> floats;
+    std::vector<uint8_t> bytes;
+    VoxelList list{};
+
+    void Add(float x, float y, float z, float size, uint8_t r, uint8_t g, uint8_t b) {
+        floats.insert(floats.end(), {x, y, z, size});
+        bytes.insert(bytes.end(), {r, g, b, 255});
+    }
+    VoxelList& Publish(int32_t count) {
+        list.publishedFloats = floats.data();
+        list.publishedBytes = bytes.data();
+        list.publishedCount = count;
+        list.uploaded = 0;
+        return list;
+    }
+    VoxelList& Publish() { return Publish(static_cast<int32_t>(floats.size())); }
+};
+
+constexpr uint8_t kRed = 200, kGreen = 120, kBlue = 60;
+
+// A ball of quarter-block voxels (the coarse level of the pass) of the given
+// radius in blocks around a centre.
+void AddBall(TestList& test, float cx, float cy, float cz, float radius) {
+    const float step = 0.25f;
+    for (float x = -radius; x <= radius; x += step)
+        for (float y = -radius; y <= radius; y += step)
+            for (float z = -radius; z <= radius; z += step) {
+                if (x * x + y * y + z * z > radius * radius) continue;
+                // Lower corner plus (4 - 1) / 32, as the pass emits a coarse voxel.
+                test.Add(cx + x + 0.09375f, cy + y + 0.09375f, cz + z + 0.09375f, 4.0f, kRed, kGreen, kBlue);
+            }
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void Open(bool strict) {
+        dir.LinkRealConfig();
+        ErrorLogInit();
+        GameOptions.screenWidth = 1024;
+        GameOptions.screenHeight = 768;
+        GameOptions.antiAliasing = 0;
+        GameOptions.fov = 75;
+        GameOptions.fullScreen = 0;
+        GameOptions.maxVoxels = 1000000;
+        GameOptions.mesaGpu = strict ? 1 : 0;
+        ASSERT_TRUE(InitGraphics());
+        player = Player{};
+        player.shipPos[0] = 10.0f;
+        player.shipPos[1] = 10.0f;
+        player.shipPos[2] = 20.0f;
+    }
+
+    // Two blocks above the ball's centre, looking down at it.
+    void LookDownAtBall() {
+        player.shipPos[1] = 12.0f;
+        player.pitch = -std::atan(0.25f) / 0.017453292f;
+    }
+
+    // Draws two frames (the first one sets the state the next relies on)
+    // and reads the back buffer.
+    void Draw(const VoxelList& list) {
+        DrawFrame(player, list);
+        DrawFrame(player, list);
+        glFinish();
+        pixels.assign(1024 * 768 * 4, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    // x from the left, y from the bottom.
+    Pixel At(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 1024 + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    bool IsVoxelColour(Pixel p) const {
+        const double shade = p.r / static_cast<double>(kRed);
+        return p.r > 60 && std::abs(p.g - kGreen * shade) < 4 && std::abs(p.b - kBlue * shade) < 4;
+    }
+
+    // Pixels farther than the radius from the window centre.
+    std::vector<Pixel> Outside(int radius) const {
+        std::vector<Pixel> result;
+        for (int y = 0; y < 768; y += 2)
+            for (int x = 0; x < 1024; x += 2)
+                if ((x - 512) * (x - 512) + (y - 384) * (y - 384) > radius * radius) result.push_back(At(x, y));
+        return result;
+    }
+
+    TempDir dir;
+    Player player{};
+    std::vector<uint8_t> pixels;
+};
+
+// Every line the loggers write starts with one of these; a checkpoint line
+// starts with its label instead.
+bool IsLoggerLine(const std::string& line) {
+    return line.rfind("info: ", 0) == 0 || line.rfind("WARN: ", 0) == 0 || line.rfind("*ERR: ", 0) == 0;
+}
+
+TEST_F(RealWindow, StartsInCompatibilityModeWithNoCheckpointError) {
+    Open(false);
+    EXPECT_TRUE(Renderer.compatibilityMode);
+    EXPECT_TRUE(ErrorLogContains("info: Got compatibility mode \n"));
+    EXPECT_TRUE(ErrorLogContains("info: Successfully initialized shaders \n"));
+    EXPECT_TRUE(ErrorLogContains("info: FSAA 0x"));
+    EXPECT_TRUE(ErrorLogContains("info: MaxMaxVoxels:"));
+    EXPECT_FALSE(ErrorLogContains("*ERR:"));
+    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
+    EXPECT_EQ(Gpu.locationBytes, 33000000u);
+    EXPECT_EQ(Gpu.colourBytes, 8250000u);
+}
+
+TEST_F(RealWindow, DrawsShadedVoxelsInTheMiddleWithStarsAround) {
+    Open(false);
+    LookDownAtBall();
+    TestList ball;
+    AddBall(ball, 10.0f, 10.0f, 12.0f, 2.0f);
+    GpuLink(ball.Publish());
+    Draw(ball.list);
+    EXPECT_TRUE(GlCheckpoint("test frame"));
+
+    EXPECT_TRUE(IsVoxelColour(At(512, 384)));
+    // Seen from above, the voxel steps show their top faces beside their
+    // front faces, each in its own fixed shade.
+    int top = 0;
+    int front = 0;
+    for (int y = 250; y < 520; ++y) {
+        for (int x = 380; x < 640; ++x) {
+            const Pixel p = At(x, y);
+            if (!IsVoxelColour(p)) continue;
+            if (p.r == kRed) ++top;
+            if (std::abs(p.r - kRed * 0.85) < 1.5) ++front;
+        }
+    }
+    EXPECT_GT(top, 500);
+    EXPECT_GT(front, 500);
+
+    // Around the ball: a dark sky with stars in it.
+    const std::vector<Pixel> sky = Outside(220);
+    int stars = 0;
+    long total = 0;
+    for (const Pixel& p : sky) {
+        if (p.Brightest() > 90) ++stars;
+        total += p.Brightest();
+        EXPECT_FALSE(IsVoxelColour(p) && p.Brightest() > 120);
+    }
+    EXPECT_GE(stars, 30);
+    EXPECT_LT(total / static_cast<long>(sky.size()), 40);
+}
+
+TEST_F(RealWindow, StrictModeDrawsTheVoxelsWithoutSkybox) {
+    Open(true);
+    EXPECT_FALSE(Renderer.compatibilityMode);
+    EXPECT_TRUE(ErrorLogContains("WARN: We're in strict mode. Disabling old-style opengl calls \n"));
+    TestList ball;
+    AddBall(ball, 10.0f, 10.0f, 12.0f, 2.0f);
+    GpuLink(ball.Publish());
+    Draw(ball.list);
+    EXPECT_TRUE(IsVoxelColour(At(512, 384)));
+    for (const Pixel& p : Outside(220)) ASSERT_EQ(p.Brightest(), 0);
+}
+
+TEST_F(RealWindow, DrawsOnlyWholeVoxelsOfTheList) {
+    Open(true);
+    // A voxel in the middle of the view, one to its right and a third to
+    // its left of which only part is published.
+    TestList three;
+    three.Add(10.0f, 10.0f, 14.0f, 4.0f, kRed, kGreen, kBlue);
+    three.Add(11.5f, 10.0f, 14.0f, 4.0f, kRed, kGreen, kBlue);
+    three.Add(8.5f, 10.0f, 14.0f, 4.0f, kRed, kGreen, kBlue);
+    struct Case {
+        int32_t published;
+        bool middle, right, left;
+    };
+    const Case cases[] = {{0, false, false, false}, {3, false, false, false},
+                          {4, true, false, false},  {10, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.published);
+        GpuLink(three.Publish(c.published));
+        Draw(three.list);
+        EXPECT_EQ(IsVoxelColour(At(512, 384)), c.middle);
+        EXPECT_EQ(IsVoxelColour(At(512 + 128, 384)), c.right);
+        EXPECT_EQ(IsVoxelColour(At(512 - 124, 384)), c.left);
+    }
+}
+
+TEST_F(RealWindow, UploadStopsAtWhatTheBuffersHold) {
+    Open(true);
+    const uint32_t capacity = VoxelBufferCapacity();
+    TestList many;
+    many.floats.assign((static_cast<size_t>(capacity) + 100) * 4, 0.0f);
+    many.bytes.assign((static_cast<size_t>(capacity) + 100) * 4, 0);
+    VoxelList& list = many.Publish();
+    EXPECT_TRUE(GpuLink(list));
+    EXPECT_EQ(list.drawnCount, static_cast<int32_t>(capacity) * 4);
+    EXPECT_EQ(list.uploaded, 1);
+    EXPECT_TRUE(GlCheckpoint("after the upload"));
+    // An uploaded list is not sent again.
+    list.publishedCount = 8;
+    GpuLink(list);
+    EXPECT_EQ(list.drawnCount, static_cast<int32_t>(capacity) * 4);
+}
+
+TEST_F(RealWindow, ResizeKeepsAtLeast640By480) {
+    Open(false);
+    struct Case {
+        int width, height;
+        uint16_t screenWidth, screenHeight;
+        float scaleX, scaleY, scale;
+    };
+    const Case cases[] = {
+        {500, 300, 640, 480, 1.0f / 3.0f, 4.0f / 9.0f, 1.0f / 3.0f},
+        {1920, 1080, 1920, 1080, 1.0f, 1.0f, 1.0f},
+        {1024, 768, 1024, 768, 1024.0f / 1920.0f, 768.0f / 1080.0f, 1024.0f / 1920.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        OnWindowResize(c.width, c.height);
+        EXPECT_EQ(GameOptions.screenWidth, c.screenWidth);
+        EXPECT_EQ(GameOptions.screenHeight, c.screenHeight);
+        EXPECT_FLOAT_EQ(GameOptions.guiScaleX, c.scaleX);
+        EXPECT_FLOAT_EQ(GameOptions.guiScaleY, c.scaleY);
+        EXPECT_FLOAT_EQ(GameOptions.guiScale, c.scale);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.screenWidth);
+        EXPECT_EQ(viewport[3], c.screenHeight);
+        EXPECT_FLOAT_EQ(Renderer.projection2d[0], 2.0f / c.screenWidth);
+        EXPECT_FLOAT_EQ(Renderer.projection2d[5], 2.0f / c.screenHeight);
+    }
+    EXPECT_TRUE(GlCheckpoint("after resizing"));
+}
+
+TEST_F(RealWindow, ClosingTheWindowAsksToQuitAndKeepsItOpen) {
+    Open(false);
+    QuitFlag = 0;
+    SendCloseMessage(Renderer.window);
+    for (int i = 0; i < 100 && !QuitFlag; ++i) {
+        PresentFrame();
+        glfwWaitEventsTimeout(0.02);
+    }
+    EXPECT_EQ(QuitFlag, 1);
+    EXPECT_EQ(glfwWindowShouldClose(Renderer.window), GLFW_FALSE);
+}
+
+TEST_F(RealWindow, GlCheckpointReportsAPendingErrorWithItsLabel) {
+    Open(false);
+    glEnable(0x7fff);  // not a capability: GL_INVALID_ENUM
+    EXPECT_FALSE(GlCheckpoint("Deliberate"));
+    EXPECT_TRUE(ErrorLogContains("\nDeliberate: invalid enumerant\n"));
+    EXPECT_TRUE(GlCheckpoint("Deliberate"));
+}
+
+}  // namespace
