@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -119,31 +118,22 @@ TEST_F(Scheduler, SleepsTheRestOfTheTickInsteadOfSpinning) {
 
 TEST_F(Scheduler, BusyLockSkipsTheStepUntilItIsFree) {
     std::mutex lock;
-    std::mutex control;
-    std::condition_variable changed;
-    bool held = false;
-    bool release = false;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     std::thread holder([&] {
-        std::unique_lock<std::mutex> guard(control);
         lock.lock();
         held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return release; });
+        while (!release) pause();
         lock.unlock();
         held = false;
-        changed.notify_all();
     });
-    {
-        std::unique_lock<std::mutex> guard(control);
-        changed.wait(guard, [&] { return held; });
-    }
+    while (!held) pause();
     double releasedAt = 0.0;
     auto releaser = [&] {
         if (time.now >= 100.5 && releasedAt == 0.0) {
-            std::unique_lock<std::mutex> guard(control);
             release = true;
-            changed.notify_all();
-            changed.wait(guard, [&] { return !held; });
+            while (held) pause();
             releasedAt = time.now;
         }
         if (time.now >= 101.0) QuitFlag = 1;
