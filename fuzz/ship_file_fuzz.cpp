@@ -1,0 +1,83 @@
+// Feeds arbitrary ship files to the loader, the rebuild after loading
+// included. The first byte picks the form: odd, the rest is the file as it
+// lies on disk (damaged gzip streams, files that are no gzip at all); even,
+// the rest is the uncompressed content, gzipped here, so that the layout
+// reader sees every kind of bad index and short group.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <zlib.h>
+
+#include "core/error_log.h"
+#include "defs/component.h"
+#include "defs/material.h"
+#include "io/ship_file.h"
+#include "world/ship.h"
+
+namespace {
+
+// Every group may allocate a Chunk of 1000 blocks and side data; this bounds
+// the memory one input can take.
+constexpr size_t kLargestInput = 4096;
+
+void WriteFile(const char* path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A private directory with a small definition set (a plain cube and a light),
+// so that lights, visibility and mass run over real tables; the log stays
+// off the disk and the console.
+bool EnterScratchDirectory() {
+    char pattern[] = "/tmp/quarnel-fuzz-ship-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0) return false;
+    mkdir("config", 0755);
+    mkdir("config/text", 0755);
+    mkdir("config/graphics", 0755);
+    mkdir("config/graphics/components", 0755);
+    ErrorLogToFile(false);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return false;
+    WriteFile("config/text/materials", "1 2 100 4 5 1538 7 8 9 10 11 120 130 140 255 stone Common\n");
+    WriteFile("config/text/components",
+              "2 1 2 3 0 0 0 cube none 0 extra 0 Common\n5 1 2 3 200 100 50 cube light 0 extra 0 Common\n");
+    std::string model = "3MP";
+    for (int32_t word : {2, 16, 16, 16, 0, 0, 0}) model.append(reinterpret_cast<const char*>(&word), 4);
+    model.push_back('\0');
+    for (int i = 0; i < 4096; ++i) model.append({'\x64', '\x6e', '\x78', '\xff'});
+    WriteFile("config/graphics/components/cube.3mp", model);
+    return LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+}
+
+void WriteInput(const uint8_t* data, size_t size) {
+    const bool raw = (data[0] & 1) != 0;
+    const char* rest = reinterpret_cast<const char*>(data + 1);
+    if (raw) {
+        WriteFile("ship.sts", std::string(rest, size - 1));
+        return;
+    }
+    gzFile file = gzopen("ship.sts", "wb");
+    if (file == nullptr) std::abort();
+    if (size > 1) gzwrite(file, rest, static_cast<unsigned>(size - 1));
+    gzclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = EnterScratchDirectory();
+    if (!ready) std::abort();
+    if (size == 0 || size > kLargestInput) return 0;
+    WriteInput(data, size);
+    Ship ship{};
+    InitShip(ship);
+    if (!CreateRoot(ship)) std::abort();
+    ShipLoadReport report{};
+    LoadShipFile(ship, "ship.sts", &report);
+    FreeShip(ship);
+    return 0;
+}
