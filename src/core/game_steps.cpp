@@ -7,6 +7,7 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "io/ship_file.h"
 #include "player/dampening.h"
 #include "player/player.h"
 #include "ui/ui_mode.h"
@@ -55,7 +56,13 @@ double Parse() {
 }
 
 double Save() {
-    // Save: save the player's current ship from a copy of its record.
+    uint16_t ship;
+    {
+        // The ship switch changes the index under MotionLock.
+        std::lock_guard<std::mutex> motion(MotionLock);
+        ship = GamePlayer.shipIndex;
+    }
+    SaveListedShip(ship);  // takes WorldLock only to read the tree
     return 300.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/error_log.h"
 #include "core/free_voxels.h"
@@ -13,11 +14,14 @@
 #include "defs/language.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "io/ship_file.h"
 #include "player/player.h"
 #include "render/gpu_buffers.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
+#include "world/asteroid.h"
+#include "world/ship_list.h"
 
 uint8_t CoreCount = 4;
 
@@ -51,6 +55,26 @@ static void StartLogAndOptions() {
     SetOptionDefaults();
 }
 
+// Steps 26 to 28: the player's ship from saves/, or else a new asteroid
+// seeded with the clock, and the player placed relative to it. False when
+// the content cannot make an asteroid (its error line is written).
+static bool StartPlayerShip() {
+    RemoveStaleSaveFiles();
+    Ship& ship = WorldShips.Ships[GamePlayer.shipIndex];
+    if (!LoadShip(ship, ship.SaveName)) {
+        LogInfo("Generating asteroid for player");
+        const int64_t centre[3] = {GamePlayer.solarPos[0], GamePlayer.solarPos[1], GamePlayer.solarPos[2] - 60000};
+        if (!GenerateAsteroid(1, centre, ship, static_cast<uint32_t>(std::time(nullptr)))) return false;
+    }
+    GamePlayer.velocity[0] = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double blocks = static_cast<double>(GamePlayer.solarPos[axis] - ship.SolarLoc[axis]) * 0.0001;
+        GamePlayer.shipPos[axis] = static_cast<float>(blocks);
+    }
+    GameVoxelList.otherVoxelCount = 0;
+    return true;
+}
+
 int ProgramMain(int argc, char** argv) {
     StartLogAndOptions();
     InitFreeVoxels();
@@ -73,14 +97,15 @@ int ProgramMain(int argc, char** argv) {
     GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
     InitVoxelList(&GameVoxelList);  // Step 22
     VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
-    // Step 23: ship list with one ship, the player's, with its root (ship files).
+    if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23
     RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
     if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
-    // Step 26: LoadShip by SaveName, else "Generating asteroid for player" and an asteroid (ship files).
-    // Step 27: GamePlayer.velocity[0] = 1 (ship files).
-    // Step 28: GamePlayer.shipPos from the solar difference times 0.0001; otherVoxelCount = 0 (ship files).
+    if (!StartPlayerShip()) return 0;  // Steps 26 to 28
     GameOptions.flashlight = 0;  // Step 29: play starts with the flashlight off
     const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
+    // With the workers joined: quitting by closing the window must not lose
+    // the building since the last periodic save.
+    SaveListedShip(GamePlayer.shipIndex);
     // Step 31: shut sound down (audio).
     std::exit(threads ? 0 : 1);  // Step 32
 }
