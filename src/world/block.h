@@ -41,3 +41,5 @@ inline void SetBlockRotation(Block& block, uint8_t rotation) {
 inline void SetBlockTempUnstable(Block& block, bool unstable) {
     block.Flags = static_cast<uint8_t>((block.Flags & ~0x80) | (unstable ? 0x80 : 0));
 }
+
+static_assert(sizeof(Block) == 16, "every allocated Chunk holds 1000 Blocks");

@@ -1,6 +1,5 @@
 #include "world/block_access.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "core/locks.h"
 #include "defs/component.h"
 #include "defs/options.h"
+#include "world/cube_walk.h"
 #include "world/graphic_block.h"
 #include "world/lighting.h"
 #include "world/ship.h"
@@ -94,39 +94,23 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
     graphic.Damage = nullptr;
 }
 
-// Calls visit(x, y, z, block) for every non-empty block within the lighting
-// radius of (x, y, z) other than the centre, scanning whole Chunks at a time.
-template <typename Visit>
-void ForEachNearbyBlock(const Ship& ship, int x, int y, int z, Visit visit) {
-    const int lo[3] = {std::max(x - 16, 0), std::max(y - 16, 0), std::max(z - 16, 0)};
-    const int hi[3] = {std::min(x + 15, ShipSpan - 1), std::min(y + 15, ShipSpan - 1),
-                       std::min(z + 15, ShipSpan - 1)};
-    for (int cz = lo[2] / 10 * 10; cz <= hi[2]; cz += 10)
-        for (int cy = lo[1] / 10 * 10; cy <= hi[1]; cy += 10)
-            for (int cx = lo[0] / 10 * 10; cx <= hi[0]; cx += 10) {
-                TreePath path;
-                if (Locate(ship, cx, cy, cz, path) < LookupEmpty) continue;
-                const Block* blocks = path.Chunk->Blocks;
-                for (int k = std::max(cz, lo[2]); k <= std::min(cz + 9, hi[2]); ++k)
-                    for (int j = std::max(cy, lo[1]); j <= std::min(cy + 9, hi[1]); ++j)
-                        for (int i = std::max(cx, lo[0]); i <= std::min(cx + 9, hi[0]); ++i) {
-                            const Block& block = blocks[(i - cx) + 10 * (j - cy) + 100 * (k - cz)];
-                            if (BlockState(block) == BlockEmpty) continue;
-                            int dx = x - i, dy = y - j, dz = z - k;
-                            if (dx * dx + dy * dy + dz * dz > 255 || (dx == 0 && dy == 0 && dz == 0)) continue;
-                            visit(i, j, k, block);
-                        }
-            }
-}
-
 // Lets the lights around a changed cell see it: without ExperimentalLight the
 // new block only gathers their entries; with it every light is cast again
 // (its old entries cleared over its whole radius first).
 void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
     bool experimental = GameOptions.experimentalLight != 0;
-    ForEachNearbyBlock(ship, x, y, z, [&](int i, int j, int k, const Block& block) {
-        uint8_t colour[3];
-        LightColourOf(block, colour);
+    // Neighbouring blocks mostly share their component: remember the last one.
+    int lastComponent = -1;
+    uint8_t colour[3] = {0, 0, 0};
+    ForEachCellInCube(ship, x, y, z, [&](int i, int j, int k, ChunkSlot& chunk, int b) {
+        const Block& block = chunk.Blocks[b];
+        int dx = x - i, dy = y - j, dz = z - k;
+        if (BlockState(block) == BlockEmpty || dx * dx + dy * dy + dz * dz > 255) return;
+        if (dx == 0 && dy == 0 && dz == 0) return;
+        if (block.Component != lastComponent) {
+            lastComponent = block.Component;
+            LightColourOf(block, colour);
+        }
         if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
         if (experimental) {
             UncastLight(ship, i, j, k);

@@ -29,14 +29,8 @@ void Add(uint16_t& word, int delta) {
 
 void SetZero(uint16_t& word) { word = static_cast<uint16_t>(word & ~kCountMask); }
 
-int Digit(uint16_t value, int level) {
-    static constexpr int kDivisor[4] = {1000, 100, 10, 1};
-    return (value / kDivisor[level]) % 10;
-}
-
-uint16_t ChildIndex(uint16_t x, uint16_t y, uint16_t z, int level) {
-    return static_cast<uint16_t>(Digit(x, level) + 10 * Digit(y, level) + 100 * Digit(z, level));
-}
+// Child index from the three digits of one level.
+uint16_t ChildIndex(int dx, int dy, int dz) { return static_cast<uint16_t>(dx + 10 * dy + 100 * dz); }
 
 // The corner of child i at a level whose children are `size` cells wide.
 void ChildBase(int i, int size, int16_t& x, int16_t& y, int16_t& z) {
@@ -86,8 +80,9 @@ uint16_t ActiveCount(const ActiveCounts& counts, ActiveKind kind) {
 }
 
 TreeIndex SplitCoordinate(uint16_t x, uint16_t y, uint16_t z) {
-    return TreeIndex{ChildIndex(x, y, z, 0), ChildIndex(x, y, z, 1), ChildIndex(x, y, z, 2),
-                     ChildIndex(x, y, z, 3)};
+    return TreeIndex{ChildIndex(x / 1000 % 10, y / 1000 % 10, z / 1000 % 10),
+                     ChildIndex(x / 100 % 10, y / 100 % 10, z / 100 % 10),
+                     ChildIndex(x / 10 % 10, y / 10 % 10, z / 10 % 10), ChildIndex(x % 10, y % 10, z % 10)};
 }
 
 void JoinCoordinate(const TreeIndex& index, uint16_t& x, uint16_t& y, uint16_t& z) {

@@ -107,3 +107,5 @@ void MarkAroundForRebuild(Ship& ship, int x, int y, int z);
 bool FreeMeshCaches(GraphicBlock& graphic);
 bool FreeMeshCachesAt(Ship& ship, int x, int y, int z);
 void FreeAllMeshCaches(Ship& ship);
+
+static_assert(sizeof(GraphicBlock) == 64, "every allocated Chunk holds 1000 GraphicBlocks");

@@ -10,6 +10,7 @@
 #include "defs/options.h"
 #include "world/block.h"
 #include "world/block_tree.h"
+#include "world/cube_walk.h"
 #include "world/ray.h"
 #include "world/ship.h"
 
@@ -72,18 +73,55 @@ bool TraceSteps(const Ship& ship, int i, int j, int k, int sx, int sy, int sz, u
     return true;
 }
 
-// Calls visit(i, j, k) for every cell of the source's 32-cube inside the ship.
-template <typename Visit>
-void ForEachCubeCell(int sx, int sy, int sz, Visit visit) {
-    for (int i = sx - 16; i <= sx + 15; ++i) {
-        if (i < 0 || i >= ShipSpan) continue;
-        for (int j = sy - 16; j <= sy + 15; ++j) {
-            if (j < 0 || j >= ShipSpan) continue;
-            for (int k = sz - 16; k <= sz + 15; ++k) {
-                if (k >= 0 && k < ShipSpan) visit(i, j, k);
+// Adds one entry to a block's list; a full list keeps the nearer lights:
+// the new one replaces the first farther entry among the first eleven, else
+// the twelfth.
+int AddEntry(GraphicBlock& graphic, const LightEntry& entry) {
+    int count = graphic.Lights != nullptr ? graphic.LightCount : 0;
+    if (count < MaxLightEntries) {
+        void* grown = std::realloc(graphic.Lights, sizeof(LightEntry) * (count + 1));
+        if (grown == nullptr) return LogError("Could not allocate light list");
+        graphic.Lights = static_cast<LightEntry*>(grown);
+        graphic.Lights[count] = entry;
+        graphic.LightCount = static_cast<uint8_t>(count + 1);
+    } else {
+        int d = EntryDistance(entry.Dx, entry.Dy, entry.Dz);
+        int slot = MaxLightEntries - 1;
+        for (int e = 0; e < MaxLightEntries - 1; ++e) {
+            const LightEntry& old = graphic.Lights[e];
+            if (EntryDistance(old.Dx, old.Dy, old.Dz) > d) {
+                slot = e;
+                break;
             }
         }
+        graphic.Lights[slot] = entry;
     }
+    MarkChanged(graphic);
+    return LookupFound;
+}
+
+// Removes the first entry with the offset; 6 when none matched.
+int RemoveEntry(GraphicBlock& graphic, int dx, int dy, int dz) {
+    int count = graphic.Lights != nullptr ? graphic.LightCount : 0;
+    if (count == 0) {
+        MarkChanged(graphic);
+        graphic.LitColour[0] = 0;
+        return 6;
+    }
+    int found = -1;
+    for (int e = 0; e < count && found < 0; ++e) {
+        const LightEntry& old = graphic.Lights[e];
+        if (old.Dx == dx && old.Dy == dy && old.Dz == dz) found = e;
+    }
+    if (found < 0) return 6;
+    for (int e = found; e + 1 < count; ++e) graphic.Lights[e] = graphic.Lights[e + 1];
+    graphic.LightCount = static_cast<uint8_t>(count - 1);
+    if (graphic.LightCount == 0) {
+        std::free(graphic.Lights);
+        graphic.Lights = nullptr;
+    }
+    MarkChanged(graphic);
+    return LookupFound;
 }
 
 }  // namespace
@@ -104,80 +142,39 @@ bool IsLightSource(const Block& block) {
 int AddLightEntry(Ship& ship, const LightEntry& entry, int x, int y, int z) {
     GraphicBlock* graphic;
     int result = LocateGraphic(ship, x, y, z, graphic);
-    if (result != LookupFound) return result;
-    int count = graphic->Lights != nullptr ? graphic->LightCount : 0;
-    if (count < MaxLightEntries) {
-        void* grown = std::realloc(graphic->Lights, sizeof(LightEntry) * (count + 1));
-        if (grown == nullptr) return LogError("Could not allocate light list");
-        graphic->Lights = static_cast<LightEntry*>(grown);
-        graphic->Lights[count] = entry;
-        graphic->LightCount = static_cast<uint8_t>(count + 1);
-    } else {
-        // A full list keeps the nearer lights: the new one replaces the first
-        // farther entry among the first eleven, else the twelfth.
-        int d = EntryDistance(entry.Dx, entry.Dy, entry.Dz);
-        int slot = MaxLightEntries - 1;
-        for (int e = 0; e < MaxLightEntries - 1; ++e) {
-            const LightEntry& old = graphic->Lights[e];
-            if (EntryDistance(old.Dx, old.Dy, old.Dz) > d) {
-                slot = e;
-                break;
-            }
-        }
-        graphic->Lights[slot] = entry;
-    }
-    MarkChanged(*graphic);
-    return LookupFound;
+    return result == LookupFound ? AddEntry(*graphic, entry) : result;
 }
 
 int RemoveLightEntry(Ship& ship, int dx, int dy, int dz, int x, int y, int z) {
     GraphicBlock* graphic;
     int result = LocateGraphic(ship, x, y, z, graphic);
-    if (result != LookupFound) return result;
-    int count = graphic->Lights != nullptr ? graphic->LightCount : 0;
-    if (count == 0) {
-        MarkChanged(*graphic);
-        graphic->LitColour[0] = 0;
-        return 6;
-    }
-    int found = -1;
-    for (int e = 0; e < count && found < 0; ++e) {
-        const LightEntry& old = graphic->Lights[e];
-        if (old.Dx == dx && old.Dy == dy && old.Dz == dz) found = e;
-    }
-    if (found < 0) return 6;
-    for (int e = found; e + 1 < count; ++e) graphic->Lights[e] = graphic->Lights[e + 1];
-    graphic->LightCount = static_cast<uint8_t>(count - 1);
-    if (graphic->LightCount == 0) {
-        std::free(graphic->Lights);
-        graphic->Lights = nullptr;
-    }
-    MarkChanged(*graphic);
-    return LookupFound;
+    return result == LookupFound ? RemoveEntry(*graphic, dx, dy, dz) : result;
 }
 
 void CastLight(Ship& ship, int sx, int sy, int sz, const uint8_t colour[3]) {
     bool experimental = GameOptions.experimentalLight != 0;
-    ForEachCubeCell(sx, sy, sz, [&](int i, int j, int k) {
+    ForEachCellInCube(ship, sx, sy, sz, [&](int i, int j, int k, ChunkSlot& chunk, int b) {
         LightEntry entry{static_cast<int8_t>(sx - i), static_cast<int8_t>(sy - j), static_cast<int8_t>(sz - k),
                          colour[0], colour[1], colour[2], 0};
-        if (!WithinRadius(entry.Dx, entry.Dy, entry.Dz)) return;
-        bool atSource = i == sx && j == sy && k == sz;
-        if (experimental && !atSource) {
-            // Only occupied cells keep entries; skip the walk for the rest.
-            TreePath path;
-            if (LocateInTree(ship, SplitCoordinate(i, j, k), path) != LookupFound) return;
-            if (!TraceSteps(ship, i, j, k, sx, sy, sz, entry.Steps)) return;
+        if (!WithinRadius(entry.Dx, entry.Dy, entry.Dz) || BlockState(chunk.Blocks[b]) == BlockEmpty) return;
+        if (chunk.Graphics == nullptr) {
+            LogError("Unallocated graphicblock");
+            return;
         }
-        AddLightEntry(ship, entry, i, j, k);
+        bool atSource = i == sx && j == sy && k == sz;
+        if (experimental && !atSource && !TraceSteps(ship, i, j, k, sx, sy, sz, entry.Steps)) return;
+        AddEntry(chunk.Graphics[b], entry);
     });
 }
 
 void UncastLight(Ship& ship, int sx, int sy, int sz) {
-    ForEachCubeCell(sx, sy, sz, [&](int i, int j, int k) {
-        if (i == sx && j == sy && k == sz) return;
-        RemoveLightEntry(ship, static_cast<int8_t>(sx - i), static_cast<int8_t>(sy - j),
-                         static_cast<int8_t>(sz - k), i, j, k);
+    ForEachCellInCube(ship, sx, sy, sz, [&](int i, int j, int k, ChunkSlot& chunk, int b) {
+        if ((i == sx && j == sy && k == sz) || BlockState(chunk.Blocks[b]) == BlockEmpty) return;
+        if (chunk.Graphics == nullptr) {
+            LogError("Unallocated graphicblock");
+            return;
+        }
+        RemoveEntry(chunk.Graphics[b], sx - i, sy - j, sz - k);
     });
 }
 
