@@ -13,6 +13,7 @@
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
+#include "world/ship_list.h"
 #include "world/ship_switch.h"
 
 Relaxed<uint8_t> FrameCounter{0};
@@ -91,8 +92,12 @@ double Misc() {
 }
 
 double MoveBackend() {
-    // Ship motion: every ship's solar position minus its velocity; for the current ship the
-    // player's velocity relative to it (times 0.0001) and the collision pass.
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        Ship& ship = WorldShips.Ships[i];
+        for (int axis = 0; axis < 3; ++axis) ship.SolarLoc[axis] -= ship.Velocity[axis];
+    }
+    // Collisions: for the current ship, the player's velocity relative to it ((player - ship)
+    // times 0.0001, as floats) and the collision and impact pass with a copy of the ship record.
     return 0.033;
 }
 
