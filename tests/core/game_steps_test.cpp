@@ -10,6 +10,7 @@
 #include "core/locks.h"
 #include "defs/options.h"
 #include "support/temp_dir.h"
+#include "world/ship_list.h"
 
 namespace {
 
@@ -63,6 +64,19 @@ TEST(GameSteps, OpsAgesLooseVoxelsAndPublishesTheFrameCount) {
     EXPECT_EQ(GameOptions.framesPerSecond, 42);
     EXPECT_EQ(FrameCounter, 0);
     EXPECT_EQ(FreeVoxels.voxels[0].life, 4);
+}
+
+TEST(GameSteps, MoveBackendMovesEveryShipAgainstItsVelocity) {
+    ASSERT_TRUE(StartShipList());
+    ASSERT_EQ(AddShip(), 1);
+    WorldShips.Ships[0].Velocity[0] = 5;
+    WorldShips.Ships[1].Velocity[2] = -7;
+    const int64_t x0 = WorldShips.Ships[0].SolarLoc[0];
+    const int64_t z1 = WorldShips.Ships[1].SolarLoc[2];
+    EXPECT_DOUBLE_EQ(MoveBackend(), 0.033);
+    MoveBackend();
+    EXPECT_EQ(WorldShips.Ships[0].SolarLoc[0], x0 - 10);
+    EXPECT_EQ(WorldShips.Ships[1].SolarLoc[2], z1 + 14);
 }
 
 }  // namespace
