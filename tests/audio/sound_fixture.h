@@ -1,0 +1,66 @@
+// A real OpenAL device for sound tests: OpenAL Soft's wave back end records
+// everything the game plays into recording.wav in the test's own directory,
+// and the helpers here measure that recording.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+// A recording folded to one channel (the mean of its channels).
+struct Recording {
+    int rate = 0;
+    std::vector<float> samples;
+
+    // Root mean square over [from, to) seconds; 0 for an empty range.
+    double Rms(double from, double to) const;
+    // Amplitude of a sine of `hz` over [from, to) seconds (Goertzel).
+    double ToneAmplitude(double hz, double from, double to) const;
+    double Seconds() const { return rate ? static_cast<double>(samples.size()) / rate : 0; }
+};
+
+// Reads a RIFF/WAVE file of 16-bit PCM or 32-bit float samples. A file
+// whose sizes were never written (a device that was not closed) is read to
+// its end. Empty when the file is missing or not a wave file.
+Recording ReadRecording(const std::string& path);
+
+// RMS of an Ogg Vorbis file over [from, to) seconds, folded to one channel.
+double OggRms(const std::string& path, double from, double to);
+
+// A tone for a fixture sound: frequency 0 writes silence.
+struct Tone {
+    double hz;
+    double seconds;
+};
+
+// A frequency with a whole number of cycles in one mix period of the test
+// device: copies of it started in different periods add up instead of
+// cancelling each other out.
+double MixAlignedHz(int cyclesPerPeriod);
+
+// Writes a mono 16-bit wave file of a sine at half of full scale. The decoder
+// goes by content, so fixtures may carry the game's .ogg names.
+void WriteToneFile(const std::string& path, const Tone& tone);
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every effect file of the game under config/audio/sounds/, silent and
+    // short unless `tones` names it, leaving out the files in `missing`.
+    void WriteEffectFixtures(const std::map<std::string, Tone>& tones, const std::vector<std::string>& missing = {});
+    void WriteMusicFixture(const std::string& name, const Tone& tone);
+    // Shuts sound down (which closes the recording) and reads it.
+    Recording StopAndRecord();
+    bool RecordingExists() const;
+
+    TempDir dir;
+};
+
+// The effect files the game loads.
+const std::vector<std::string>& EffectFileNames();
