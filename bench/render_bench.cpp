@@ -148,28 +148,34 @@ BENCHMARK(BM_GameFrame)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The game reads config/ from its working directory: run in a fresh one
-// that links the source tree's.
-bool EnterWorkingDirectory() {
+// that links the source tree's, removed again at the end.
+std::filesystem::path EnterWorkingDirectory() {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "quarnel-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
+    if (!mkdtemp(pattern.data())) return {};
     fs::current_path(pattern);
     std::error_code error;
     fs::create_directory_symlink(fs::path(QUARNEL_SOURCE_DIR) / "config", "config", error);
-    return !error;
+    return pattern;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!EnterWorkingDirectory()) return 1;
+    const std::filesystem::path directory = EnterWorkingDirectory();
+    if (directory.empty()) return 1;
     ErrorLogInit();
     GameOptions.screenWidth = 1024;
     GameOptions.screenHeight = 768;
-    if (!InitGraphics()) return 1;
-    MakeBare();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const bool opened = InitGraphics();
+    if (opened) {
+        MakeBare();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    std::error_code error;
+    std::filesystem::current_path(directory.parent_path(), error);
+    std::filesystem::remove_all(directory, error);
+    return opened ? 0 : 1;
 }
