@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "audio/sound.h"
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -80,8 +81,19 @@ static void UpdateDampening() {
     if (hold.owns_lock()) KeepDampeningMode(GamePlayer, UiMode == UiPlay);
 }
 
+// The jets' sound follows the player's motion values, read under MotionLock
+// like the bookkeeping after it; the sound calls run after the lock is released.
+static void UpdateThrusters() {
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    const bool moving = (GamePlayer.modeFlags & MovingBit) != 0;
+    const int32_t speed = GamePlayer.speed;
+    hold.unlock();
+    UpdateThrusterSound(GameTime(), moving, DampeningMode, speed, ThrustLevel);
+}
+
 double SoundUpdates() {
-    // Sound: the thruster-sound update.
+    UpdateThrusters();
     UpdateDampening();
     return 0.033;
 }
@@ -107,11 +119,7 @@ double Movement() {
 }
 
 double NextSong() {
-    static bool started = false;
-    const double pause = started ? static_cast<double>(std::rand() % 240 + 120) : 180.0;
-    started = true;
-    // Songs: start the designated track the first time, a random track after, and add its length.
-    return pause;
+    return SongStep();
 }
 
 ThreadingSystem QuadCoreSystem() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "audio/sound.h"
 #include "core/error_log.h"
 #include "core/free_voxels.h"
 #include "core/game_steps.h"
@@ -81,10 +82,10 @@ int ProgramMain(int argc, char** argv) {
     // Step 6: window and renderer (render): InitGraphics; on failure LogError "Unable to initialize graphics system" and return 0.
     // Step 7: register the input handlers (render).
     // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
-    // Step 9: sound start-up (audio); on failure LogWarning "Unable to initialize sound system".
+    if (!InitSound()) LogWarning("Unable to initialize sound system");  // Step 9
     if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"
     if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
-    // Step 13: clear the thruster-sound state and its timer (audio).
+    ResetThrusterSound();  // Step 13
     // Step 14: interface set-up: fonts, GUI images, language file (definitions, render).
     LoadLanguage();  // Step 14, the language file; a missing one leaves texts empty and names "Unknown"
     BuildComponentCategories();  // Step 15
@@ -106,6 +107,6 @@ int ProgramMain(int argc, char** argv) {
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.
     SaveListedShip(GamePlayer.shipIndex);
-    // Step 31: shut sound down (audio).
+    ShutdownSound();  // Step 31
     std::exit(threads ? 0 : 1);  // Step 32
 }
