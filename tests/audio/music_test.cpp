@@ -121,6 +121,8 @@ struct NoMusicCase {
     bool cannotOpenLine;
 };
 
+void PrintTo(const NoMusicCase& c, std::ostream* os) { *os << (c.folder ? "empty folder" : "no folder"); }
+
 class NoMusicTest : public SoundTest, public ::testing::WithParamInterface<NoMusicCase> {};
 
 TEST_P(NoMusicTest, EffectsStillPlay) {

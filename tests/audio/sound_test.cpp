@@ -54,6 +54,8 @@ struct BrokenEffect {
     bool present;  // present but not a sound file
 };
 
+void PrintTo(const BrokenEffect& b, std::ostream* os) { *os << (b.present ? "broken " : "missing ") << b.name; }
+
 class BrokenEffectTest : public SoundTest, public ::testing::WithParamInterface<BrokenEffect> {};
 
 TEST_P(BrokenEffectTest, SwitchesSoundOffWithBothWarnings) {
