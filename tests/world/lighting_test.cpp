@@ -155,7 +155,9 @@ TEST_F(Lighting, ExperimentalLightIsBlockedAfterFiveOccupiedSteps) {
     const Case cases[] = {{101, 0}, {102, 2}, {103, 5}, {104, -1}, {106, -1}};
     for (const Case& c : cases) {
         ASSERT_EQ(EntriesOf(100, 100, c.z, 100, 100, 100), c.steps < 0 ? 0 : 1) << c.z;
-        if (c.steps >= 0) EXPECT_EQ(GraphicOf(100, 100, c.z).Lights[0].Steps, c.steps) << c.z;
+        if (c.steps >= 0) {
+            EXPECT_EQ(GraphicOf(100, 100, c.z).Lights[0].Steps, c.steps) << c.z;
+        }
     }
 }
 
