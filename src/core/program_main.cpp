@@ -88,6 +88,7 @@ int ProgramMain(int argc, char** argv) {
     ResetThrusterSound();  // Step 13
     // Step 14: interface set-up: fonts, GUI images, language file (definitions, render).
     LoadLanguage();  // Step 14, the language file; a missing one leaves texts empty and names "Unknown"
+    UiToggleAllowed = 1;  // Step 14: with the interface set up, the menu may open
     BuildComponentCategories();  // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16

@@ -2,6 +2,7 @@
 
 #include "core/error_log.h"
 #include "player/player.h"
+#include "render/window.h"
 
 Relaxed<uint8_t> UiMode{UiPlay};
 Relaxed<uint8_t> UiToggleAllowed{0};
@@ -9,14 +10,14 @@ Relaxed<uint8_t> UiToggleAllowed{0};
 uint8_t ToggleMenu(Player& player) {
     if (!UiToggleAllowed) return 0;
     if (UiMode == UiPlay) {
-        // Window: show and free the pointer.
+        SetMouseCaptured(false);
         player.aimFlags[1] |= MenuOpenBit;
         UiMode = UiMenu;
         // Menus: build the main menu (screen 0).
         return 1;
     }
     if (UiMode == UiMenu) {
-        // Window: hide and capture the pointer.
+        SetMouseCaptured(true);
         player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);
         UiMode = UiPlay;
         return 0;
