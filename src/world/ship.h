@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "world/block_tree.h"
+#include "world/graphic_block.h"
 
 // Derived size, box and mass of a ship; owned by it.
 struct ShipSummary {
