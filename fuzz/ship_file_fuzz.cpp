@@ -30,12 +30,18 @@ void WriteFile(const char* path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Where the input is written for the loader to read.
+std::string ShipPath;
+
 // A private directory with a small definition set (a plain cube and a light),
 // so that lights, visibility and mass run over real tables; the log stays
-// off the disk and the console.
-bool EnterScratchDirectory() {
+// off the disk and the console. The working directory is restored after the
+// tables are loaded, because libFuzzer reads its corpus by relative paths.
+bool PrepareScratchDirectory() {
     char pattern[] = "/tmp/quarnel-fuzz-ship-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) return false;
+    char previous[4096];
+    if (!getcwd(previous, sizeof(previous)) || !mkdtemp(pattern) || chdir(pattern) != 0) return false;
+    ShipPath = std::string(pattern) + "/ship.sts";
     mkdir("config", 0755);
     mkdir("config/text", 0755);
     mkdir("config/graphics", 0755);
@@ -50,17 +56,18 @@ bool EnterScratchDirectory() {
     model.push_back('\0');
     for (int i = 0; i < 4096; ++i) model.append({'\x64', '\x6e', '\x78', '\xff'});
     WriteFile("config/graphics/components/cube.3mp", model);
-    return LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+    const bool loaded = LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+    return chdir(previous) == 0 && loaded;
 }
 
 void WriteInput(const uint8_t* data, size_t size) {
     const bool raw = (data[0] & 1) != 0;
     const char* rest = reinterpret_cast<const char*>(data + 1);
     if (raw) {
-        WriteFile("ship.sts", std::string(rest, size - 1));
+        WriteFile(ShipPath.c_str(), std::string(rest, size - 1));
         return;
     }
-    gzFile file = gzopen("ship.sts", "wb");
+    gzFile file = gzopen(ShipPath.c_str(), "wb");
     if (file == nullptr) std::abort();
     if (size > 1) gzwrite(file, rest, static_cast<unsigned>(size - 1));
     gzclose(file);
@@ -69,7 +76,7 @@ void WriteInput(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = EnterScratchDirectory();
+    static const bool ready = PrepareScratchDirectory();
     if (!ready) std::abort();
     if (size == 0 || size > kLargestInput) return 0;
     WriteInput(data, size);
@@ -77,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitShip(ship);
     if (!CreateRoot(ship)) std::abort();
     ShipLoadReport report{};
-    LoadShipFile(ship, "ship.sts", &report);
+    LoadShipFile(ship, ShipPath.c_str(), &report);
     FreeShip(ship);
     return 0;
 }
