@@ -101,6 +101,8 @@ TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     const pid_t pid = StartChild(BuildDir() + "/quarnel", {"single"}, dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
     const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
+    // Let every loop run its steps a few times before the stop comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(pid, SIGTERM);
     const auto stopAsked = std::chrono::steady_clock::now();
     const int code = WaitChild(pid);
@@ -108,6 +110,7 @@ TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     ASSERT_TRUE(running) << dir.ReadFile("errors.txt");
     EXPECT_EQ(code, 0) << dir.ReadFile("errors.txt");
     EXPECT_LT(stopSeconds, 1.0);
+    RecordProperty("stop_ms", static_cast<int>(stopSeconds * 1000));
 
     const std::string log = dir.ReadFile("errors.txt");
     EXPECT_EQ(log.rfind("info: Error System Initialized \ninfo: Version 0.23.0 Demo  \n", 0), 0u) << log;
