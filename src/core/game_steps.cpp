@@ -11,6 +11,9 @@
 #include "io/ship_file.h"
 #include "player/dampening.h"
 #include "player/player.h"
+#include "render/frame.h"
+#include "render/window.h"
+#include "ui/key_codes.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -27,24 +30,40 @@ LoopClock GameClock() {
     return LoopClock{GameTime, PlatformSleepSeconds};
 }
 
+// The frame draws from a copy of the player taken under MotionLock; while
+// the movement step holds the lock, the last copy is drawn again.
+static const Player& FramePlayer() {
+    static Player view{};
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (hold.owns_lock()) view = GamePlayer;
+    return view;
+}
+
 double Render() {
     const double swapStart = GameTime();
-    // Render: swap the window's buffers, then poll events (the input handlers run here).
+    PresentFrame();  // the input handlers run in here
     const double drawStart = GameTime();
     ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
-    // Render: in play mode put the cursor at (ScreenWidth / 2, ScreenHeight / 2).
+    if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     // Render: aim with UpdateAim(GamePlayer, copy of GamePlayer, copy of the current ship).
-    // Render: on the projection-refresh request, OnWindowResize(ScreenWidth, ScreenHeight) and clear it.
-    // Render: draw the frame from GamePlayer and GameVoxelList.
+    if (ProjectionRefreshRequest) {
+        OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
+        ProjectionRefreshRequest = 0;
+    }
+    DrawFrame(FramePlayer(), GameVoxelList);
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
     return 1.0 / 64.0;
 }
 
 double GpuLink() {
-    // GpuLink: unless F4 (key 261) is held, upload GameVoxelList.
+    // Holding F4 keeps the last uploaded voxels on screen.
+    if (!KeyDown(kKeyF4)) GpuLink(GameVoxelList);
     return 0.066;
 }
+
+// The step, apart from the upload of the same name, for the tables below.
+static double (*const GpuLinkStep)() = GpuLink;
 
 double Parse() {
     SwitchShips();
@@ -126,7 +145,7 @@ ThreadingSystem QuadCoreSystem() {
     return ThreadingSystem{
         "Starting quad core threading system",
         {"Main Thread",
-         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLink},
+         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
           {nullptr, 0.01, nullptr, Render}}},
         {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
          {"Thread 3/4",
@@ -150,7 +169,7 @@ ThreadingSystem DualCoreSystem() {
           {"Misc:", 0.05, nullptr, Misc},
           {"OPS:", 0.4, &WorldLock, OPS},
           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-          {"GpuLink:", 0.0, &GpuLinkLock, GpuLink},
+          {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
           {nullptr, 0.01, nullptr, Render}}},
         {{"Thread 2/2",
           {{"Parse:", 0.1, &WorldLock, Parse},
