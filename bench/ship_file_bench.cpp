@@ -142,9 +142,9 @@ void BM_GzreadFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveShipFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GzwriteFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadShipFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GzreadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveShipFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GzwriteFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadShipFile)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GzreadFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();
