@@ -1,5 +1,4 @@
-// Feeds arbitrary bytes to the options reader as config/text/options.
-#include <sys/stat.h>
+// Feeds arbitrary bytes to the options reader.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,25 +9,25 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 
-// Works in a private directory and keeps the log off the disk and the console.
-static bool EnterScratchDirectory() {
+// A private scratch file; the log stays off the disk and the console.
+static std::string ScratchFile() {
     char pattern[] = "/tmp/quarnel-fuzz-options-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) return false;
-    mkdir("config", 0755);
-    mkdir("config/text", 0755);
+    const int fd = mkstemp(pattern);
+    if (fd < 0) std::abort();
+    close(fd);
     ErrorLogToFile(false);
-    return std::freopen("/dev/null", "w", stdout) != nullptr;
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    return pattern;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = EnterScratchDirectory();
-    if (!ready) std::abort();
-    FILE* file = std::fopen(kOptionsPath, "wb");
+    static const std::string path = ScratchFile();
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     ResetOptions();
-    ReadOptions();
+    ReadOptionsFile(path.c_str());
     OptionLines(true);
     return 0;
 }

@@ -272,7 +272,11 @@ bool SetOptionDefaults() {
 }
 
 bool ReadOptions() {
-    FILE* file = std::fopen(kOptionsPath, "r");
+    return ReadOptionsFile(kOptionsPath);
+}
+
+bool ReadOptionsFile(const char* path) {
+    FILE* file = std::fopen(path, "r");
     if (!file) return false;
     TokenReader tokens(file);
     Section section = Section::Int;

@@ -112,6 +112,8 @@ void ResetOptions();
 // Reads config/text/options over the current values; false when it cannot be
 // opened. A file that ends without "End" keeps what was read.
 bool ReadOptions();
+// The same from another file.
+bool ReadOptionsFile(const char* path);
 // Writes every key in its order and format to config/text/options.
 bool WriteOptions();
 // The lines WriteOptions writes, without their line ends; with sectionKeys
