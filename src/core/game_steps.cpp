@@ -118,7 +118,11 @@ double SoundUpdates() {
 }
 
 double Misc() {
-    // Window: in play mode, when the window is not active or is iconified, ToggleMenu(GamePlayer).
+    if (UiMode == UiPlay && (!WindowIsActive() || WindowIsIconified())) {
+        // The menu-open bit is part of the player record, written under MotionLock.
+        std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+        if (hold.owns_lock()) ToggleMenu(GamePlayer);
+    }
     return 0.25;
 }
 
