@@ -151,6 +151,7 @@ bool LoadShip(Ship& ship, const char* saveName) {
     // saveName may be the ship's own SaveName, which the load replaces.
     const std::string path = ShipSavePath(saveName);
     std::printf("Loading ship: %s \n", path.c_str());
+    std::fflush(stdout);
     ShipLoadReport report{};
     const bool loaded = LoadShipFile(ship, path.c_str(), &report);
     if (report.damaged) {

@@ -139,11 +139,16 @@ TEST(KilledSave, ASaveKilledPartWayLeavesThePreviousFileLoadable) {
         for (;;) SaveShip(big.ship);
     }
     // Kill it as soon as its first save has begun writing.
-    for (int wait = 0; wait < 20000 && !fs::exists("saves/Default.sts.tmp"); ++wait) usleep(500);
+    bool writing = false;
+    for (int wait = 0; wait < 20000 && !writing; ++wait) {
+        writing = fs::exists("saves/Default.sts.tmp");
+        if (!writing) usleep(500);
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(writing) << "the child never began a save";
     bool damaged = true;
     const int count = BlockCountOf("saves/Default.sts", &damaged);
     EXPECT_FALSE(damaged);
