@@ -6,7 +6,6 @@
 
 #include "audio/sound.h"
 #include "core/error_log.h"
-#include "core/free_voxels.h"
 #include "core/game_steps.h"
 #include "core/helpers.h"
 #include "core/locks.h"
@@ -80,7 +79,6 @@ static bool StartPlayerShip() {
 
 int ProgramMain(int argc, char** argv) {
     StartLogAndOptions();
-    InitFreeVoxels();
     if (!InitGraphics()) return LogError("Unable to initialize graphics system");  // Step 6
     RegisterInputState();  // Step 7: the close and resize handlers came with the window
     // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
