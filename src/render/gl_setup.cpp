@@ -36,7 +36,12 @@ void SetGlobalState() {
     glDepthRange(0.0, 1.0);
     glShadeModel(GL_FLAT);
     GlCheckpoint("Opengl misc settings");
-    if (GameOptions.antiAliasing != 0) glEnable(GL_MULTISAMPLE);
+    // GL starts with multisampling on; without samples it stays off.
+    if (GameOptions.antiAliasing != 0) {
+        glEnable(GL_MULTISAMPLE);
+    } else {
+        glDisable(GL_MULTISAMPLE);
+    }
     GlCheckpoint("Antialias init");
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -75,14 +75,15 @@ void AddBall(TestList& test, float cx, float cy, float cz, float radius) {
 
 class RealWindow : public ::testing::Test {
 protected:
-    void Open(bool strict) {
-        dir.LinkRealConfig();
+    void Open(bool strict, uint8_t antiAliasing = 0, uint8_t fullScreen = 0) {
+        if (!linked) dir.LinkRealConfig();
+        linked = true;
         ErrorLogInit();
         GameOptions.screenWidth = 1024;
         GameOptions.screenHeight = 768;
-        GameOptions.antiAliasing = 0;
+        GameOptions.antiAliasing = antiAliasing;
         GameOptions.fov = 75;
-        GameOptions.fullScreen = 0;
+        GameOptions.fullScreen = fullScreen;
         GameOptions.maxVoxels = 1000000;
         GameOptions.mesaGpu = strict ? 1 : 0;
         ASSERT_TRUE(InitGraphics());
@@ -131,6 +132,7 @@ protected:
     }
 
     TempDir dir;
+    bool linked = false;
     Player player{};
     std::vector<uint8_t> pixels;
 };
@@ -152,6 +154,35 @@ TEST_F(RealWindow, StartsInCompatibilityModeWithNoCheckpointError) {
     for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
     EXPECT_EQ(Gpu.locationBytes, 33000000u);
     EXPECT_EQ(Gpu.colourBytes, 8250000u);
+}
+
+TEST_F(RealWindow, MultisamplingFollowsAntiAliasing) {
+    Open(false, 0);
+    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
+    Open(false, 4);
+    EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
+    EXPECT_TRUE(ErrorLogContains("info: FSAA 4x"));
+}
+
+TEST_F(RealWindow, FullScreenTakesTheDesktopSizeAsTheScreenSize) {
+    Open(false, 0, 1);
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(GameOptions.desktopWidth, mode->width);
+    EXPECT_EQ(GameOptions.desktopHeight, mode->height);
+    EXPECT_EQ(GameOptions.screenWidth, mode->width);
+    EXPECT_EQ(GameOptions.screenHeight, mode->height);
+}
+
+TEST_F(RealWindow, MouseCaptureIsAppliedWhenTheFrameIsPresented) {
+    Open(false);
+    SetMouseCaptured(true);
+    EXPECT_EQ(glfwGetInputMode(Renderer.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+    PresentFrame();
+    EXPECT_EQ(glfwGetInputMode(Renderer.window, GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+    SetMouseCaptured(false);
+    PresentFrame();
+    EXPECT_EQ(glfwGetInputMode(Renderer.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
 }
 
 TEST_F(RealWindow, DrawsShadedVoxelsInTheMiddleWithStarsAround) {
