@@ -81,6 +81,20 @@ private:
     std::string name_;
 };
 
+// The game on the given display; this process keeps its own.
+pid_t StartGame(const std::string& display, const std::string& outputPath) {
+    const char* previous = std::getenv("DISPLAY");
+    const std::string kept = previous ? previous : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    const pid_t pid = StartChild(BuildDir() + "/quarnel", {}, outputPath);
+    if (previous) {
+        setenv("DISPLAY", kept.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    return pid;
+}
+
 // A screenshot of the game's window, 8 bits per channel.
 bool TakeScreenshot(const std::string& display, const std::string& path) {
     const std::string command = "DISPLAY=" + display + " import -depth 8 -window \"$(DISPLAY=" + display +
@@ -122,8 +136,7 @@ TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     MirrorRealConfig(dir);
     const PrivateDisplay display(dir);
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    const pid_t pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
+    const pid_t pid = StartGame(display.name(), dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
     const bool running = WaitForLog(pid, "threading system", 60.0);
     // A few voxel passes, uploads and frames.
