@@ -3,7 +3,10 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,13 +83,16 @@ TEST(KeyCodes, KeysPressedInTheWindowReachTheTableAndTheHandler) {
     keyEvents.clear();
     glfwFocusWindow(Renderer.window);
     for (int i = 0; i < 20; ++i) PresentFrame();
-    ASSERT_EQ(std::system("xdotool keydown F4"), 0);
+    // Sent to this process's window: other tests may have windows with the
+    // focus on the same server.
+    const std::string window = "$(xdotool search --pid " + std::to_string(getpid()) + " | head -n 1)";
+    ASSERT_EQ(std::system(("xdotool keydown --window " + window + " F4").c_str()), 0);
     for (int i = 0; i < 100 && !KeyDown(kKeyF4); ++i) {
         glfwWaitEventsTimeout(0.02);
         PresentFrame();
     }
     EXPECT_TRUE(KeyDown(kKeyF4));
-    ASSERT_EQ(std::system("xdotool keyup F4"), 0);
+    ASSERT_EQ(std::system(("xdotool keyup --window " + window + " F4").c_str()), 0);
     for (int i = 0; i < 100 && KeyDown(kKeyF4); ++i) {
         glfwWaitEventsTimeout(0.02);
         PresentFrame();
