@@ -14,7 +14,7 @@
 
 namespace {
 
-struct PngSpec {
+struct PngImage {
     int width;
     int height;
     int bitDepth;
@@ -22,19 +22,19 @@ struct PngSpec {
     std::vector<uint8_t> samples;   // rows back to back, as libpng writes them
 };
 
-void WritePng(const std::string& path, const PngSpec& spec) {
+void WritePng(const std::string& path, const PngImage& image) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (spec.bitDepth == 16) png_set_swap(png);
-    const size_t rowBytes = spec.samples.size() / spec.height;
-    for (int y = 0; y < spec.height; ++y) {
-        png_write_row(png, spec.samples.data() + rowBytes * y);
+    if (image.bitDepth == 16) png_set_swap(png);
+    const size_t rowBytes = image.samples.size() / image.height;
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, image.samples.data() + rowBytes * y);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -49,7 +49,7 @@ protected:
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngImage image;
     std::vector<uint8_t> expected;
 };
 
@@ -65,7 +65,7 @@ TEST_F(ImageReaders, PngComesOutAsRgbaRowsInFileOrder) {
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WritePng("image.png", c.spec);
+        WritePng("image.png", c.image);
         std::vector<uint8_t> buffer(c.expected.size() + 4, 0xee);
         EXPECT_EQ(ReadPng(buffer.data(), c.expected.size(), "image.png"), 1);
         EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + c.expected.size()), c.expected);
@@ -76,7 +76,7 @@ TEST_F(ImageReaders, PngComesOutAsRgbaRowsInFileOrder) {
 TEST_F(ImageReaders, PngThatWouldOverrunOrCannotBeReadIsRefused) {
     struct Refusal {
         const char* name;
-        PngSpec spec;
+        PngImage image;
         size_t bufferBytes;
         const char* line;
     };
@@ -88,7 +88,7 @@ TEST_F(ImageReaders, PngThatWouldOverrunOrCannotBeReadIsRefused) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
-        WritePng("image.png", c.spec);
+        WritePng("image.png", c.image);
         std::vector<uint8_t> buffer(c.bufferBytes, 0xee);
         EXPECT_EQ(ReadPng(buffer.data(), buffer.size(), "image.png"), 0);
         EXPECT_TRUE(ErrorLogContains(c.line));
