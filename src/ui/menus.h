@@ -1,0 +1,35 @@
+// The menu screens: the main menu, the text screen, the settings tabs and
+// the two block pages, what a click on their widgets does, and drawing the
+// screen on show. Everything here runs on the main thread (the input
+// handlers and the frame's 2D pass).
+#pragma once
+
+#include <cstdint>
+
+struct Player;
+
+// Answers of MenuClick.
+constexpr uint8_t MenuClickDone = 1;
+constexpr uint8_t MenuClickQuit = 2;  // the caller sets QuitFlag
+
+// Directions of ScrollBlockList.
+constexpr uint8_t ScrollDown = 0;
+constexpr uint8_t ScrollUp = 1;
+
+// Screen 0: five buttons (continue, online play, settings, quit, ship yard).
+void BuildMainMenu();
+// Screen 6: a short notice and a button back to the game.
+void BuildTextScreen();
+
+// A press of MainMouse or SecondaryMouse in menu mode: runs the action of
+// the hovered widget, then closes the menu when the done button asked for it.
+// Answers MenuClickDone, or MenuClickQuit for the quit button.
+uint8_t MenuClick(Player& player);
+
+// Whether a block page (screen 12 or 13) is on show; the wheel and the
+// arrow and page keys scroll only there.
+bool MenuShowsBlockPage();
+
+// Draws the dimmed backdrop, every widget and, on the block pages while the
+// tutorial runs, the tutorial box. Called by the frame's 2D pass in menu mode.
+void DrawMenu();
