@@ -24,6 +24,7 @@
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
 #include "world/ship_list.h"
+#include "world/ship_switch.h"
 
 uint8_t CoreCount = 4;
 
@@ -63,7 +64,9 @@ static void StartLogAndOptions() {
 static bool StartPlayerShip() {
     RemoveStaleSaveFiles();
     Ship& ship = WorldShips.Ships[GamePlayer.shipIndex];
-    if (!LoadShip(ship, ship.SaveName)) {
+    if (LoadShip(ship, ship.SaveName)) {
+        BringShipInReach(ship, GamePlayer.solarPos);
+    } else {
         LogInfo("Generating asteroid for player");
         const int64_t centre[3] = {GamePlayer.solarPos[0], GamePlayer.solarPos[1], GamePlayer.solarPos[2] - 60000};
         if (!GenerateAsteroid(1, centre, ship, static_cast<uint32_t>(std::time(nullptr)))) return false;

@@ -13,7 +13,6 @@
 namespace {
 
 // A ship becomes current only within this many blocks of its box.
-constexpr uint16_t kSwitchRange = 30;
 
 struct Candidate {
     int index;
@@ -62,7 +61,7 @@ bool Inside(const uint16_t d[3]) { return d[0] == 0 && d[1] == 0 && d[2] == 0; }
 void PickShip() {
     std::lock_guard<std::mutex> lock(MotionLock);
     int current = GamePlayer.shipIndex;
-    Candidate best{current, {kSwitchRange, kSwitchRange, kSwitchRange}, {0, 0, 0}};
+    Candidate best{current, {ShipReach, ShipReach, ShipReach}, {0, 0, 0}};
     for (int i = 0; i < WorldShips.Count; ++i) {
         if (WorldShips.Ships[i].Summary == nullptr) continue;
         Candidate c = Measure(i);
@@ -87,4 +86,21 @@ void SwitchShips() {
         if (WorldShips.Ships[i].Summary == nullptr) SummariseShipLocked(WorldShips.Ships[i]);
     }
     PickShip();
+}
+
+void BringShipInReach(Ship& ship, const int64_t viewerSolar[3]) {
+    const ShipSummary* box = ship.Summary;
+    if (box == nullptr || box->BlockCount == 0) return;
+    const int low[3] = {box->MinX, box->MinY, box->MinZ};
+    const int high[3] = {box->MaxX, box->MaxY, box->MaxZ};
+    bool inReach = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int64_t at = (viewerSolar[axis] - ship.SolarLoc[axis]) / SolarPerBlock;
+        inReach = inReach && at >= low[axis] - ShipReach && at <= high[axis] + ShipReach;
+    }
+    if (inReach) return;
+    const double eye[3] = {box->CentreX + 0.5, box->CentreY + 0.5, high[2] + 1.0 + 6.0};
+    for (int axis = 0; axis < 3; ++axis) {
+        ship.SolarLoc[axis] = viewerSolar[axis] - static_cast<int64_t>(eye[axis] * SolarPerBlock);
+    }
 }

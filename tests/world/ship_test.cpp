@@ -136,3 +136,20 @@ TEST_F(SwitchTest, InsideTwoShipsTheNearerCentreWins) {
         EXPECT_TRUE(ErrorLogContains("*ERR: Inside two ships! \n"));
     }
 }
+
+TEST_F(SwitchTest, AShipFarFromTheViewerIsBroughtInFrontOfIt) {
+    Ship& ship = WorldShips.Ships[0];  // as loaded: block (5050, 5050, 5050) at the solar origin
+    for (int x = 4998; x <= 5002; ++x) PlaceBlockAt(ship, MakeBlock(kCube), x, 5000, 5000);
+    ASSERT_TRUE(SummariseShip(ship));
+    const int64_t viewer[3] = {0, 0, 0};
+    BringShipInReach(ship, viewer);
+    float at[3];
+    for (int a = 0; a < 3; ++a) at[a] = static_cast<float>(viewer[a] - ship.SolarLoc[a]) * 0.0001f;
+    EXPECT_NEAR(at[0], 5000.5f, 0.01f);
+    EXPECT_NEAR(at[1], 5000.5f, 0.01f);
+    EXPECT_NEAR(at[2], 5007.0f, 0.01f);  // 6 blocks beyond the box's far face
+
+    const int64_t before[3] = {ship.SolarLoc[0], ship.SolarLoc[1], ship.SolarLoc[2]};
+    BringShipInReach(ship, viewer);  // now within reach: left where it is
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(ship.SolarLoc[a], before[a]);
+}
