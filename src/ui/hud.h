@@ -1,0 +1,68 @@
+// The heads-up display of play mode: the text-entry line, the message lines,
+// the ship's name, the tutorial box, the frame rate in debug mode, the tool
+// lamps, the crosshair and the block panel, whose three boxes slide out and
+// back in when the selection changes. Drawn by the frame's 2D pass on the
+// main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/relaxed.h"
+
+struct Block;
+struct Player;
+
+constexpr int kHudMessageLines = 10;
+constexpr int kTextEntryBytes = 256;
+// Cursor index while no text entry is open.
+constexpr int16_t kNoTextEntry = -2;
+
+// The text-entry line opened with T; edited by the key handlers, drawn here.
+struct TextEntryLine {
+    char text[kTextEntryBytes];  // typed text with the cursor mark at cursor
+    int16_t cursor;              // -1 right after opening, kNoTextEntry when closed
+    int16_t count;               // typed characters
+    double blinkDeadline;        // seconds of the window library's clock
+};
+
+extern TextEntryLine TextEntry;
+
+// The debug overlay (F2): the HUD shows the frame rate while it is set.
+extern Relaxed<uint8_t> DebugOverlay;
+
+// One sliding box of the block panel.
+struct HudSlide {
+    int16_t offset;  // GUI units; negative while out of view
+    int8_t step;     // per frame; 0 at rest
+};
+
+struct HudState {
+    std::string messages[kHudMessageLines];
+    HudSlide materialBox;
+    std::string shownMaterial;
+    HudSlide componentBox;
+    std::string shownComponent;
+    HudSlide facingBox;
+    uint8_t shownFacing;
+};
+
+extern HudState Hud;
+
+// Empty messages, the boxes at rest with empty texts and facing 0, no text
+// entry open, debug overlay off.
+void InitHud();
+
+// The facing box's image for a Facing code; 0 for codes above 6.
+uint8_t FacingImage(uint8_t facing);
+
+// Flips the cursor mark once the deadline has passed and sets the next one
+// 0.8 s later. Nothing while no entry is open.
+void BlinkTextEntry(TextEntryLine& entry, double now);
+
+// Moves the three boxes one frame toward what buildBlock holds.
+void StepBlockPanel(const Block& buildBlock);
+
+// Draws the HUD for the player (nothing while GameOptions.debugHud, the HUD
+// flag, is clear). The 2D program and its vertex array must be bound.
+void DrawHud(const Player& player);
