@@ -45,6 +45,8 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     for (int n = 0; n < kNeighbourCount; ++n) {
         build.neighbours[n] = LookNeighbour(ship, x + kNeighbourSteps[n][0],
                                             y + kNeighbourSteps[n][1], z + kNeighbourSteps[n][2]);
+        const CacheNeighbour& near = build.neighbours[n];
+        if (near.present && near.state == BlockDamaged && near.damage != nullptr) build.damagedNeighbour = true;
     }
     build.preview = (graphic.GfxFlags & GfxRebuild) == 0 && graphic.MeshCount[MeshFineOpaque] > 0;
     build.previewAlpha = static_cast<uint8_t>(graphic.MeshCount[MeshFineOpaque] & 0xff);
@@ -74,9 +76,12 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
 
 // Whether the block's own model is walked at all: whole blocks with a facing.
 bool Walkable(const Block& block, CacheBuild& build) {
-    return BlockState(block) == BlockWhole && build.model != nullptr &&
-           build.visibleModel != nullptr &&
-           GetOrientation(build.facing, build.rotation, build.orientation);
+    if (BlockState(block) != BlockWhole || build.model == nullptr || build.visibleModel == nullptr ||
+        !GetOrientation(build.facing, build.rotation, build.orientation)) {
+        return false;
+    }
+    PrepareInverse(build);
+    return true;
 }
 
 // Copies the built lists into arrays of count + 1 records.
@@ -84,10 +89,12 @@ void StoreLists(GraphicBlock& graphic, bool withCoarse) {
     if (graphic.Mesh == nullptr) graphic.Mesh = new MeshCache{};
     for (int level = 0; level < MeshLevelCount; ++level) {
         const int count = level < MeshMedium || withCoarse ? Lists.count[level] : 0;
-        CacheVoxel* voxels = new CacheVoxel[count + 1]{};
-        CacheColour* colours = new CacheColour[count + 1]{};
+        CacheVoxel* voxels = new CacheVoxel[count + 1];
+        CacheColour* colours = new CacheColour[count + 1];
         std::memcpy(voxels, Lists.voxels[level], count * sizeof(CacheVoxel));
         std::memcpy(colours, Lists.colours[level], count * sizeof(CacheColour));
+        voxels[count] = CacheVoxel{};
+        colours[count] = CacheColour{};
         graphic.Mesh->Voxels[level] = voxels;
         graphic.Mesh->Colours[level] = colours;
         graphic.MeshCount[level] = static_cast<int16_t>(count);
@@ -172,7 +179,6 @@ int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Pla
     // Frees the old arrays and the frames of the old ring: a rebuild makes a
     // new ring, and the old frames would otherwise be lost.
     if (firstFrame == nullptr) FreeMeshCaches(graphic);
-    std::fill(std::begin(Lists.fineMap), std::end(Lists.fineMap), int16_t{-1});
     for (int& count : Lists.count) count = 0;
     if (Walkable(block, build)) WalkModel(build, Lists);
     if (!build.preview) MergeLevels(build, Lists, graphic.LitColour);
@@ -194,6 +200,9 @@ void RebuildShipCaches(Ship& ship, const Player& snapshot) {
         if (graphic == nullptr) return;
         uint16_t x, y, z;
         JoinCoordinate(index, x, y, z);
+        // Asked for as a rebuild: a block that still has its caches must not
+        // be taken for the preview by its level-0 count.
+        graphic->GfxFlags |= GfxRebuild;
         BuildBlockCache(block, ship, x, y, z, snapshot, *graphic, nullptr);
     });
 }

@@ -28,6 +28,11 @@ struct CacheBuild {
     uint16_t x, y, z;
     int facing, rotation;
     Orientation orientation;
+    int step[3];                     // model-index step of block-local +x, +y, +z
+    // The inverse of the orientation, per block-local axis: the bit shift of
+    // the model coordinate it reads (0, 4, 8) and whether it runs backwards.
+    int localShift[3];
+    bool localFlip[3];
     const ModelVoxel* model;         // raw model of the block's component
     const ModelVoxel* visibleModel;
     const MaterialDef* material;
@@ -42,6 +47,7 @@ struct CacheBuild {
     float lightPos[MaxLightEntries][3];
     float lightColour[MaxLightEntries][3];
     CacheNeighbour neighbours[kNeighbourCount];
+    bool damagedNeighbour;           // some neighbour may show a hole
 };
 
 // The lists while they are built, before each is copied into an exactly
@@ -50,13 +56,17 @@ struct CacheLists {
     CacheVoxel voxels[MeshLevelCount][4096];
     CacheColour colours[MeshLevelCount][4096];
     int count[MeshLevelCount];
-    // Model index -> fine entry: list * 4096 + index, or -1 when the model
-    // voxel produced nothing.
-    int16_t fineMap[kModelVoxels];
-    // Medium cell (a/2 + 8 b/2 + 64 c/2) -> medium index, or -1.
-    int16_t mediumMap[512];
 };
 
+// Derives step, localShift and localFlip from the orientation.
+void PrepareInverse(CacheBuild& build);
+// The block-local sub-voxel that shows model index (after PrepareInverse).
+inline void LocalOf(const CacheBuild& build, int index, int local[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const int c = (index >> build.localShift[axis]) & 15;
+        local[axis] = build.localFlip[axis] ? 15 - c : c;
+    }
+}
 // Walks the visible model into the two fine lists.
 void WalkModel(const CacheBuild& build, CacheLists& lists);
 // Builds the medium and coarse lists from the fine ones; answers the block

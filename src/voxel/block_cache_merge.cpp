@@ -1,7 +1,10 @@
 // The coarser levels of a cache build: 2x2x2 cells of fine voxels merge into
 // medium voxels, 2x2x2 medium cells into coarse ones, and the coarse colours
-// average into the block colour. Both merges reuse the maps of the walk.
+// average into the block colour. Each level is summed per cell in one run
+// over the finer list, then the cells are read out in order (x outermost,
+// z innermost); the model is not looked at again.
 #include <algorithm>
+#include <cstring>
 
 #include "core/helpers.h"
 #include "voxel/block_cache_build.h"
@@ -11,8 +14,12 @@ namespace {
 // A translucent fine voxel counts in a medium cell only above this alpha.
 constexpr uint8_t kMergeAlphaAbove = 150;
 
-int ModelIndexAt(const Orientation& o, int x, int y, int z) {
-    return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z;
+// Exact sum / n for sums up to 8 x 255 and n from 1 to 8 by a multiply: a
+// division per channel and cell would be a good part of the whole build.
+constexpr uint32_t kReciprocal[9] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192};
+
+inline uint8_t Divide(int sum, int n) {
+    return static_cast<uint8_t>((static_cast<uint32_t>(sum) * kReciprocal[n]) >> 16);
 }
 
 struct ColourSum {
@@ -23,63 +30,47 @@ struct ColourSum {
         b += c.B;
         ++n;
     }
-    CacheColour Average() const {
-        return CacheColour{static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n),
-                           static_cast<uint8_t>(b / n), 255};
-    }
+    // For at most eight members.
+    CacheColour Average() const { return CacheColour{Divide(r, n), Divide(g, n), Divide(b, n), 255}; }
 };
 
-void AppendMerged(CacheLists& lists, int list, int a, int b, int c, int modelIndex,
-                  const CacheColour& colour) {
-    const int n = lists.count[list]++;
-    lists.voxels[list][n] = CacheVoxel{static_cast<int8_t>(a), static_cast<int8_t>(b),
-                                       static_cast<int8_t>(c), 0, static_cast<uint16_t>(modelIndex)};
-    lists.colours[list][n] = colour;
+// Cell sums of one level: side cells per axis, cell (i, j, k) at i + side j + side^2 k.
+ColourSum Cells[512];
+
+int ModelIndexAt(const Orientation& o, int x, int y, int z) {
+    return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z;
 }
 
-void MergeMedium(const CacheBuild& build, CacheLists& lists) {
-    std::fill(std::begin(lists.mediumMap), std::end(lists.mediumMap), int16_t{-1});
-    for (int a = 0; a < kModelSide; a += 2) {
-        for (int b = 0; b < kModelSide; b += 2) {
-            for (int c = 0; c < kModelSide; c += 2) {
-                ColourSum sum;
-                for (int member = 0; member < 8; ++member) {
-                    const int index = ModelIndexAt(build.orientation, a + (member & 1),
-                                                   b + ((member >> 1) & 1), c + (member >> 2));
-                    const int entry = lists.fineMap[index];
-                    if (entry < 0) continue;
-                    const int list = entry / kModelVoxels;
-                    const CacheColour& colour = lists.colours[list][entry % kModelVoxels];
-                    if (list == MeshFineOpaque || colour.A > kMergeAlphaAbove) sum.Add(colour);
-                }
-                if (sum.n == 0) continue;
-                lists.mediumMap[a / 2 + 8 * (b / 2) + 64 * (c / 2)] =
-                    static_cast<int16_t>(lists.count[MeshMedium]);
-                AppendMerged(lists, MeshMedium, a, b, c, ModelIndexAt(build.orientation, a, b, c),
-                             sum.Average());
-            }
-        }
+void SumInto(const CacheLists& lists, int list, int shift, int side, uint8_t alphaAbove) {
+    for (int i = 0; i < lists.count[list]; ++i) {
+        const CacheColour& colour = lists.colours[list][i];
+        if (colour.A <= alphaAbove) continue;
+        const CacheVoxel& v = lists.voxels[list][i];
+        Cells[(v.X >> shift) + side * (v.Y >> shift) + side * side * (v.Z >> shift)].Add(colour);
     }
 }
 
-// Merges the coarse cells and answers the sum of their colours.
-ColourSum MergeCoarse(const CacheBuild& build, CacheLists& lists) {
+// Reads the cells of edge (2 or 4 sub-voxels) out into list, in order;
+// answers the sum of the colours written.
+ColourSum ReadOut(const CacheBuild& build, CacheLists& lists, int list, int edge) {
+    const int side = kModelSide / edge;
     ColourSum total;
-    for (int a = 0; a < kModelSide; a += 4) {
-        for (int b = 0; b < kModelSide; b += 4) {
-            for (int c = 0; c < kModelSide; c += 4) {
-                ColourSum sum;
-                for (int member = 0; member < 8; ++member) {
-                    const int cell = (a / 2 + (member & 1)) + 8 * (b / 2 + ((member >> 1) & 1)) +
-                                     64 * (c / 2 + (member >> 2));
-                    const int entry = lists.mediumMap[cell];
-                    if (entry >= 0) sum.Add(lists.colours[MeshMedium][entry]);
-                }
+    for (int a = 0; a < side; ++a) {
+        for (int b = 0; b < side; ++b) {
+            for (int c = 0; c < side; ++c) {
+                const ColourSum& sum = Cells[a + side * b + side * side * c];
                 if (sum.n == 0) continue;
                 const CacheColour colour = sum.Average();
-                AppendMerged(lists, MeshCoarse, a, b, c, ModelIndexAt(build.orientation, a, b, c),
-                             colour);
-                total.Add(colour);
+                const int n = lists.count[list]++;
+                lists.voxels[list][n] =
+                    CacheVoxel{static_cast<int8_t>(a * edge), static_cast<int8_t>(b * edge),
+                               static_cast<int8_t>(c * edge), 0,
+                               static_cast<uint16_t>(ModelIndexAt(build.orientation, a * edge, b * edge, c * edge))};
+                lists.colours[list][n] = colour;
+                total.r += colour.R;
+                total.g += colour.G;
+                total.b += colour.B;
+                ++total.n;
             }
         }
     }
@@ -91,8 +82,13 @@ ColourSum MergeCoarse(const CacheBuild& build, CacheLists& lists) {
 void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]) {
     lists.count[MeshMedium] = 0;
     lists.count[MeshCoarse] = 0;
-    MergeMedium(build, lists);
-    const ColourSum total = MergeCoarse(build, lists);
+    std::fill(std::begin(Cells), std::end(Cells), ColourSum{});
+    SumInto(lists, MeshFineOpaque, 1, 8, 0);
+    SumInto(lists, MeshFineTranslucent, 1, 8, kMergeAlphaAbove);
+    ReadOut(build, lists, MeshMedium, 2);
+    std::fill(std::begin(Cells), std::begin(Cells) + 64, ColourSum{});
+    SumInto(lists, MeshMedium, 2, 4, 0);
+    const ColourSum total = ReadOut(build, lists, MeshCoarse, 4);
     if (total.n == 0) return;
     const uint32_t corner = static_cast<uint32_t>(build.x) * build.y * build.z;
     const float f = std::max(0.0f, 1.0f - 2.0f * build.comScruffiness * HashUnit(corner));

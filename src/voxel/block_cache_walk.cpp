@@ -53,14 +53,34 @@ struct Direction {
 constexpr Direction kDirections[6] = {{1, 1, 2}, {1, -1, 3}, {2, 1, 4},
                                       {2, -1, 5}, {0, 1, 0}, {0, -1, 1}};
 
+// Whether the neighbour in direction d lets the sub-voxel be seen.
+bool OpenToward(const CacheBuild& build, const Direction& d, int index, const int local[3]) {
+    const int c = local[d.axis] + d.sign;
+    if (c >= 0 && c < kModelSide) return OpenValue(build, build.model[index + d.sign * build.step[d.axis]].opacity);
+    const CacheNeighbour& n = build.neighbours[d.neighbour];
+    if (!n.present) return true;
+    const int across = d.sign > 0 ? 0 : kModelSide - 1;
+    return NeighbourTest(n, d.axis == 0 ? across : local[0], d.axis == 1 ? across : local[1],
+                         d.axis == 2 ? across : local[2]) == kShown;
+}
+
 int SubVoxelVisibility(const CacheBuild& build, int index, const int local[3], uint8_t value) {
-    const int steps[3] = {build.orientation.StepX, build.orientation.StepY, build.orientation.StepZ};
+    // On the block's surface the glass rule cannot apply, and without a
+    // damaged neighbour there is no hole: the first open side decides.
+    const bool surface = local[0] == 0 || local[0] == 15 || local[1] == 0 || local[1] == 15 ||
+                         local[2] == 0 || local[2] == 15;
+    if (surface && !build.damagedNeighbour) {
+        for (const Direction& d : kDirections) {
+            if (OpenToward(build, d, index, local)) return kShown;
+        }
+        return kHidden;
+    }
     int open = 0;
     int translucentInside = 0;
     for (const Direction& d : kDirections) {
         const int c = local[d.axis] + d.sign;
         if (c >= 0 && c < kModelSide) {
-            const uint8_t next = build.model[index + d.sign * steps[d.axis]].opacity;
+            const uint8_t next = build.model[index + d.sign * build.step[d.axis]].opacity;
             if (OpenValue(build, next)) {
                 ++open;
                 if (next >= 2) ++translucentInside;
@@ -72,9 +92,10 @@ int SubVoxelVisibility(const CacheBuild& build, int index, const int local[3], u
             ++open;
             continue;
         }
-        int touch[3] = {local[0], local[1], local[2]};
-        touch[d.axis] = d.sign > 0 ? 0 : kModelSide - 1;
-        const int answer = NeighbourTest(n, touch[0], touch[1], touch[2]);
+        // The touching sub-voxel of the neighbour, across the crossed face.
+        const int across = d.sign > 0 ? 0 : kModelSide - 1;
+        const int answer = NeighbourTest(n, d.axis == 0 ? across : local[0], d.axis == 1 ? across : local[1],
+                                         d.axis == 2 ? across : local[2]);
         if (answer == kHole) return kHole;
         if (answer == kShown) ++open;
     }
@@ -84,18 +105,25 @@ int SubVoxelVisibility(const CacheBuild& build, int index, const int local[3], u
     return kShown;
 }
 
+// A colour or light triple. Kept as named fields returned by value: the
+// build runs this per sub-voxel, and small arrays on the stack cost it a
+// store-forwarding stall each time they are reread.
+struct Rgb {
+    float r, g, b;
+};
+
 // Light factors at a sub-voxel: the flashlight and the block's lights.
-void LightAt(const CacheBuild& build, const int local[3], float factor[3]) {
+Rgb LightAt(const CacheBuild& build, const int local[3]) {
     const float px = build.x + local[0] * 0.0625f;
     const float py = build.y + local[1] * 0.0625f;
     const float pz = build.z + local[2] * 0.0625f;
-    float sum[3] = {0.0f, 0.0f, 0.0f};
+    Rgb sum{0.0f, 0.0f, 0.0f};
     if (build.flashlight) {
         const float u = std::abs(build.viewer[0] - px) + std::abs(build.viewer[1] - py) +
                         std::abs(build.viewer[2] - pz);
         if (u <= 16.0f) {
             const float fade = u > 1.0f ? 1.0f - u / 16.0f : 1.0f;
-            for (int c = 0; c < 3; ++c) sum[c] = kFlashlight[c] * fade;
+            sum = Rgb{kFlashlight[0] * fade, kFlashlight[1] * fade, kFlashlight[2] * fade};
         }
     }
     for (int l = 0; l < build.lightCount; ++l) {
@@ -105,9 +133,12 @@ void LightAt(const CacheBuild& build, const int local[3], float factor[3]) {
         const float d = ApproxSqrt(dx * dx + dy * dy + dz * dz);
         if (d > 16.0f) continue;
         const float fade = d > 1.0f ? 1.0f - d / 16.0f : 1.0f;
-        for (int c = 0; c < 3; ++c) sum[c] += fade * build.lightColour[l][c];
+        sum.r += fade * build.lightColour[l][0];
+        sum.g += fade * build.lightColour[l][1];
+        sum.b += fade * build.lightColour[l][2];
     }
-    for (int c = 0; c < 3; ++c) factor[c] = sum[c] > 255.0f ? 1.0f : sum[c] * kByteScale;
+    auto factor = [](float v) { return v > 255.0f ? 1.0f : v * kByteScale; };
+    return Rgb{factor(sum.r), factor(sum.g), factor(sum.b)};
 }
 
 uint8_t ToByte(float value) {
@@ -126,40 +157,29 @@ constexpr Bases kTranslucentBases{0.2f, 0.6f};
 constexpr Bases kHoleBases{0.45f, 0.65f};
 
 // Channel colours of one voxel, before the light.
-void ShadedColour(const CacheBuild& build, const ModelVoxel& voxel, float h, Bases bases,
-                  float out[3]) {
+Rgb ShadedColour(const CacheBuild& build, const ModelVoxel& voxel, float h, Bases bases) {
     if (voxel.opacity == kMaterialColourVoxel) {
         const float brightness = voxel.red == 0 ? 0.4f : voxel.red / 255.0f;
         const float r = std::max(0.0f, bases.material - h * build.matScruffiness) * brightness;
-        out[0] = r * build.material->red;
-        out[1] = r * build.material->green;
-        out[2] = r * build.material->blue;
-    } else {
-        const float r = std::max(0.0f, bases.own - h * build.comScruffiness);
-        out[0] = r * voxel.red;
-        out[1] = r * voxel.green;
-        out[2] = r * voxel.blue;
+        return Rgb{r * build.material->red, r * build.material->green, r * build.material->blue};
     }
+    const float r = std::max(0.0f, bases.own - h * build.comScruffiness);
+    return Rgb{r * voxel.red, r * voxel.green, r * voxel.blue};
 }
 
-void Append(CacheLists& lists, int list, int index, const int local[3], const float colour[3],
-            uint8_t alpha) {
+void Append(CacheLists& lists, int list, int index, const int local[3], Rgb colour, uint8_t alpha) {
     const int n = lists.count[list]++;
     lists.voxels[list][n] = CacheVoxel{static_cast<int8_t>(local[0]), static_cast<int8_t>(local[1]),
                                        static_cast<int8_t>(local[2]), 0,
                                        static_cast<uint16_t>(index)};
-    lists.colours[list][n] = CacheColour{ToByte(colour[0]), ToByte(colour[1]), ToByte(colour[2]), alpha};
-    lists.fineMap[index] = static_cast<int16_t>(list * kModelVoxels + n);
+    lists.colours[list][n] = CacheColour{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), alpha};
 }
 
 void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, int index,
              const int local[3], const ModelVoxel& voxel) {
     const float h = HashUnit(build.seed * static_cast<uint32_t>(index));
-    float colour[3];
-    float light[3];
-    ShadedColour(build, voxel, h, bases, colour);
-    LightAt(build, local, light);
-    for (int c = 0; c < 3; ++c) colour[c] *= light[c];
+    const Rgb shaded = ShadedColour(build, voxel, h, bases);
+    const Rgb light = LightAt(build, local);
     uint8_t alpha = 255;
     if (list == kTranslucentList) {
         if (voxel.opacity == kMaterialColourVoxel) {
@@ -169,26 +189,39 @@ void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, 
             alpha = voxel.opacity;
         }
     }
-    Append(lists, list, index, local, colour, alpha);
+    Append(lists, list, index, local, Rgb{shaded.r * light.r, shaded.g * light.g, shaded.b * light.b},
+           alpha);
 }
 
 void EmitPreview(const CacheBuild& build, CacheLists& lists, int index, const int local[3],
                  const ModelVoxel& voxel) {
     const bool material = voxel.opacity == kMaterialColourVoxel;
-    float colour[3];
+    Rgb colour;
     if (build.previewAlpha > 199) {
-        colour[0] = material ? build.material->red : voxel.red;
-        colour[1] = material ? build.material->green : voxel.green;
-        colour[2] = material ? build.material->blue : voxel.blue;
+        colour = material ? Rgb{static_cast<float>(build.material->red), static_cast<float>(build.material->green),
+                                static_cast<float>(build.material->blue)}
+                          : Rgb{static_cast<float>(voxel.red), static_cast<float>(voxel.green),
+                                static_cast<float>(voxel.blue)};
     } else {
-        ShadedColour(build, voxel, HashUnit(build.seed * static_cast<uint32_t>(index)),
-                     kTranslucentBases, colour);
+        colour = ShadedColour(build, voxel, HashUnit(build.seed * static_cast<uint32_t>(index)),
+                              kTranslucentBases);
     }
     const uint8_t own = material ? build.material->opacity : voxel.opacity;
     Append(lists, kTranslucentList, index, local, colour, std::min(build.previewAlpha, own));
 }
 
 }  // namespace
+
+void PrepareInverse(CacheBuild& build) {
+    build.step[0] = build.orientation.StepX;
+    build.step[1] = build.orientation.StepY;
+    build.step[2] = build.orientation.StepZ;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int size = std::abs(build.step[axis]);
+        build.localShift[axis] = size == 1 ? 0 : size == 16 ? 4 : 8;
+        build.localFlip[axis] = build.step[axis] < 0;
+    }
+}
 
 void WalkModel(const CacheBuild& build, CacheLists& lists) {
     for (int i = 0; i < kModelVoxels;) {
@@ -198,7 +231,7 @@ void WalkModel(const CacheBuild& build, CacheLists& lists) {
         if (voxel.opacity == 0) continue;
         const int index = i - voxel.skip - 1;
         int local[3];
-        LocalFromModel(build.facing, build.rotation, index, local[0], local[1], local[2]);
+        LocalOf(build, index, local);
         const int shown = SubVoxelVisibility(build, index, local, voxel.opacity);
         if (shown == kHidden) continue;
         if (build.preview) {

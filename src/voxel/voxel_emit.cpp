@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUARNEL_STREAM_STORES 1
+#endif
+
 #include "core/helpers.h"
 #include "defs/material.h"
 #include "defs/options.h"
@@ -62,22 +67,35 @@ int64_t ListEnd() {
     return std::min<int64_t>(VoxelListFloatLimit(), GameOptions.voxelCapacity.load());
 }
 
+// Positions of n cached voxels: the frame's corner plus shift plus offset.
+void WriteLocations(float* out, const CacheVoxel* voxels, int n, const float corner[3], float size) {
+#ifdef QUARNEL_STREAM_STORES
+    // The list is read next by the upload on another thread, not by this one:
+    // streaming stores write it without first reading every line into the cache.
+    if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+        const __m128 base = _mm_set_ps(size, corner[2], corner[1], corner[0]);
+        for (int i = 0; i < n; ++i) {
+            const __m128 offset = _mm_set_ps(0.0f, kOffset.value[voxels[i].Z & 31],
+                                             kOffset.value[voxels[i].Y & 31], kOffset.value[voxels[i].X & 31]);
+            _mm_stream_ps(out + 4 * i, _mm_add_ps(base, offset));
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) {
+        out[4 * i] = corner[0] + kOffset.value[voxels[i].X & 31];
+        out[4 * i + 1] = corner[1] + kOffset.value[voxels[i].Y & 31];
+        out[4 * i + 2] = corner[2] + kOffset.value[voxels[i].Z & 31];
+        out[4 * i + 3] = size;
+    }
+}
+
 bool EmitLevel(GraphicBlock* graphic, VoxelList& list, int level, float shift, float size) {
     GraphicBlock* frame = WalkFrames(graphic, level);
     if (frame == nullptr) return false;
     const int n = MakeRoom(list, frame->MeshCount[level]);
-    const CacheVoxel* voxels = frame->Mesh->Voxels[level];
-    const float bx = frame->PosX + shift;
-    const float by = frame->PosY + shift;
-    const float bz = frame->PosZ + shift;
-    float* out = list.producedFloats + list.producedCount;
-    for (int i = 0; i < n; ++i) {
-        out[0] = bx + kOffset.value[voxels[i].X & 31];
-        out[1] = by + kOffset.value[voxels[i].Y & 31];
-        out[2] = bz + kOffset.value[voxels[i].Z & 31];
-        out[3] = size;
-        out += 4;
-    }
+    const float corner[3] = {frame->PosX + shift, frame->PosY + shift, frame->PosZ + shift};
+    WriteLocations(list.producedFloats + list.producedCount, frame->Mesh->Voxels[level], n, corner, size);
     std::memcpy(list.producedBytes + list.producedCount, frame->Mesh->Colours[level],
                 static_cast<size_t>(n) * sizeof(CacheColour));
     list.producedCount += 4 * n;
@@ -175,6 +193,12 @@ bool MakeRoomForOne(VoxelList& list) {
         GrowProduction(&list, kGrowStep);
     }
     return list.producedCount + 4 <= ListEnd();
+}
+
+void FinishStreamedWrites() {
+#ifdef QUARNEL_STREAM_STORES
+    _mm_sfence();
+#endif
 }
 
 void PutVoxel(VoxelList& list, float x, float y, float z, float size, const uint8_t colour[4]) {

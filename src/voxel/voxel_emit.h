@@ -43,5 +43,8 @@ int MakeRoom(VoxelList& list, int count);
 // Room for one voxel with the single-step growth of the whole-block and
 // other-ship voxels: answers whether it may be written.
 bool MakeRoomForOne(VoxelList& list);
+// Orders the streaming stores of the cache emitters before the list is
+// handed to another thread.
+void FinishStreamedWrites();
 // Writes one voxel at the end of the list (room already made).
 void PutVoxel(VoxelList& list, float x, float y, float z, float size, const uint8_t colour[4]);

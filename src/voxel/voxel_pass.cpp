@@ -51,8 +51,10 @@ void CollectChunk(VoxelList& list, const ChunkSlot& chunk, bool wholly, const fl
     }
 }
 
+// A block's MeshCache exists exactly while it has caches; testing the
+// pointer alone spares the pass a cache miss per block on the far blocks.
 bool NeedsRebuild(const GraphicBlock& graphic) {
-    return !HasMeshCaches(graphic) || (graphic.GfxFlags & GfxRebuild) != 0;
+    return graphic.Mesh == nullptr || (graphic.GfxFlags & GfxRebuild) != 0;
 }
 
 // The budget's running state: voxels charged, caches rebuilt, and the next
@@ -67,6 +69,20 @@ struct Budget {
     int cachePerFrame = 0;
     int translucentWeight = 1;
 };
+
+// The sorted list visits GraphicBlocks all over the tree: ask for them (and
+// their cache records) a few entries ahead, so that their loads overlap.
+void Prefetch(const VoxelList& list, int at) {
+    if (at + 16 < list.visibleCount) {
+        const char* graphic = reinterpret_cast<const char*>(list.visible[at + 16].graphic);
+        __builtin_prefetch(graphic);
+        __builtin_prefetch(graphic + sizeof(GraphicBlock) - 1);
+    }
+    if (at + 8 < list.visibleCount) {
+        const MeshCache* mesh = list.visible[at + 8].graphic->Mesh;
+        if (mesh != nullptr) __builtin_prefetch(mesh);
+    }
+}
 
 void RebuildIfDue(Budget& budget, const VisibleEntry& entry) {
     GraphicBlock& graphic = *entry.graphic;
@@ -84,6 +100,7 @@ void WholeBlock(Budget& budget, const VisibleEntry& entry) {
 
 void StageFine(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        Prefetch(budget.list, budget.at);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         if (EmitFine(entry.graphic, budget.list)) {
@@ -97,6 +114,7 @@ void StageFine(Budget& budget, int64_t limit) {
 
 void StageMedium(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        Prefetch(budget.list, budget.at);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
@@ -113,6 +131,7 @@ void StageMedium(Budget& budget, int64_t limit) {
 
 void StageCoarse(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
+        Prefetch(budget.list, budget.at);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
@@ -126,6 +145,7 @@ void StageCoarse(Budget& budget, int64_t limit) {
 
 void StageRest(Budget& budget) {
     while (budget.at < budget.list.visibleCount) {
+        Prefetch(budget.list, budget.at);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         WholeBlock(budget, entry);
@@ -289,5 +309,6 @@ void RunBlockPass(VoxelList& list, const Player& snapshot) {
     EmitParticles(list);
     list.otherVoxelCount = (list.producedCount - ownCount) / 4;
     EmitTranslucent(list, snapshot, n);
+    FinishStreamedWrites();
     PublishVoxelList(&list);
 }

@@ -166,13 +166,40 @@ TEST_F(BlockCacheTest, FlashlightLightsTheNearFace) {
     EXPECT_GT(graphic.LitColour[0], 0);
 }
 
-TEST_F(BlockCacheTest, RebuildShipCachesBuildsEveryBlock) {
+TEST_F(BlockCacheTest, RebuildShipCachesBuildsEveryBlockInFull) {
     GraphicBlock& a = Place(MakeBlock(kCube), 10, 10, 10);
     GraphicBlock& b = Place(MakeBlock(kGlassCube), 12, 10, 10);
     RebuildShipCaches(Own(), player);
-    EXPECT_TRUE(HasMeshCaches(a));
     EXPECT_TRUE(HasMeshCaches(b));
     EXPECT_EQ(b.MeshCount[MeshFineTranslucent], 1352);
+    // Caches still present: their level-0 count must not read as a preview.
+    RebuildShipCaches(Own(), player);
+    EXPECT_EQ(a.MeshCount[MeshFineOpaque], 1352);
+    EXPECT_EQ(a.MeshCount[MeshCoarse], 56);
+}
+
+}  // namespace
+
+#include "voxel/block_cache_build.h"
+
+namespace {
+
+TEST(CacheInverseTest, MatchesTheOrientationMappingForEveryFacingAndRotation) {
+    for (int facing = 1; facing <= 6; ++facing) {
+        for (int rotation = 0; rotation < 4; ++rotation) {
+            CacheBuild build{};
+            ASSERT_TRUE(GetOrientation(facing, rotation, build.orientation));
+            PrepareInverse(build);
+            for (int index = 0; index < kModelVoxels; ++index) {
+                int x, y, z;
+                LocalFromModel(facing, rotation, index, x, y, z);
+                int local[3];
+                LocalOf(build, index, local);
+                ASSERT_TRUE(local[0] == x && local[1] == y && local[2] == z)
+                    << facing << " " << rotation << " " << index;
+            }
+        }
+    }
 }
 
 }  // namespace
