@@ -70,9 +70,10 @@ struct Budget {
     int translucentWeight = 1;
 };
 
-// The sorted list visits GraphicBlocks all over the tree: ask for them (and
-// their cache records) a few entries ahead, so that their loads overlap.
-void Prefetch(const VoxelList& list, int at) {
+// The sorted list visits GraphicBlocks all over the tree: ask for them, then
+// their cache records, then the start of the level the stage reads, a few
+// entries ahead, so that the loads overlap instead of waiting in turn.
+void Prefetch(const VoxelList& list, int at, int level) {
     if (at + 16 < list.visibleCount) {
         const char* graphic = reinterpret_cast<const char*>(list.visible[at + 16].graphic);
         __builtin_prefetch(graphic);
@@ -81,6 +82,16 @@ void Prefetch(const VoxelList& list, int at) {
     if (at + 8 < list.visibleCount) {
         const MeshCache* mesh = list.visible[at + 8].graphic->Mesh;
         if (mesh != nullptr) __builtin_prefetch(mesh);
+    }
+    if (level >= 0 && at + 4 < list.visibleCount) {
+        const MeshCache* mesh = list.visible[at + 4].graphic->Mesh;
+        if (mesh != nullptr) {
+            const char* voxels = reinterpret_cast<const char*>(mesh->Voxels[level]);
+            __builtin_prefetch(voxels);
+            __builtin_prefetch(voxels + 64);
+            __builtin_prefetch(voxels + 128);
+            __builtin_prefetch(mesh->Colours[level]);
+        }
     }
 }
 
@@ -100,7 +111,7 @@ void WholeBlock(Budget& budget, const VisibleEntry& entry) {
 
 void StageFine(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
-        Prefetch(budget.list, budget.at);
+        Prefetch(budget.list, budget.at, MeshFineOpaque);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         if (EmitFine(entry.graphic, budget.list)) {
@@ -114,7 +125,7 @@ void StageFine(Budget& budget, int64_t limit) {
 
 void StageMedium(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
-        Prefetch(budget.list, budget.at);
+        Prefetch(budget.list, budget.at, MeshMedium);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
@@ -131,7 +142,7 @@ void StageMedium(Budget& budget, int64_t limit) {
 
 void StageCoarse(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
-        Prefetch(budget.list, budget.at);
+        Prefetch(budget.list, budget.at, MeshCoarse);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
@@ -145,7 +156,7 @@ void StageCoarse(Budget& budget, int64_t limit) {
 
 void StageRest(Budget& budget) {
     while (budget.at < budget.list.visibleCount) {
-        Prefetch(budget.list, budget.at);
+        Prefetch(budget.list, budget.at, -1);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         WholeBlock(budget, entry);

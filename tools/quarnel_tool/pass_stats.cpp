@@ -60,8 +60,9 @@ static int PassStats(const std::vector<std::string>& args) {
     const double cold = TimedPass(viewer);
     const int rebuilt = LastPassStats.rebuilt;
     RebuildShipCaches(WorldShips.Ships[0], viewer);
-    // One pass untimed, so that both halves of the list have been written
-    // once: the timed pass then costs what every later one does.
+    // Two passes untimed, so that both halves of the list have grown to size
+    // and been written once: the timed pass then costs what every later one does.
+    TimedPass(viewer);
     TimedPass(viewer);
     const double warm = TimedPass(viewer);
     std::printf("visible: %d\n", LastPassStats.visible);
