@@ -86,6 +86,12 @@ struct LabelPlacement {
 LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, float height,
                           float textOffset, uint8_t anchor, float scale, int windowWidth, int windowHeight);
 
+// The primitive of both drawers: four corners (x, y, s, t) in strip order
+// (top left, top right, bottom left, bottom right), moved to (x, y) at depth
+// 0.9 and turned by angle degrees, drawn with the texture. The 2D program
+// and its vertex array must be bound.
+void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture);
+
 // Draws one image quad, then its label when label is not null. For a widget
 // (index not kNoWidget) with a label, *drawn (when given) receives the hit
 // area covering quad and label and the label width. Answers the widget

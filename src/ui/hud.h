@@ -63,6 +63,9 @@ void BlinkTextEntry(TextEntryLine& entry, double now);
 // Moves the three boxes one frame toward what buildBlock holds.
 void StepBlockPanel(const Block& buildBlock);
 
+// The frame's 2D layer: the menu in menu mode, the HUD otherwise.
+void DrawInterfaceLayer(const Player& player);
+
 // Draws the HUD for the player (nothing while GameOptions.debugHud, the HUD
 // flag, is clear). The 2D program and its vertex array must be bound.
 void DrawHud(const Player& player);

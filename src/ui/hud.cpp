@@ -1,0 +1,183 @@
+#include "ui/hud.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+#include "defs/component.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "render/draw2d.h"
+#include "ui/menus.h"
+#include "ui/tutorial.h"
+#include "ui/ui_mode.h"
+#include "world/block.h"
+#include "world/ship_list.h"
+
+TextEntryLine TextEntry = {};
+Relaxed<uint8_t> DebugOverlay{0};
+HudState Hud;
+
+namespace {
+
+// The clear 1 x 1 image whose green label carries every HUD text line.
+constexpr uint8_t kTextCarrier = 70;
+constexpr uint8_t kCrosshair = 29;
+constexpr uint8_t kPanelFrame = 39;
+constexpr uint8_t kComponentBox = 40;
+constexpr uint8_t kMaterialBox = 41;
+constexpr uint8_t kLampOff = 52;
+constexpr uint8_t kLampGreen = 54;
+constexpr uint8_t kLampYellow = 56;
+
+// A slide's limits: how far out the box goes and its step per frame.
+struct SlideRule {
+    int16_t threshold;
+    int8_t speed;
+};
+
+constexpr SlideRule kMaterialSlide = {-250, 25};
+constexpr SlideRule kComponentSlide = {-250, 24};
+constexpr SlideRule kFacingSlide = {-100, 10};
+
+// One frame of a box: out while its content is stale, in with the new one.
+// Answers true when the box turned at its far end and takes the new content.
+bool StepSlide(HudSlide& box, const SlideRule& rule, bool selected, bool stale) {
+    if (box.step != 0) {
+        if (box.offset >= rule.threshold) {
+            box.offset = static_cast<int16_t>(box.offset + box.step);
+            if (box.offset >= 0) box = {0, 0};
+        }
+        if (box.offset < rule.threshold && selected) {
+            box.step = rule.speed;
+            box.offset = static_cast<int16_t>(box.offset + rule.speed);
+            return true;
+        }
+        return false;
+    }
+    if (!selected || stale) box.step = static_cast<int8_t>(-rule.speed);
+    return false;
+}
+
+const std::string& MaterialName(uint16_t material) {
+    static const std::string none;
+    return material < MaterialTable.size() ? MaterialTable[material].displayName : none;
+}
+
+const std::string& ComponentName(uint16_t component) {
+    static const std::string none;
+    return component < ComponentTable.size() ? ComponentTable[component].displayName : none;
+}
+
+void DrawLine(const char* text, float x, float y) {
+    DrawGuiQuad(kNoWidget, x, y, 1, 1, kTextCarrier, text, GuiImages[kTextCarrier].textOffset,
+                kAnchorBottomRight, 0.0f);
+}
+
+void DrawShipName(const Player& player) {
+    if (player.shipIndex >= WorldShips.Count || WorldShips.Ships == nullptr) return;
+    const char* name = WorldShips.Ships[player.shipIndex].Name;
+    if (name != nullptr) DrawLine(name, -860, 500);
+}
+
+void DrawTextLines() {
+    int lines = 4;
+    if (TextEntry.cursor != kNoTextEntry) {
+        BlinkTextEntry(TextEntry, glfwGetTime());
+        DrawLine(TextEntry.text, 0, -500);
+        lines = kHudMessageLines;
+    }
+    for (int i = 0; i < lines; ++i) DrawLine(Hud.messages[i].c_str(), 0, static_cast<float>(30 * i - 470));
+}
+
+void DrawToolLamps(const Player& player) {
+    if ((player.modeFlags & ToolModeMask) != 0) return;
+    const uint8_t lamps[4] = {kLampYellow, kLampGreen, kLampOff, kLampOff};
+    const float xs[4] = {55, 123, 194, 260};
+    for (int i = 0; i < 4; ++i) {
+        const GuiImage& lamp = GuiImages[lamps[i]];
+        DrawGuiQuad(kNoWidget, xs[i], 112, lamp.width, lamp.height, lamps[i], nullptr, 0, kAnchorBottomLeft, 0.0f);
+    }
+}
+
+void DrawImage(uint8_t image, float x, float y, const char* label, uint8_t anchor, float angle) {
+    const GuiImage& entry = GuiImages[image];
+    DrawGuiQuad(kNoWidget, x, y, entry.width, entry.height, image, label, entry.textOffset, anchor, angle);
+}
+
+void DrawBlockPanel(const Player& player) {
+    StepBlockPanel(player.buildBlock);
+    DrawImage(kComponentBox, Hud.componentBox.offset + 27, 50, Hud.shownComponent.c_str(), kAnchorBottomLeft, 0);
+    DrawImage(kMaterialBox, Hud.materialBox.offset + 25, 168, Hud.shownMaterial.c_str(), kAnchorBottomLeft, 0);
+    const uint8_t facing = FacingImage(Hud.shownFacing);
+    if (facing != 0) DrawImage(facing, Hud.facingBox.offset + 52, 260, nullptr, kAnchorBottomLeft, 0);
+    DrawImage(kPanelFrame, -1, 0, nullptr, kAnchorBottomLeft, 0);
+}
+
+}  // namespace
+
+void InitHud() {
+    for (std::string& message : Hud.messages) message.clear();
+    Hud.materialBox = {0, 0};
+    Hud.componentBox = {0, 0};
+    Hud.facingBox = {0, 0};
+    Hud.shownMaterial.clear();
+    Hud.shownComponent.clear();
+    Hud.shownFacing = 0;
+    TextEntry = {};
+    TextEntry.cursor = kNoTextEntry;
+    DebugOverlay = 0;
+}
+
+uint8_t FacingImage(uint8_t facing) {
+    static constexpr uint8_t kImages[7] = {42, 48, 46, 47, 44, 45, 43};
+    return facing < 7 ? kImages[facing] : 0;
+}
+
+void BlinkTextEntry(TextEntryLine& entry, double now) {
+    if (entry.cursor == kNoTextEntry || now <= entry.blinkDeadline) return;
+    if (entry.cursor >= 0 && entry.cursor < kTextEntryBytes - 1) {
+        char& mark = entry.text[entry.cursor];
+        mark = mark == ' ' ? '|' : ' ';
+    }
+    entry.blinkDeadline = now + 0.8;
+}
+
+void StepBlockPanel(const Block& buildBlock) {
+    const bool selected = BlockState(buildBlock) != 0;
+    const std::string& material = MaterialName(buildBlock.Material);
+    const std::string& component = ComponentName(buildBlock.Component);
+    const uint8_t facing = BlockFacing(buildBlock);
+    if (StepSlide(Hud.materialBox, kMaterialSlide, selected, Hud.shownMaterial != material)) {
+        Hud.shownMaterial = material;
+    }
+    if (StepSlide(Hud.componentBox, kComponentSlide, selected, Hud.shownComponent != component)) {
+        Hud.shownComponent = component;
+    }
+    if (StepSlide(Hud.facingBox, kFacingSlide, selected, Hud.shownFacing != facing)) Hud.shownFacing = facing;
+}
+
+void DrawHud(const Player& player) {
+    if (!GameOptions.debugHud) return;
+    DrawTextLines();
+    DrawShipName(player);
+    if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
+    if (DebugOverlay) {
+        char fps[16];
+        std::snprintf(fps, sizeof(fps), "%d", static_cast<int>(GameOptions.framesPerSecond.load()));
+        DrawLine(fps, 0, 500);
+    }
+    if ((player.suitFlags & SuitSealedBit) == 0) return;
+    DrawToolLamps(player);
+    if (GameOptions.crosshair) DrawImage(kCrosshair, 0, 0, nullptr, kAnchorCentre, 45.0f);
+    DrawBlockPanel(player);
+}
+
+void DrawInterfaceLayer(const Player& player) {
+    if (UiMode == UiMenu) {
+        DrawMenu();
+    } else {
+        DrawHud(player);
+    }
+}

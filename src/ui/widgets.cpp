@@ -1,0 +1,102 @@
+#include "ui/widgets.h"
+
+#include <cstring>
+
+#include "core/helpers.h"
+#include "defs/language.h"
+#include "defs/options.h"
+
+WidgetList Widgets = {};
+int16_t PointerX = 0;
+int16_t PointerY = 0;
+
+namespace {
+
+void RunAction(int index) {
+    if (index < 0 || index >= Widgets.count) return;
+    const Widget& widget = Widgets.widgets[index];
+    if (widget.action != nullptr) widget.action(index);
+}
+
+}  // namespace
+
+void InitWidgets() {
+    ClearWidgets();
+    Widgets = {};
+    PointerX = 0;
+    PointerY = 0;
+}
+
+void ClearWidgets() {
+    for (Widget& widget : Widgets.widgets) {
+        delete[] widget.label;
+        widget.label = nullptr;
+        widget.action = nullptr;
+    }
+    Widgets.count = 0;
+}
+
+const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x, int16_t y,
+                      WidgetAction action, int32_t argument) {
+    if (Widgets.count >= kWidgetLimit) return nullptr;
+    const char* source = textNumber != 0 ? InterfaceText(textNumber) : text;
+    if (textNumber == 0 && (text == nullptr || std::strlen(text) < 2)) source = "";
+    Widget& widget = Widgets.widgets[Widgets.count++];
+    delete[] widget.label;
+    // The hit area stays as the record held it until the widget is drawn.
+    widget.image = static_cast<uint8_t>(image & 0x7f);
+    widget.hover = false;
+    widget.action = action;
+    widget.x = x;
+    widget.y = y;
+    widget.label = CopyString(source);
+    widget.argument = argument;
+    widget.labelWidth = 0;
+    return widget.label;
+}
+
+bool HitAreaContains(const HitArea& area, int16_t x, int16_t y) {
+    return area.xFrom < x && x < area.xTo && area.yFrom < y && y < area.yTo;
+}
+
+void UpdateHover() {
+    bool marked = false;
+    for (int i = 0; i < Widgets.count; ++i) {
+        Widget& widget = Widgets.widgets[i];
+        const bool candidate = !marked && GuiImages[widget.image].flags != kImageDecoration &&
+                               HitAreaContains(widget.hitArea, PointerX, PointerY);
+        widget.hover = candidate;
+        marked = marked || candidate;
+    }
+}
+
+void DrawWidgets() {
+    for (int i = 0; i < Widgets.count; ++i) {
+        Widget& widget = Widgets.widgets[i];
+        const GuiImage& entry = GuiImages[widget.image];
+        const uint8_t image = static_cast<uint8_t>(widget.image + (widget.hover ? 1 : 0));
+        DrawnQuad drawn = {widget.hitArea, widget.labelWidth};
+        DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, entry.width, entry.height, image, widget.label,
+                    entry.textOffset, kAnchorCentre, 0.0f, &drawn);
+        widget.hitArea = drawn.hitArea;
+        widget.labelWidth = drawn.labelWidth;
+    }
+}
+
+void SetWidgetLabel(int index, const char* text) {
+    if (index < 0 || index >= Widgets.count) return;
+    Widget& widget = Widgets.widgets[index];
+    delete[] widget.label;
+    widget.label = CopyString(text == nullptr ? "" : text);
+}
+
+void SliderBarClick(int32_t bar) {
+    if (bar < 1 || bar + 2 >= Widgets.count) return;
+    const float knobX = static_cast<float>(Widgets.widgets[bar + 1].x) * GameOptions.guiScale;
+    // The pointer's x runs to the left; the knob's to the right.
+    const float pointerX = -static_cast<float>(PointerX);
+    const int arrow = knobX > pointerX ? bar - 1 : knobX < pointerX ? bar + 2 : -1;
+    if (arrow < 0) return;
+    RunAction(arrow);
+    RunAction(arrow);
+}
