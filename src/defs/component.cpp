@@ -192,7 +192,16 @@ int BuildComponentCategories() {
 }
 
 const ComponentDef& ComponentRow(size_t index) {
-    return index < ComponentTable.size() ? ComponentTable[index] : ComponentTable[0];
+    // Before the table is loaded there is no row 0 either.
+    static const ComponentDef kEmptyRow = [] {
+        ComponentDef row{};
+        row.model = std::make_unique<ModelVoxel[]>(kModelVoxels);
+        row.visibleModel = std::make_unique<ModelVoxel[]>(kModelVoxels);
+        BuildVisibleModel(row.model.get(), row.visibleModel.get(), row.visibleOpaque, row.visibleTranslucent);
+        return row;
+    }();
+    if (index < ComponentTable.size()) return ComponentTable[index];
+    return ComponentTable.empty() ? kEmptyRow : ComponentTable[0];
 }
 
 const char* ComponentName(size_t index) {

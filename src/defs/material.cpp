@@ -129,7 +129,10 @@ int BuildMaterialCategories() {
 }
 
 const MaterialDef& MaterialRow(size_t index) {
-    return index < MaterialTable.size() ? MaterialTable[index] : MaterialTable[0];
+    // Before the table is loaded there is no row 0 either.
+    static const MaterialDef kEmptyRow{};
+    if (index < MaterialTable.size()) return MaterialTable[index];
+    return MaterialTable.empty() ? kEmptyRow : MaterialTable[0];
 }
 
 const char* MaterialName(size_t index) {

@@ -135,3 +135,12 @@ TEST(Components, CategoriesListOnlyRowsOfTheirOwn) {
     EXPECT_EQ(ComponentCategories[2].members, (std::vector<uint16_t>{4, 2}));
     EXPECT_EQ(ComponentCategories[0].members, (std::vector<uint16_t>{4}));
 }
+
+TEST(RowAccessors, BeforeTheTablesLoadAnswerAnEmptyRow) {
+    ComponentTable.clear();
+    MaterialTable.clear();
+    EXPECT_EQ(ComponentRow(7).code, 0);
+    ASSERT_NE(ComponentRow(7).visibleModel, nullptr);
+    EXPECT_EQ(ComponentRow(7).visibleModel[0].skip, 4095);
+    EXPECT_EQ(MaterialRow(3).code, 0);
+}
