@@ -9,10 +9,13 @@
 #include "core/platform.h"
 #include "defs/options.h"
 #include "io/ship_file.h"
+#include "player/collision.h"
 #include "player/dampening.h"
+#include "player/movement.h"
 #include "player/player.h"
 #include "render/frame.h"
 #include "render/window.h"
+#include "ui/input_handlers.h"
 #include "ui/key_codes.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
@@ -45,7 +48,7 @@ double Render() {
     const double drawStart = GameTime();
     ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
-    // Render: aim with UpdateAim(GamePlayer, copy of GamePlayer, copy of the current ship).
+    RefreshAim();  // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
         ProjectionRefreshRequest = 0;
@@ -131,13 +134,12 @@ double MoveBackend() {
         Ship& ship = WorldShips.Ships[i];
         for (int axis = 0; axis < 3; ++axis) ship.SolarLoc[axis] -= ship.Velocity[axis];
     }
-    // Collisions: for the current ship, the player's velocity relative to it ((player - ship)
-    // times 0.0001, as floats) and the collision and impact pass with a copy of the ship record.
+    RunCollisionPass();
     return 0.033;
 }
 
 double Movement() {
-    // Movement: PlayerInputStep() unless UiMode is the menu, then ApplyThrust and the dampening.
+    RunMovementStep();
     return 0.033;
 }
 

@@ -1,0 +1,25 @@
+// The player's collisions with the current ship: the player moves through
+// the ship by the difference of the two velocities, is kept out of solid
+// sub-voxels, stops or bounces at walls and feels each wall as an impact.
+// Runs in the ship-motion step under MotionLock.
+#pragma once
+
+#include <cstdint>
+
+#include "core/relaxed.h"
+
+struct Player;
+struct Ship;
+
+// Set while the player is found inside solid matter; every other path of
+// the collision step clears it.
+extern Relaxed<uint8_t> PlayerStuck;
+
+// Moves the player by -(dx, dy, dz) through the ship copy, after the ship
+// itself moved, with collisions while the collision switch is on; then
+// refreshes solarPos and speed.
+void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz);
+
+// The collision pass of the ship-motion step for GamePlayer: the velocity
+// relative to the current ship and MovePlayerInShip with a copy of it.
+void RunCollisionPass();
