@@ -1,19 +1,43 @@
 #include "ui/ui_mode.h"
 
+#include <thread>
+
 #include "core/error_log.h"
 #include "player/player.h"
 #include "render/window.h"
+#include "ui/menus.h"
 
 Relaxed<uint8_t> UiMode{UiPlay};
 Relaxed<uint8_t> UiToggleAllowed{0};
+MenuState Menu{};
+
+// The thread that set the interface up owns the widget list.
+static std::thread::id widgetThread = std::this_thread::get_id();
+
+void InitMenuState() {
+    UiMode = UiPlay;
+    UiToggleAllowed = 1;
+    Menu.screen = ScreenMainMenu;
+    Menu.closeRequest = 0;
+    Menu.lastBlockPage = LastPageComponents;
+    Menu.componentListPosition = 1;
+    Menu.materialListPosition = 1;
+    Menu.mainMenuPending = 0;
+    widgetThread = std::this_thread::get_id();
+}
 
 uint8_t ToggleMenu(Player& player) {
     if (!UiToggleAllowed) return 0;
     if (UiMode == UiPlay) {
+        const bool ownsWidgets = std::this_thread::get_id() == widgetThread;
+        if (!ownsWidgets) Menu.mainMenuPending = 1;
         SetMouseCaptured(false);
         player.aimFlags[1] |= MenuOpenBit;
         UiMode = UiMenu;
-        // Menus: build the main menu (screen 0).
+        if (ownsWidgets) {
+            Menu.mainMenuPending = 0;
+            BuildMainMenu();
+        }
         return 1;
     }
     if (UiMode == UiMenu) {
@@ -24,4 +48,10 @@ uint8_t ToggleMenu(Player& player) {
     }
     LogWarning("Problem setting UI Mode");
     return 0;
+}
+
+void BuildPendingMainMenu() {
+    if (!Menu.mainMenuPending) return;
+    Menu.mainMenuPending = 0;
+    BuildMainMenu();
 }

@@ -1,0 +1,139 @@
+#include "ui/menus_settings.h"
+
+#include <string>
+
+#include "defs/language.h"
+#include "defs/options.h"
+#include "render/window.h"
+#include "ui/menus_sliders.h"
+#include "ui/ui_mode.h"
+#include "ui/widgets.h"
+
+// GUI images of the tabs.
+constexpr uint8_t kButtonImage = 1;
+constexpr uint8_t kToggleOnImage = 3;
+constexpr uint8_t kToggleOffImage = 5;
+constexpr uint8_t kTabImage = 23;
+constexpr uint8_t kShownTabImage = 25;
+// "takes effect after a restart"
+constexpr int kRestartNote = 72;
+
+using OptionBit = Relaxed<uint8_t> Options::*;
+
+static void ShowToggle(int index, bool on) {
+    if (index >= 0 && index < Widgets.count) Widgets.widgets[index].image = on ? kToggleOnImage : kToggleOffImage;
+}
+
+// Flips the option; an inverted toggle shows "on" while the bit is clear.
+template <OptionBit Field, bool Inverted>
+static void ToggleAction(int32_t self) {
+    GameOptions.*Field = (GameOptions.*Field) ? 0 : 1;
+    ShowToggle(self, ((GameOptions.*Field) != 0) != Inverted);
+}
+
+// A toggle whose label then adds that the change waits for a restart.
+template <OptionBit Field, bool Inverted, int TextNumber>
+static void RestartToggleAction(int32_t self) {
+    ToggleAction<Field, Inverted>(self);
+    const std::string label = std::string(InterfaceText(TextNumber)) + " - " + InterfaceText(kRestartNote);
+    SetWidgetLabel(self, label.c_str());
+}
+
+// Level of detail comes with both cache levels.
+static void LevelOfDetailAction(int32_t self) {
+    const uint8_t on = GameOptions.levelOfDetail ? 0 : 1;
+    GameOptions.levelOfDetail = on;
+    GameOptions.eightCache = on;
+    GameOptions.quadCache = on;
+    ShowToggle(self, on != 0);
+}
+
+template <OptionBit Field, bool Inverted = false>
+static void AddToggle(int textNumber, int16_t x, int16_t y, WidgetAction action = ToggleAction<Field, Inverted>) {
+    const bool on = ((GameOptions.*Field) != 0) != Inverted;
+    AddWidget(on ? kToggleOnImage : kToggleOffImage, textNumber, "", x, y, action, kOwnIndexArgument);
+}
+
+static void TabAction(int32_t screen) {
+    BuildSettingsTab(static_cast<uint8_t>(screen));
+}
+
+static void DoneAction(int32_t) {
+    UiToggleAllowed = 1;
+    Menu.closeRequest = 1;
+    WriteOptions();
+}
+
+static void ResetGraphicsAction(int32_t) {
+    GameOptions.fov = 75;
+    GameOptions.antiAliasing = 2;
+    GameOptions.maxVoxels = 1000000;
+    GameOptions.cachePerFrame = 75;
+    GameOptions.highQualityTransparency = 1;
+    GameOptions.highQualityFlashlight = 0;
+    GameOptions.eightCache = 1;
+    GameOptions.quadCache = 1;
+    GameOptions.levelOfDetail = 1;
+    ProjectionRefreshRequest = 1;
+    BuildSettingsTab(ScreenGraphicsTab);
+}
+
+static void AddTabFrame(uint8_t screen) {
+    static const int tabTexts[] = {40, 70, 69, 47, 82};
+    for (int tab = 0; tab < 5; ++tab) {
+        const uint8_t target = static_cast<uint8_t>(ScreenGraphicsTab + tab);
+        AddWidget(target == screen ? kShownTabImage : kTabImage, tabTexts[tab], "", static_cast<int16_t>(-700 + 350 * tab),
+                  450, TabAction, target);
+    }
+    AddWidget(kButtonImage, 78, "", 0, -450, DoneAction, kOwnIndexArgument);
+}
+
+static void AddGraphicsTab() {
+    AddToggle<&Options::fullScreen>(71, 305, 350, RestartToggleAction<&Options::fullScreen, false, 71>);
+    AddToggle<&Options::highQualityTransparency>(74, -305, 350);
+    AddToggle<&Options::highQualityFlashlight>(86, -305, 250);
+    AddToggle<&Options::levelOfDetail>(89, 305, 250, LevelOfDetailAction);
+    AddSlider(SettingSlider::AntiAliasing, 54, 150);
+    AddSlider(SettingSlider::MaxVoxels, 73, 50);
+    AddSlider(SettingSlider::CachePerFrame, 76, -50);
+    AddSlider(SettingSlider::Fov, 77, -150);
+    AddWidget(kButtonImage, 79, "", 650, -320, ResetGraphicsAction, kOwnIndexArgument);
+}
+
+static void AddInterfaceTab() {
+    AddToggle<&Options::crosshair>(48, -305, 350);
+    AddToggle<&Options::showReticle>(27, 305, 350);
+    AddSlider(SettingSlider::InertialDampening, 28, 250);
+}
+
+static void AddControlsTab() {
+    AddToggle<&Options::invertMouse>(26, -500, 350);
+    AddSlider(SettingSlider::MouseSensitivity, 80, 350, -5, 300, 605);
+}
+
+static void AddSoundTab() {
+    AddToggle<&Options::disableSound, true>(81, 150, 300, RestartToggleAction<&Options::disableSound, true, 81>);
+    AddSlider(SettingSlider::SoundVolume, 47, 100);
+    AddSlider(SettingSlider::MusicVolume, 46, -100);
+}
+
+static void AddAdvancedTab() {
+    // The collision switch is on while collisions happen, so it shows green then.
+    AddToggle<&Options::debugCollision>(83, 0, 0);
+    AddToggle<&Options::threadedInput>(84, 0, 250);
+}
+
+void BuildSettingsTab(uint8_t screen) {
+    if (screen < ScreenGraphicsTab || screen > ScreenAdvancedTab) return;
+    UiToggleAllowed = 0;
+    ClearWidgets();
+    Menu.screen = screen;
+    AddTabFrame(screen);
+    switch (screen) {
+        case ScreenGraphicsTab: AddGraphicsTab(); break;
+        case ScreenInterfaceTab: AddInterfaceTab(); break;
+        case ScreenControlsTab: AddControlsTab(); break;
+        case ScreenSoundTab: AddSoundTab(); break;
+        default: AddAdvancedTab(); break;
+    }
+}

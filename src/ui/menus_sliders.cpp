@@ -1,0 +1,172 @@
+#include "ui/menus_sliders.h"
+
+#include <cstdio>
+
+#include "defs/language.h"
+#include "defs/options.h"
+#include "render/window.h"
+#include "ui/widgets.h"
+
+// GUI images of a slider.
+constexpr uint8_t kMinusArrowImage = 7;
+constexpr uint8_t kPlusArrowImage = 9;
+constexpr uint8_t kBarImage = 11;
+constexpr uint8_t kKnobImage = 13;
+// The knob's travel starts this far left of the bar's centre.
+constexpr int16_t kKnobStart = 186;
+// "takes effect after a restart"
+constexpr int kRestartNote = 72;
+
+static void StepAntiAliasing(int direction) {
+    const uint8_t value = GameOptions.antiAliasing;
+    if (direction == SliderMinus) {
+        if (value == 16 || value == 8 || value == 4) GameOptions.antiAliasing = value / 2;
+        if (value == 2) GameOptions.antiAliasing = 0;
+    } else if (value == 0 || value == 2) {
+        GameOptions.antiAliasing = value + 2;
+    }
+}
+
+// A float option stepped by `step` while past `limit`, its result clamped
+// to `floor` (minus) or `ceiling` (plus) when it passes `cut`.
+static void StepFraction(Relaxed<float>& option, int direction, float minusStep, float plusStep, float minusCut,
+                         float plusCut) {
+    const float value = option;
+    if (direction == SliderMinus && value > 0.0f) {
+        const float result = value - minusStep;
+        option = result < minusCut ? 0.0f : result;
+    } else if (direction == SliderPlus && value < 1.0f) {
+        const float result = value + plusStep;
+        option = result > plusCut ? 1.0f : result;
+    }
+}
+
+void StepSetting(SettingSlider slider, int direction) {
+    const bool minus = direction == SliderMinus;
+    switch (slider) {
+        case SettingSlider::AntiAliasing: StepAntiAliasing(direction); break;
+        case SettingSlider::MaxVoxels:
+            if (minus && GameOptions.maxVoxels > 100000) GameOptions.maxVoxels = GameOptions.maxVoxels - 50000;
+            if (!minus && GameOptions.maxVoxels <= 1999999) GameOptions.maxVoxels = GameOptions.maxVoxels + 50000;
+            break;
+        case SettingSlider::CachePerFrame:
+            if (minus && GameOptions.cachePerFrame > 25) GameOptions.cachePerFrame = GameOptions.cachePerFrame - 25;
+            if (!minus && GameOptions.cachePerFrame < 200) GameOptions.cachePerFrame = GameOptions.cachePerFrame + 25;
+            break;
+        case SettingSlider::Fov:
+            if (minus && GameOptions.fov >= 65) GameOptions.fov = GameOptions.fov - 5;
+            if (!minus && GameOptions.fov < 90) GameOptions.fov = GameOptions.fov + 5;
+            ProjectionRefreshRequest = 1;
+            break;
+        case SettingSlider::InertialDampening:
+            StepFraction(GameOptions.inertialDampening, direction, 0.0999f, 0.1f, 0.11f, 1.0f);
+            break;
+        case SettingSlider::MouseSensitivity:
+            if (minus && GameOptions.mouseSensitivity > 0.011f)
+                GameOptions.mouseSensitivity = GameOptions.mouseSensitivity - 0.01f;
+            if (!minus && GameOptions.mouseSensitivity < 0.49f)
+                GameOptions.mouseSensitivity = GameOptions.mouseSensitivity + 0.01f;
+            break;
+        case SettingSlider::SoundVolume: StepFraction(GameOptions.soundVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
+        case SettingSlider::MusicVolume: StepFraction(GameOptions.musicVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
+    }
+}
+
+std::string SliderValueText(SettingSlider slider, bool clicked) {
+    char text[96];
+    switch (slider) {
+        case SettingSlider::AntiAliasing:
+            if (clicked) {
+                std::snprintf(text, sizeof text, "%d - %s", int{GameOptions.antiAliasing}, InterfaceText(kRestartNote));
+            } else {
+                std::snprintf(text, sizeof text, "%d", int{GameOptions.antiAliasing});
+            }
+            break;
+        case SettingSlider::MaxVoxels: std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.maxVoxels)); break;
+        case SettingSlider::CachePerFrame: std::snprintf(text, sizeof text, "%d", int{GameOptions.cachePerFrame}); break;
+        case SettingSlider::Fov: std::snprintf(text, sizeof text, "%d", int{GameOptions.fov}); break;
+        case SettingSlider::InertialDampening:
+            std::snprintf(text, sizeof text, "%d%%", static_cast<int>(GameOptions.inertialDampening * 100.0f));
+            break;
+        case SettingSlider::MouseSensitivity:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.mouseSensitivity * 100.0f));
+            break;
+        case SettingSlider::SoundVolume:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.soundVolume * 100.0f));
+            break;
+        case SettingSlider::MusicVolume:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.musicVolume * 100.0f));
+            break;
+    }
+    return text;
+}
+
+float SliderKnobOffset(SettingSlider slider) {
+    switch (slider) {
+        case SettingSlider::AntiAliasing: return GameOptions.antiAliasing * 92.5f;
+        case SettingSlider::MaxVoxels: return static_cast<float>(GameOptions.maxVoxels) * 0.000185f;
+        case SettingSlider::CachePerFrame: return (GameOptions.cachePerFrame - 25) * 2.1142857f;
+        case SettingSlider::Fov: return (GameOptions.fov - 60) * 12.333334f;
+        case SettingSlider::InertialDampening: return GameOptions.inertialDampening * 370.0f;
+        case SettingSlider::MouseSensitivity: return GameOptions.mouseSensitivity * 740.0f;
+        case SettingSlider::SoundVolume: return GameOptions.soundVolume * 370.0f;
+        case SettingSlider::MusicVolume: return GameOptions.musicVolume * 370.0f;
+    }
+    return 0.0f;
+}
+
+static int16_t KnobX(SettingSlider slider, int16_t barX) {
+    return static_cast<int16_t>(static_cast<float>(barX - kKnobStart) + SliderKnobOffset(slider));
+}
+
+// After a step: the value on the plus arrow, the knob moved.
+static void ShowSliderValue(SettingSlider slider, int minusArrow) {
+    const int bar = minusArrow + 1;
+    const int knob = minusArrow + 2;
+    const int plusArrow = minusArrow + 3;
+    if (minusArrow < 0 || plusArrow >= Widgets.count) return;
+    SetWidgetLabel(plusArrow, SliderValueText(slider, true).c_str());
+    Widgets.widgets[knob].x = KnobX(slider, Widgets.widgets[bar].x);
+}
+
+// Each slider gets its own pair of arrow actions; the argument is the arrow's index.
+template <SettingSlider Slider>
+static void MinusArrowAction(int32_t arrow) {
+    StepSetting(Slider, SliderMinus);
+    ShowSliderValue(Slider, arrow);
+}
+
+template <SettingSlider Slider>
+static void PlusArrowAction(int32_t arrow) {
+    StepSetting(Slider, SliderPlus);
+    ShowSliderValue(Slider, arrow - 3);
+}
+
+template <SettingSlider Slider>
+static void AddSliderOf(int textNumber, int16_t y, int16_t minusX, int16_t barX, int16_t plusX) {
+    AddWidget(kMinusArrowImage, textNumber, "", minusX, y, MinusArrowAction<Slider>, kOwnIndexArgument);
+    AddWidget(kBarImage, 0, "", barX, y, SliderBarClick, kOwnIndexArgument);
+    AddWidget(kKnobImage, 0, "", KnobX(Slider, barX), y, nullptr, kOwnIndexArgument);
+    // Set after adding: AddWidget drops one-character texts, and "2" is a value.
+    const int plusArrow = Widgets.count;
+    if (AddWidget(kPlusArrowImage, 0, "", plusX, y, PlusArrowAction<Slider>, kOwnIndexArgument) != nullptr) {
+        SetWidgetLabel(plusArrow, SliderValueText(Slider, false).c_str());
+    }
+}
+
+void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, int16_t barX, int16_t plusX) {
+    switch (slider) {
+        case SettingSlider::AntiAliasing: AddSliderOf<SettingSlider::AntiAliasing>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::MaxVoxels: AddSliderOf<SettingSlider::MaxVoxels>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::CachePerFrame: AddSliderOf<SettingSlider::CachePerFrame>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::Fov: AddSliderOf<SettingSlider::Fov>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::InertialDampening:
+            AddSliderOf<SettingSlider::InertialDampening>(textNumber, y, minusX, barX, plusX);
+            break;
+        case SettingSlider::MouseSensitivity:
+            AddSliderOf<SettingSlider::MouseSensitivity>(textNumber, y, minusX, barX, plusX);
+            break;
+        case SettingSlider::SoundVolume: AddSliderOf<SettingSlider::SoundVolume>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::MusicVolume: AddSliderOf<SettingSlider::MusicVolume>(textNumber, y, minusX, barX, plusX); break;
+    }
+}

@@ -1,0 +1,96 @@
+// A working directory with the shipped definitions and language file, the
+// tables loaded, the widget list and menu state fresh, and clicks made the
+// way the mouse handler makes them: pointer over a widget, hover marks
+// recomputed, then MenuClick. The options file is the directory's own, so
+// the done button never writes into the source tree.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "defs/component.h"
+#include "defs/language.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "render/draw2d.h"
+#include "render/gui_images.h"
+#include "support/temp_dir.h"
+#include "ui/menus.h"
+#include "ui/tutorial.h"
+#include "ui/ui_mode.h"
+#include "ui/widgets.h"
+
+// Links the real config/ entry by entry; config/text/ and config/language/
+// are folders of their own holding links to the real files, so a test can
+// add a file there, and the options file is the directory's own.
+inline void LinkDefinitions(const TempDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path real = fs::path(SourceDir()) / "config";
+    const fs::path here = fs::path(dir.path()) / "config";
+    for (const auto& entry : fs::directory_iterator(real)) {
+        const fs::path name = entry.path().filename();
+        if (name != "text" && name != "language") {
+            fs::create_directories(here);
+            fs::create_directory_symlink(entry.path(), here / name);
+            continue;
+        }
+        fs::create_directories(here / name);
+        for (const auto& file : fs::directory_iterator(entry.path())) {
+            if (file.path().filename() != "options") fs::create_symlink(file.path(), here / name / file.path().filename());
+        }
+    }
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LinkDefinitions(dir);
+        ResetOptions();
+        GameOptions.tutorial = 0;
+        ASSERT_NE(LoadMaterialTable(), 0);
+        ASSERT_NE(LoadComponentTable(), 0);
+        ASSERT_EQ(LoadLanguage(), 1);
+        BuildComponentCategories();
+        BuildMaterialCategories();
+        // What the hover marks and the drawing read of the image table; no
+        // textures are needed for clicks.
+        for (const GuiImageRow& row : kGuiImageRows) {
+            GuiImages[row.image].width = row.width;
+            GuiImages[row.image].height = row.height;
+            GuiImages[row.image].flags = row.flags;
+        }
+        InitPlayer(GamePlayer);
+        InitWidgets();
+        InitMenuState();
+    }
+    void TearDown() override {
+        ClearWidgets();
+        UiMode = UiPlay;
+        UiToggleAllowed = 0;
+    }
+
+    // Pointer over widget `index` alone, as after a drawing, then a click.
+    static uint8_t Click(int index) {
+        EXPECT_GE(index, 0);
+        for (int i = 0; i < Widgets.count; ++i) Widgets.widgets[i].hitArea = HitArea{0, 0, 0, 0};
+        if (index >= 0) Widgets.widgets[index].hitArea = HitArea{-1, 1, -1, 1};
+        PointerX = 0;
+        PointerY = 0;
+        UpdateHover();
+        return MenuClick(GamePlayer);
+    }
+    // The first widget whose label is interface text `number`; -1 if none.
+    static int FindText(int number) { return FindLabel(InterfaceText(number)); }
+    static int FindLabel(const std::string& label) {
+        for (int i = 0; i < Widgets.count; ++i) {
+            if (label == Widgets.widgets[i].label) return i;
+        }
+        return -1;
+    }
+    static const Widget& At(int index) { return Widgets.widgets[index]; }
+
+    TempDir dir;
+};

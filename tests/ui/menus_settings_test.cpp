@@ -1,0 +1,196 @@
+#include "ui/menus_settings.h"
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "menu_fixture.h"
+#include "render/window.h"
+#include "ui/menus_sliders.h"
+
+namespace {
+
+struct StepCase {
+    const char* name;
+    SettingSlider slider;
+    int direction;
+    std::function<void(float)> set;
+    std::function<float()> get;
+    float before;
+    float after;
+};
+
+const StepCase kStepCases[] = {
+    {"FovPlusToNinety", SettingSlider::Fov, SliderPlus, [](float v) { GameOptions.fov = uint8_t(v); },
+     [] { return float(GameOptions.fov); }, 85, 90},
+    {"FovPlusStaysAtNinety", SettingSlider::Fov, SliderPlus, [](float v) { GameOptions.fov = uint8_t(v); },
+     [] { return float(GameOptions.fov); }, 90, 90},
+    {"FovMinusToSixty", SettingSlider::Fov, SliderMinus, [](float v) { GameOptions.fov = uint8_t(v); },
+     [] { return float(GameOptions.fov); }, 65, 60},
+    {"FovFromTheFileStays", SettingSlider::Fov, SliderMinus, [](float v) { GameOptions.fov = uint8_t(v); },
+     [] { return float(GameOptions.fov); }, 62, 62},
+    {"AntiAliasingThreeStaysDown", SettingSlider::AntiAliasing, SliderMinus,
+     [](float v) { GameOptions.antiAliasing = uint8_t(v); }, [] { return float(GameOptions.antiAliasing); }, 3, 3},
+    {"AntiAliasingThreeStaysUp", SettingSlider::AntiAliasing, SliderPlus,
+     [](float v) { GameOptions.antiAliasing = uint8_t(v); }, [] { return float(GameOptions.antiAliasing); }, 3, 3},
+    {"AntiAliasingSixteenHalves", SettingSlider::AntiAliasing, SliderMinus,
+     [](float v) { GameOptions.antiAliasing = uint8_t(v); }, [] { return float(GameOptions.antiAliasing); }, 16, 8},
+    {"AntiAliasingTwoToNone", SettingSlider::AntiAliasing, SliderMinus,
+     [](float v) { GameOptions.antiAliasing = uint8_t(v); }, [] { return float(GameOptions.antiAliasing); }, 2, 0},
+    {"AntiAliasingFourIsTheTop", SettingSlider::AntiAliasing, SliderPlus,
+     [](float v) { GameOptions.antiAliasing = uint8_t(v); }, [] { return float(GameOptions.antiAliasing); }, 4, 4},
+    {"MaxVoxelsPlusPastTwoMillion", SettingSlider::MaxVoxels, SliderPlus,
+     [](float v) { GameOptions.maxVoxels = uint32_t(v); }, [] { return float(GameOptions.maxVoxels); }, 1999999,
+     2049999},
+    {"MaxVoxelsFloor", SettingSlider::MaxVoxels, SliderMinus, [](float v) { GameOptions.maxVoxels = uint32_t(v); },
+     [] { return float(GameOptions.maxVoxels); }, 100000, 100000},
+    {"CachePerFrameCeiling", SettingSlider::CachePerFrame, SliderPlus,
+     [](float v) { GameOptions.cachePerFrame = uint16_t(v); }, [] { return float(GameOptions.cachePerFrame); }, 200,
+     200},
+    {"DampeningSmallRestIsZero", SettingSlider::InertialDampening, SliderMinus,
+     [](float v) { GameOptions.inertialDampening = v; }, [] { return float(GameOptions.inertialDampening); }, 0.15f,
+     0.0f},
+    {"DampeningCappedAtOne", SettingSlider::InertialDampening, SliderPlus,
+     [](float v) { GameOptions.inertialDampening = v; }, [] { return float(GameOptions.inertialDampening); }, 0.95f,
+     1.0f},
+    {"SensitivityFloor", SettingSlider::MouseSensitivity, SliderMinus,
+     [](float v) { GameOptions.mouseSensitivity = v; }, [] { return float(GameOptions.mouseSensitivity); }, 0.011f,
+     0.011f},
+    {"VolumeNeverBelowZero", SettingSlider::SoundVolume, SliderMinus, [](float v) { GameOptions.soundVolume = v; },
+     [] { return float(GameOptions.soundVolume); }, 0.005f, 0.0f},
+    {"MusicNeverAboveOne", SettingSlider::MusicVolume, SliderPlus, [](float v) { GameOptions.musicVolume = v; },
+     [] { return float(GameOptions.musicVolume); }, 0.995f, 1.0f},
+};
+
+class SliderStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(SliderStep, StepsOrStays) {
+    const StepCase& step = GetParam();
+    ResetOptions();
+    step.set(step.before);
+    StepSetting(step.slider, step.direction);
+    EXPECT_FLOAT_EQ(step.get(), step.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SliderStep, ::testing::ValuesIn(kStepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SettingsTabs : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_EQ(ToggleMenu(GamePlayer), 1);
+    }
+};
+
+// Minus arrow, bar, knob, plus arrow: the arrow clicked steps the option,
+// shows the value on the plus arrow and moves the knob.
+TEST_F(SettingsTabs, ASliderArrowStepsTheOptionShowsTheValueAndMovesTheKnob) {
+    GameOptions.fov = 75;
+    ProjectionRefreshRequest = 0;
+    BuildSettingsTab(ScreenGraphicsTab);
+    const int minus = FindText(77);
+    ASSERT_GE(minus, 0);
+    EXPECT_EQ(At(minus + 1).image, 11);
+    EXPECT_EQ(At(minus + 3).image, 9);
+    EXPECT_STREQ(At(minus + 3).label, "75");
+    EXPECT_EQ(At(minus + 2).x, static_cast<int16_t>(-186 + 15 * 12.333334f));
+    Click(minus + 3);
+    EXPECT_EQ(GameOptions.fov, 80);
+    EXPECT_STREQ(At(minus + 3).label, "80");
+    EXPECT_EQ(At(minus + 2).x, static_cast<int16_t>(-186 + 20 * 12.333334f));
+    EXPECT_EQ(ProjectionRefreshRequest, 1);
+    ProjectionRefreshRequest = 0;
+}
+
+TEST_F(SettingsTabs, AntiAliasingShowsASingleDigitAndTheRestartNoteAfterAClick) {
+    GameOptions.antiAliasing = 2;
+    BuildSettingsTab(ScreenGraphicsTab);
+    const int minus = FindText(54);
+    EXPECT_STREQ(At(minus + 3).label, "2");
+    Click(minus);
+    EXPECT_EQ(GameOptions.antiAliasing, 0);
+    EXPECT_EQ(std::string(At(minus + 3).label), std::string("0 - ") + InterfaceText(72));
+}
+
+// The mouse slider is laid out apart from the others.
+TEST_F(SettingsTabs, TheMouseSliderSitsRightOfCentre) {
+    BuildSettingsTab(ScreenControlsTab);
+    const int minus = FindText(80);
+    EXPECT_EQ(At(minus).x, -5);
+    EXPECT_EQ(At(minus + 1).x, 300);
+    EXPECT_EQ(At(minus + 3).x, 605);
+    EXPECT_EQ(At(minus + 2).x, static_cast<int16_t>(114 + 0.05f * 740.0f));
+}
+
+TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
+    struct Toggle {
+        uint8_t tab;
+        int text;
+        Relaxed<uint8_t>& option;
+        bool inverted;
+    } toggles[] = {
+        {ScreenGraphicsTab, 74, GameOptions.highQualityTransparency, false},
+        {ScreenGraphicsTab, 86, GameOptions.highQualityFlashlight, false},
+        {ScreenInterfaceTab, 48, GameOptions.crosshair, false},
+        {ScreenInterfaceTab, 27, GameOptions.showReticle, false},
+        {ScreenControlsTab, 26, GameOptions.invertMouse, false},
+        {ScreenSoundTab, 81, GameOptions.disableSound, true},
+        {ScreenAdvancedTab, 83, GameOptions.debugCollision, false},
+        {ScreenAdvancedTab, 84, GameOptions.threadedInput, false},
+    };
+    for (const Toggle& toggle : toggles) {
+        BuildSettingsTab(toggle.tab);
+        const int index = FindText(toggle.text);
+        ASSERT_GE(index, 0) << toggle.text;
+        const uint8_t before = toggle.option;
+        EXPECT_EQ(At(index).image, (before != 0) != toggle.inverted ? 3 : 5) << toggle.text;
+        Click(index);
+        EXPECT_EQ(toggle.option, before ? 0 : 1) << toggle.text;
+        EXPECT_EQ(At(index).image, (before != 0) != toggle.inverted ? 5 : 3) << toggle.text;
+    }
+}
+
+TEST_F(SettingsTabs, FullScreenAndSoundNoteTheRestart) {
+    BuildSettingsTab(ScreenGraphicsTab);
+    const int fullScreen = FindText(71);
+    Click(fullScreen);
+    EXPECT_EQ(GameOptions.fullScreen, 1);
+    EXPECT_EQ(std::string(At(fullScreen).label), std::string(InterfaceText(71)) + " - " + InterfaceText(72));
+}
+
+TEST_F(SettingsTabs, LevelOfDetailSwitchesBothCachesWithIt) {
+    BuildSettingsTab(ScreenGraphicsTab);
+    const int toggle = FindText(89);
+    Click(toggle);
+    EXPECT_EQ(GameOptions.levelOfDetail + GameOptions.eightCache + GameOptions.quadCache, 0);
+    GameOptions.eightCache = 1;
+    Click(toggle);
+    EXPECT_EQ(GameOptions.levelOfDetail + GameOptions.eightCache + GameOptions.quadCache, 3);
+}
+
+TEST_F(SettingsTabs, ResetRestoresTheGraphicsSettingsAndRebuildsTheTab) {
+    GameOptions.fov = 90;
+    GameOptions.antiAliasing = 16;
+    GameOptions.maxVoxels = 300000;
+    GameOptions.cachePerFrame = 200;
+    GameOptions.highQualityTransparency = 0;
+    GameOptions.highQualityFlashlight = 1;
+    GameOptions.quadCache = 0;
+    ProjectionRefreshRequest = 0;
+    BuildSettingsTab(ScreenGraphicsTab);
+    Click(FindText(79));
+    EXPECT_EQ(GameOptions.fov, 75);
+    EXPECT_EQ(GameOptions.antiAliasing, 2);
+    EXPECT_EQ(GameOptions.maxVoxels, 1000000u);
+    EXPECT_EQ(GameOptions.cachePerFrame, 75);
+    EXPECT_EQ(GameOptions.highQualityTransparency, 1);
+    EXPECT_EQ(GameOptions.highQualityFlashlight, 0);
+    EXPECT_EQ(GameOptions.quadCache, 1);
+    EXPECT_EQ(ProjectionRefreshRequest, 1);
+    EXPECT_STREQ(At(FindText(77) + 3).label, "75");
+    ProjectionRefreshRequest = 0;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "ui/tutorial.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menu_fixture.h"
+#include "support/log_capture.h"
+
+namespace {
+
+std::vector<std::string> BoxLines() {
+    return std::vector<std::string>(Tutorial.lines, Tutorial.lines + Tutorial.lineCount);
+}
+
+TEST(TutorialText, BreaksBeforeTheWordThatReachesTwentySixAndAtEachDollar) {
+    LayoutTutorialText("Press the Space key to stop. $Then look around.");
+    EXPECT_EQ(BoxLines(), (std::vector<std::string>{" Press the Space key to ", " stop. ", " Then look around."}));
+}
+
+TEST(TutorialText, CountsCharactersNotBytesOfTheLine) {
+    // 'Gänse über Brücken fliegen' : the umlauts are two bytes, one character each.
+    LayoutTutorialText("G\xc3\xa4nse \xc3\xbc""ber Br\xc3\xbc""cken fly high");
+    EXPECT_EQ(BoxLines(), (std::vector<std::string>{" G\xc3\xa4nse \xc3\xbc""ber Br\xc3\xbc""cken fly ", " high"}));
+}
+
+TEST(TutorialText, CutsWhatDoesNotFitTheBox) {
+    const std::string longWord(60, 'x');
+    std::string text = longWord;
+    for (int i = 0; i < 20; ++i) text += " $word";
+    LayoutTutorialText(text.c_str());
+    ASSERT_EQ(Tutorial.lineCount, kTutorialBoxLines);
+    EXPECT_EQ(std::string(Tutorial.lines[1]), " " + std::string(kTutorialLineWidth - 1, 'x'));
+    EXPECT_EQ(std::string(Tutorial.lines[7]).size(), static_cast<size_t>(kTutorialLineWidth));
+}
+
+class TutorialRun : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ResetOptions();
+    }
+    void TearDown() override {
+        if (TutorialRunning()) EndTutorial();
+        MenuTest::TearDown();
+    }
+    void UseLanguage(const std::string& content) {
+        dir.WriteFile("config/language/case", content);
+        SetOptionText(GameOptions.language, "case");
+    }
+};
+
+// The shipped tutorial, driven through its steps in order.
+TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
+    ASSERT_TRUE(StartTutorial());
+    EXPECT_TRUE(TutorialRunning());
+    const uint8_t awaited[] = {TutorialAwaitMovement,  TutorialAwaitStop,      TutorialAwaitBlockSelect,
+                               TutorialAwaitEscapeOrBlockSelect, TutorialAwaitPlacement, TutorialAwaitEscape};
+    for (uint8_t code : awaited) {
+        NextTutorialStep(GamePlayer);
+        EXPECT_TRUE(TutorialAwaits(code)) << int{code};
+        EXPECT_GE(Tutorial.lineCount, 1);
+        EXPECT_EQ(Tutorial.lines[0][0], ' ');
+    }
+    EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 2);
+    NextTutorialStep(GamePlayer);  // the last box stays until F1
+    EXPECT_TRUE(TutorialRunning());
+    EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);
+    NextTutorialStep(GamePlayer);  // past the end of the section
+    EXPECT_FALSE(TutorialRunning());
+    EXPECT_TRUE(ErrorLogContains("info: Ending Tutorial \n"));
+}
+
+TEST_F(TutorialRun, SetComponentPicksTheRowOfItsCodeBeforeTheAwaitedInput) {
+    UseLanguage("Title\n0 #MatStart\n0 #ComStart\n0 #CatStart\n0 #DemoTutorialStart\n"
+                "Place a rock.\n215 #SetComponent\n1 #LMB-BlockPlace\n");
+    ASSERT_TRUE(StartTutorial());
+    NextTutorialStep(GamePlayer);
+    EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 215);
+    EXPECT_TRUE(TutorialAwaits(TutorialAwaitPlacement));
+    EXPECT_EQ(BoxLines(), std::vector<std::string>{" Place a rock."});
+}
+
+TEST_F(TutorialRun, ControlLinesDecideWhatTheStepWaitsFor) {
+    UseLanguage("0 #DemoTutorialStart\n"
+                "Fly.\n1 #WASD\n"
+                "Unknown.\n1 #Jump\n"
+                "Broken.\nnot a control line\n"
+                "The end.\n0 #Whatever\n"
+                "Never shown.\n1 #E\n");
+    ASSERT_TRUE(StartTutorial());
+    NextTutorialStep(GamePlayer);
+    EXPECT_TRUE(TutorialAwaits(TutorialAwaitMovement));
+    NextTutorialStep(GamePlayer);
+    EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);
+    EXPECT_TRUE(TutorialRunning());
+    NextTutorialStep(GamePlayer);
+    EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);
+    // The unparsed line was the control line; the next text follows it.
+    NextTutorialStep(GamePlayer);
+    EXPECT_FALSE(TutorialRunning());
+    EXPECT_EQ(Tutorial.lineCount, 0);
+    EXPECT_EQ(GameOptions.tutorial, 0);
+    EXPECT_TRUE(ErrorLogContains("info: Ending Tutorial \n"));
+}
+
+TEST_F(TutorialRun, AFileWithoutTheStartLineEndsAtTheFirstStep) {
+    UseLanguage("Title\n0 #MatStart\n");
+    ASSERT_TRUE(StartTutorial());
+    NextTutorialStep(GamePlayer);
+    EXPECT_FALSE(TutorialRunning());
+}
+
+TEST_F(TutorialRun, AMissingLanguageFileLeavesTheTutorialOff) {
+    SetOptionText(GameOptions.language, "nowhere");
+    EXPECT_FALSE(StartTutorial());
+    EXPECT_FALSE(TutorialRunning());
+    EXPECT_TRUE(ErrorLogContains("Could not open language file for the tutorial"));
+}
+
+}  // namespace
