@@ -18,7 +18,7 @@
 #include "player/player.h"
 #include "render/gpu_buffers.h"
 #include "render/window.h"
-#include "ui/key_codes.h"
+#include "ui/input_handlers.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -83,7 +83,7 @@ static bool StartPlayerShip() {
 int ProgramMain(int argc, char** argv) {
     StartLogAndOptions();
     if (!InitGraphics()) return LogError("Unable to initialize graphics system");  // Step 6
-    RegisterInputState();  // Step 7: the close and resize handlers came with the window
+    RegisterInputHandlers();  // Step 7: the close and resize handlers came with the window
     // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
     if (!InitSound()) LogWarning("Unable to initialize sound system");  // Step 9
     if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"

@@ -1,0 +1,186 @@
+// Key presses and releases outside the text-entry line: the block menu and
+// the main menu, movement bits, scrolling the block pages, and the
+// function-key commands.
+#include <mutex>
+
+#include "audio/sound.h"
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
+#include "io/ship_file.h"
+#include "player/player.h"
+#include "ui/debug_commands.h"
+#include "ui/hud.h"
+#include "ui/input_handlers.h"
+#include "ui/key_codes.h"
+#include "ui/menus.h"
+#include "ui/menus_block.h"
+#include "ui/text_entry_input.h"
+#include "ui/tutorial.h"
+#include "ui/ui_mode.h"
+
+namespace {
+
+bool IsMovementKey(int key) {
+    return key == GameOptions.keyMoveForward || key == GameOptions.keyMoveBackward ||
+           key == GameOptions.keyMoveLeft || key == GameOptions.keyMoveRight || key == GameOptions.keyMoveUp ||
+           key == GameOptions.keyMoveDown;
+}
+
+bool MovementKeyHeld() {
+    return KeyDown(GameOptions.keyMoveForward) || KeyDown(GameOptions.keyMoveBackward) ||
+           KeyDown(GameOptions.keyMoveLeft) || KeyDown(GameOptions.keyMoveRight) ||
+           KeyDown(GameOptions.keyMoveUp) || KeyDown(GameOptions.keyMoveDown);
+}
+
+void AdvanceTutorialIf(bool awaited) {
+    if (!awaited) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    NextTutorialStep(GamePlayer);
+}
+
+uint8_t ToggleMenuLocked() {
+    std::lock_guard<std::mutex> hold(MotionLock);
+    return ToggleMenu(GamePlayer);
+}
+
+void BlockSelectKey() {
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitEscapeOrBlockSelect) || TutorialAwaits(TutorialAwaitBlockSelect));
+    if (KeyDown(kKeyLeftShift) && KeyDown(kKeyLeftControl)) QuitFlag = 1;
+    if (ToggleMenuLocked()) ShowLastBlockPage();
+}
+
+void EscapeKey() {
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitEscapeOrBlockSelect) || TutorialAwaits(TutorialAwaitEscape));
+    ToggleMenuLocked();
+    if (UiMode != UiMenu) return;
+    uint16_t ship;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        ship = GamePlayer.shipIndex;
+    }
+    // Opening the menu is a save point: the building so far is kept.
+    SaveListedShip(ship);
+}
+
+void TutorialKey() {
+    if (TutorialRunning()) {
+        EndTutorial();
+    } else if (StartTutorial()) {
+        AdvanceTutorialIf(true);
+    }
+    WriteOptions();
+}
+
+// F3: steering look slows the view and hides the HUD.
+void SteeringLookKey() {
+    const bool on = !GameOptions.debugBlocks;
+    GameOptions.debugBlocks = on ? 1 : 0;
+    GameOptions.debugHud = on ? 0 : 1;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    if (on) {
+        GamePlayer.aimFlags[0] |= SteeringLookBit;
+    } else {
+        GamePlayer.aimFlags[0] &= static_cast<uint8_t>(~SteeringLookBit);
+    }
+}
+
+void ScrollKey(int key) {
+    const uint8_t direction = key == kKeyUp || key == kKeyPageUp ? ScrollUp : ScrollDown;
+    const int lines = key == kKeyPageUp || key == kKeyPageDown ? kBlockListLines : 1;
+    for (int i = 0; i < lines; ++i) ScrollBlockList(direction);
+}
+
+// Function keys; false for any other key.
+bool FunctionKey(int key) {
+    switch (key) {
+        case kKeyF1: TutorialKey(); return true;
+        case kKeyF2:
+            if (KeyDown(kKeyLeftControl)) {
+                TestExplosion();
+            } else {
+                // The overlay and the steps' timing lines go together.
+                DebugOverlay = DebugOverlay ? 0 : 1;
+                GameOptions.profiling = DebugOverlay;
+            }
+            return true;
+        case kKeyF3: SteeringLookKey(); return true;
+        case kKeyF4:
+            if (KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt)) QuitFlag = 1;
+            return true;
+        case kKeyF5: TestRay(); return true;
+        case kKeyF7: ChangeScruffiness(-0.05f); return true;
+        case kKeyF8: ChangeScruffiness(0.05f); return true;
+        case kKeyF9: DumpAimedBlock(); return true;
+        case kKeyF10: GameOptions.debugCollision = GameOptions.debugCollision ? 0 : 1; return true;
+        case kKeyF12: RebuildCaches(PlatformSeconds()); return true;
+        default: return false;
+    }
+}
+
+void Press(int key) {
+    if (key == GameOptions.keyUse && TutorialAwaits(TutorialAwaitUse)) {
+        AdvanceTutorialIf(true);
+    } else if (key == GameOptions.keyBlockSelect) {
+        BlockSelectKey();
+    } else if (key == 'T' && UiMode == UiPlay) {
+        OpenTextEntry();
+    } else if (key == 'F') {
+        return;
+    } else if (IsMovementKey(key) && UiMode != UiMenu) {
+        if (KeyDown(GameOptions.keyStop)) return;
+        std::lock_guard<std::mutex> hold(MotionLock);
+        GamePlayer.modeFlags |= MovingBit;
+    } else if ((key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) &&
+               UiMode == UiMenu && MenuShowsBlockPage()) {
+        ScrollKey(key);
+    } else if (FunctionKey(key)) {
+        return;
+    } else if (key == kKeyEscape) {
+        EscapeKey();
+    }
+}
+
+void ReleaseStop() {
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitStop));
+    bool letGo;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        letGo = (GamePlayer.suitFlags & AnchoredBit) != 0;
+        if (letGo) {
+            GamePlayer.suitFlags &= static_cast<uint8_t>(~AnchoredBit);
+            if (MovementKeyHeld()) GamePlayer.modeFlags |= PushOffModeBit;
+        }
+    }
+    if (letGo) PlayEffect(AirlockSound, 14.0f, 0.5f);
+    if (DampeningMode == 2) DampeningMode = 0;
+}
+
+void ReleaseMovement() {
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        GamePlayer.modeFlags &= static_cast<uint8_t>(~MovingBit);
+    }
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitMovement));
+    std::lock_guard<std::mutex> hold(MotionLock);
+    GamePlayer.modeFlags &= static_cast<uint8_t>(~PushOffModeBit);
+}
+
+}  // namespace
+
+void OnKey(int key, int action) {
+    if (action == 1) {
+        if (UiMode == UiTextEntry) {
+            TextEntryKey(key);
+        } else {
+            Press(key);
+        }
+        return;
+    }
+    if (key == GameOptions.keyStop) {
+        ReleaseStop();
+    } else if (IsMovementKey(key)) {
+        ReleaseMovement();
+    }
+}

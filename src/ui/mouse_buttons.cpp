@@ -1,0 +1,113 @@
+// The mouse buttons: menu clicks, and in play placing, removing and picking
+// the aimed block.
+#include <mutex>
+
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "ui/input_handlers.h"
+#include "ui/menus.h"
+#include "ui/placement.h"
+#include "ui/tutorial.h"
+#include "ui/ui_mode.h"
+#include "ui/widgets.h"
+#include "world/block_access.h"
+#include "world/ship_list.h"
+
+namespace {
+
+Player PlayerCopy() {
+    std::lock_guard<std::mutex> hold(MotionLock);
+    return GamePlayer;
+}
+
+bool AimValid(const Player& player) {
+    return (player.aimFlags[1] & AimInvalidBit) == 0;
+}
+
+Ship* CurrentShip(const Player& player) {
+    return player.shipIndex < WorldShips.Count ? &WorldShips.Ships[player.shipIndex] : nullptr;
+}
+
+// The ship store takes WorldLock itself, so the player is read before and
+// written after, never held across a placement.
+void PlaceAimed(const Player& player, Ship& ship) {
+    Input.placeRepeat = PlatformSeconds() + 0.2;
+    const uint16_t* cell = player.placeCell;
+    if (BlockExists(ship, cell[0], cell[1], cell[2]) ||
+        !DispatchPlacement(player.buildBlock, cell[0], cell[1], cell[2], ship, player.hitCell, player.shipPos)) {
+        LogWarning("Unable to place block");
+        return;
+    }
+    PlayPlaceSound(player.buildBlock.Material);
+    RefreshAim();
+    if (TutorialAwaits(TutorialAwaitPlacement)) {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        NextTutorialStep(GamePlayer);
+    }
+}
+
+void RemoveAimed(const Player& player, Ship& ship) {
+    const uint16_t* cell = player.hitCell;
+    if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+        RefreshAim();
+    } else {
+        LogWarning("Unable to remove block");
+    }
+    Input.placeRepeat = PlatformSeconds() + 1.0;
+}
+
+void PickAimed(const Player& player, const Ship& ship) {
+    Block picked = player.buildBlock;
+    if (PickBlock(ship, player.hitCell[0], player.hitCell[1], player.hitCell[2], picked) != LookupFound) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    GamePlayer.buildBlock = picked;
+}
+
+void PressInPlay(int button) {
+    const Player player = PlayerCopy();
+    Ship* ship = CurrentShip(player);
+    if (ship == nullptr || !AimValid(player)) return;
+    const uint8_t aimState = player.aimFlags[0] & AimStateMask;
+    if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
+        PlaceAimed(player, *ship);
+    } else if (button == GameOptions.secondaryMouse && (aimState == 1 || aimState == 2)) {
+        RemoveAimed(player, *ship);
+    } else if (button == GameOptions.thirdMouse) {
+        PickAimed(player, *ship);
+    }
+}
+
+void PressInMenu(int button) {
+    if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
+    uint8_t answer;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        answer = MenuClick(GamePlayer);
+    }
+    if (answer == MenuClickQuit) QuitFlag = 1;
+    UpdateHover();
+}
+
+void Release(int button) {
+    if (button == GameOptions.mainMouse) Input.placeRepeat = 0;
+    if (button != GameOptions.secondaryMouse) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    if ((GamePlayer.aimFlags[0] & AimStateMask) != 3) return;
+    GamePlayer.aimFlags[0] = static_cast<uint8_t>((GamePlayer.aimFlags[0] & ~AimStateMask) | 2);
+    for (uint16_t& corner : GamePlayer.areaCorner) corner = 0;
+}
+
+}  // namespace
+
+void OnMouseButton(int button, int action) {
+    if (action == 0) {
+        Release(button);
+    } else if (UiMode == UiMenu) {
+        PressInMenu(button);
+    } else if (UiMode == UiPlay) {
+        PressInPlay(button);
+    }
+}

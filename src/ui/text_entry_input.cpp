@@ -1,0 +1,77 @@
+// The text-entry line: opened with T in play, typed into through character
+// events, closed with Enter or Escape.
+#include <cstring>
+
+#include "core/error_log.h"
+#include "core/platform.h"
+#include "render/window.h"
+#include "ui/hud.h"
+#include "ui/input_handlers.h"
+#include "ui/key_codes.h"
+#include "ui/text_entry_input.h"
+#include "ui/ui_mode.h"
+
+namespace {
+
+// Characters after this many are ignored: the line keeps room for the
+// cursor mark and the terminator.
+constexpr int kMaxTyped = 254;
+constexpr double kBlinkDelay = 0.6;
+
+void CloseTextEntry() {
+    UiMode = UiPlay;
+    SetMouseCaptured(true);
+    std::memset(TextEntry.text, 0, sizeof TextEntry.text);
+    TextEntry.cursor = kNoTextEntry;
+    TextEntry.count = 0;
+}
+
+// One byte of the line per character: control characters and code points
+// beyond a byte are left out (the older window library also reported some
+// special keys here, above 255 as well).
+bool Storable(int character) {
+    return character >= 32 && character < 256 && character != 127;
+}
+
+}  // namespace
+
+void OpenTextEntry() {
+    UiMode = UiTextEntry;
+    SetMouseCaptured(false);
+    std::memset(TextEntry.text, 0, sizeof TextEntry.text);
+    TextEntry.text[0] = ' ';
+    TextEntry.cursor = -1;
+    TextEntry.count = -1;
+    TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
+}
+
+void TextEntryKey(int key) {
+    if (key == kKeyEnter) {
+        // The cursor mark goes; right after T the line is empty.
+        TextEntry.text[TextEntry.cursor >= 0 ? TextEntry.cursor : 0] = 0;
+        if (TextEntry.text[0] != 0) LogInfoText("Entered:", TextEntry.text);
+        CloseTextEntry();
+    } else if (key == kKeyBackspace) {
+        if (TextEntry.cursor < 1) return;
+        TextEntry.text[TextEntry.cursor] = 0;
+        --TextEntry.count;
+        --TextEntry.cursor;
+        TextEntry.text[TextEntry.cursor] = '|';
+        const double now = PlatformSeconds();
+        TextEntry.blinkDeadline = now + kBlinkDelay;
+        Input.backspaceRepeat = now + 0.3;
+    } else if (key == kKeyEscape) {
+        CloseTextEntry();
+    }
+}
+
+void OnChar(int character, int action) {
+    if (UiMode != UiTextEntry || action != 1 || !Storable(character)) return;
+    if (TextEntry.count >= kMaxTyped || TextEntry.cursor == kNoTextEntry) return;
+    // The T that opened the line arrives as its first character.
+    if (TextEntry.cursor >= 0) TextEntry.text[TextEntry.cursor] = static_cast<char>(character);
+    ++TextEntry.count;
+    ++TextEntry.cursor;
+    TextEntry.text[TextEntry.cursor] = '|';
+    TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
+}

@@ -1,0 +1,162 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "core/free_voxels.h"
+#include "defs/material.h"
+#include "io/ship_file.h"
+#include "support/log_capture.h"
+#include "ui/input_fixture.h"
+#include "world/block_access.h"
+
+namespace {
+
+using KeyCommands = InputTest;
+
+TEST_F(KeyCommands, FunctionKeysToggleTheirSwitches) {
+    Tap(kKeyF10);
+    EXPECT_EQ(GameOptions.debugCollision, 0);
+    Tap(kKeyF10);
+    EXPECT_EQ(GameOptions.debugCollision, 1);
+
+    Tap(kKeyF2);
+    EXPECT_EQ(DebugOverlay, 1);
+    EXPECT_EQ(GameOptions.profiling, 1);
+    Tap(kKeyF2);
+    EXPECT_EQ(DebugOverlay, 0);
+    EXPECT_EQ(GameOptions.profiling, 0);
+
+    // Steering look hides the HUD and marks the player.
+    Tap(kKeyF3);
+    EXPECT_EQ(GameOptions.debugBlocks, 1);
+    EXPECT_EQ(GameOptions.debugHud, 0);
+    EXPECT_TRUE(GamePlayer.aimFlags[0] & SteeringLookBit);
+    Tap(kKeyF3);
+    EXPECT_EQ(GameOptions.debugBlocks, 0);
+    EXPECT_EQ(GameOptions.debugHud, 1);
+    EXPECT_FALSE(GamePlayer.aimFlags[0] & SteeringLookBit);
+}
+
+TEST_F(KeyCommands, QuitCombinations) {
+    Tap(kKeyF4);
+    EXPECT_EQ(QuitFlag, 0);
+    Hold(kKeyRightAlt);
+    Tap(kKeyF4);
+    EXPECT_EQ(QuitFlag, 1);
+}
+
+TEST_F(KeyCommands, ShiftControlQQuitsAndStillOpensTheMenu) {
+    UiToggleAllowed = 1;
+    Hold(kKeyLeftShift);
+    Hold(kKeyLeftControl);
+    Tap('Q');
+    EXPECT_EQ(QuitFlag, 1);
+    EXPECT_EQ(UiMode, UiMenu);
+}
+
+TEST_F(KeyCommands, EscapeOpensTheMenuAndSavesTheShip) {
+    UiToggleAllowed = 1;
+    Block block{};
+    SetBlockState(block, BlockWhole);
+    SetBlockFacing(block, 1);
+    block.Material = 1;
+    block.Component = ComponentRowOf(2);
+    ASSERT_EQ(PlaceBlock(WorldShips.Ships[0], block, 5000, 5000, 5000), 1);
+    Tap(kKeyEscape);
+    EXPECT_EQ(UiMode, UiMenu);
+    EXPECT_FALSE(dir.ReadFile("saves/Default.sts").empty());
+
+    // Closing the menu saves nothing new.
+    std::remove("saves/Default.sts");
+    Tap(kKeyEscape);
+    EXPECT_EQ(UiMode, UiPlay);
+    EXPECT_TRUE(dir.ReadFile("saves/Default.sts").empty());
+}
+
+TEST_F(KeyCommands, MovementKeysDriveThePlayerOutsideTheMenu) {
+    OnKey('W', 1);
+    EXPECT_TRUE(GamePlayer.modeFlags & MovingBit);
+    GamePlayer.modeFlags |= PushOffModeBit;
+    OnKey('W', 0);
+    EXPECT_FALSE(GamePlayer.modeFlags & (MovingBit | PushOffModeBit));
+
+    Hold(' ');
+    OnKey('D', 1);
+    EXPECT_FALSE(GamePlayer.modeFlags & MovingBit);
+    RecordKey(' ', false);
+
+    UiMode = UiMenu;
+    OnKey('A', 1);
+    EXPECT_FALSE(GamePlayer.modeFlags & MovingBit);
+}
+
+TEST_F(KeyCommands, LettingGoOfStopPushesOffTheWall) {
+    GamePlayer.suitFlags |= AnchoredBit;
+    DampeningMode = 2;
+    Hold('S');
+    OnKey(' ', 0);
+    EXPECT_FALSE(GamePlayer.suitFlags & AnchoredBit);
+    EXPECT_TRUE(GamePlayer.modeFlags & PushOffModeBit);
+    EXPECT_EQ(DampeningMode, 0);
+}
+
+TEST_F(KeyCommands, TheCacheRebuildWaitsForItsCooldown) {
+    Tap(kKeyF12);
+    Tap(kKeyF12);
+    int rebuilds = 0;
+    for (const std::string& line : ErrorLogLines()) {
+        if (line.find("Emptying Lighting and Graphics Cache") != std::string::npos) ++rebuilds;
+    }
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_GT(Input.cacheCooldown, 0);
+    Hold(kKeyLeftControl);
+    Input.cacheCooldown = 0;
+    Tap(kKeyF12);
+    EXPECT_TRUE(ErrorLogContains("info: Emptying Lighting and Graphics Cache, then regnerating it ALL. \n"));
+}
+
+TEST_F(KeyCommands, ScruffinessStaysWithinItsRange) {
+    Ship& ship = WorldShips.Ships[0];
+    ship.ComScruffiness = 0.12f;
+    ship.MatScruffiness = 0.5f;
+    Tap(kKeyF7);
+    EXPECT_NEAR(ship.ComScruffiness, 0.07f, 1e-6);
+    EXPECT_NEAR(ship.MatScruffiness, 0.45f, 1e-6);
+    Tap(kKeyF7);
+    EXPECT_NEAR(ship.ComScruffiness, 0.07f, 1e-6);
+    ship.MatScruffiness = 0.96f;
+    Tap(kKeyF8);
+    EXPECT_NEAR(ship.MatScruffiness, 0.96f, 1e-6);
+}
+
+TEST_F(KeyCommands, TheTestExplosionThrowsTheBlocksColour) {
+    Block block{};
+    SetBlockState(block, BlockWhole);
+    SetBlockFacing(block, 1);
+    block.Material = 1;
+    block.Component = ComponentRowOf(2);
+    ASSERT_EQ(PlaceBlock(WorldShips.Ships[0], block, 5000, 5000, 5000), 1);
+    for (uint16_t& c : GamePlayer.hitCell) c = 5000;
+    InitFreeVoxels();
+    GameOptions.explosionScale = 1.0f;
+    Hold(kKeyLeftControl);
+    Tap(kKeyF2);
+    EXPECT_FALSE(BlockExists(WorldShips.Ships[0], 5000, 5000, 5000));
+    std::lock_guard<std::mutex> hold(FreeVoxelLock);
+    ASSERT_EQ(FreeVoxels.count, 300u);
+    const MaterialDef& material = MaterialRow(1);
+    for (uint32_t i = 0; i < FreeVoxels.count; ++i) {
+        const FreeVoxel& voxel = FreeVoxels.voxels[i];
+        for (float offset : {voxel.x - 5000, voxel.y - 5000, voxel.z - 5000}) {
+            EXPECT_GE(offset, 0);
+            EXPECT_LE(offset, 2.0f);
+        }
+        EXPECT_NEAR(std::fabs(voxel.vx) + std::fabs(voxel.vy) + std::fabs(voxel.vz), 0.65f, 0.01f);
+        EXPECT_LE(voxel.red, material.red);
+        EXPECT_EQ(voxel.life, GameOptions.explosionFade);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "support/log_capture.h"
+#include "ui/input_fixture.h"
+#include "world/block_access.h"
+
+namespace {
+
+class MouseButtons : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        // Aimed at the top of a block at (5000, 5000, 5000), from above.
+        ASSERT_EQ(PlaceBlock(ship(), Whole(2), 5000, 5000, 5000), 1);
+        AimAt(5000, 5000, 5000, 5001);
+        GamePlayer.shipPos[0] = 5000.5f;
+        GamePlayer.shipPos[1] = 5005.5f;
+        GamePlayer.shipPos[2] = 5000.5f;
+    }
+    static Ship& ship() { return WorldShips.Ships[0]; }
+    static Block Whole(uint16_t code) {
+        Block block{};
+        SetBlockState(block, BlockWhole);
+        SetBlockFacing(block, 1);
+        block.Material = 1;
+        block.Component = ComponentRowOf(code);
+        return block;
+    }
+    static void AimAt(uint16_t x, uint16_t y, uint16_t z, uint16_t placeY) {
+        GamePlayer.aimFlags[0] = static_cast<uint8_t>((GamePlayer.aimFlags[0] & ~AimStateMask) | 1);
+        GamePlayer.aimFlags[1] &= static_cast<uint8_t>(~AimInvalidBit);
+        const uint16_t hit[3] = {x, y, z};
+        for (int axis = 0; axis < 3; ++axis) {
+            GamePlayer.hitCell[axis] = hit[axis];
+            GamePlayer.placeCell[axis] = hit[axis];
+        }
+        GamePlayer.placeCell[1] = placeY;
+    }
+    static void Click(int button) {
+        OnMouseButton(button, 1);
+        OnMouseButton(button, 0);
+    }
+};
+
+TEST_F(MouseButtons, TheMainButtonPlacesTheBuildBlockOnTheAimedFace) {
+    GamePlayer.buildBlock = Whole(5);
+    SetBlockFacing(GamePlayer.buildBlock, 0);
+    OnMouseButton(0, 1);
+    EXPECT_GT(Input.placeRepeat, 0);
+    Block placed{};
+    ASSERT_EQ(GetBlock(ship(), 5000, 5001, 5000, placed), LookupFound);
+    EXPECT_EQ(placed.Component, ComponentRowOf(5));
+    EXPECT_EQ(BlockFacing(placed), 5);
+    OnMouseButton(0, 0);
+    EXPECT_EQ(Input.placeRepeat, 0);
+
+    // The same cell again is refused.
+    AimAt(5000, 5000, 5000, 5001);
+    Click(0);
+    EXPECT_TRUE(ErrorLogContains("WARN: Unable to place block \n"));
+}
+
+TEST_F(MouseButtons, NothingIsPlacedWithoutAValidAimOrPlacementCell) {
+    GamePlayer.aimFlags[1] |= AimInvalidBit;
+    Click(0);
+    GamePlayer.aimFlags[1] &= static_cast<uint8_t>(~AimInvalidBit);
+    GamePlayer.placeCell[0] = 0;
+    Click(0);
+    UiMode = UiTextEntry;
+    AimAt(5000, 5000, 5000, 5001);
+    Click(0);
+    EXPECT_FALSE(BlockExists(ship(), 5000, 5001, 5000));
+    EXPECT_FALSE(ErrorLogContains("Unable"));
+}
+
+TEST_F(MouseButtons, TheSecondaryButtonRemovesTheAimedBlock) {
+    Click(1);
+    EXPECT_FALSE(BlockExists(ship(), 5000, 5000, 5000));
+    EXPECT_GT(Input.placeRepeat, 0);
+
+    AimAt(5000, 5000, 5000, 5001);
+    Click(1);
+    EXPECT_TRUE(ErrorLogContains("WARN: Unable to remove block \n"));
+}
+
+TEST_F(MouseButtons, ReleasingTheSecondaryButtonEndsAnAreaSelection) {
+    GamePlayer.aimFlags[0] = static_cast<uint8_t>((GamePlayer.aimFlags[0] & ~AimStateMask) | 3);
+    GamePlayer.areaCorner[0] = 12;
+    OnMouseButton(1, 1);
+    EXPECT_TRUE(BlockExists(ship(), 5000, 5000, 5000));
+    OnMouseButton(1, 0);
+    EXPECT_EQ(GamePlayer.aimFlags[0] & AimStateMask, 2);
+    EXPECT_EQ(GamePlayer.areaCorner[0], 0);
+}
+
+TEST_F(MouseButtons, TheThirdButtonPicksTheBaseVariantButNoDebugBlock) {
+    Block conduit = Whole(21);
+    SetBlockFacing(conduit, 4);
+    ASSERT_EQ(PlaceBlock(ship(), conduit, 5000, 5000, 5000), 1);
+    GamePlayer.buildBlock = Whole(5);
+    SetBlockFacing(GamePlayer.buildBlock, 0);
+    Click(2);
+    EXPECT_EQ(GamePlayer.buildBlock.Component, ComponentRowOf(20));
+    EXPECT_EQ(GamePlayer.buildBlock.Temperature, 800);
+    EXPECT_EQ(BlockState(GamePlayer.buildBlock), BlockWhole);
+    EXPECT_EQ(BlockFacing(GamePlayer.buildBlock), 0);
+
+    ASSERT_EQ(PlaceBlock(ship(), Whole(1), 5000, 5000, 5000), 1);
+    Click(2);
+    EXPECT_EQ(GamePlayer.buildBlock.Component, ComponentRowOf(20));
+}
+
+}  // namespace
