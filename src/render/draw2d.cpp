@@ -186,7 +186,12 @@ void DrawTexturedStrip(const float corners[16], float x, float y, float angle, u
     glBindBuffer(GL_ARRAY_BUFFER, Gpu.quadBuffer);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), corners, GL_DYNAMIC_DRAW);
     glBindTexture(GL_TEXTURE_2D, texture);
+    // The 3D pass culls back faces; a flat quad has no back worth hiding,
+    // and a tilted or mirrored one must still show.
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    if (culling) glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (culling) glEnable(GL_CULL_FACE);
 }
 
 uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
