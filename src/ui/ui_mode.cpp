@@ -9,7 +9,8 @@
 
 Relaxed<uint8_t> UiMode{UiPlay};
 Relaxed<uint8_t> UiToggleAllowed{0};
-MenuState Menu{};
+// The start values, so the first opening is right even before InitMenuState.
+MenuState Menu{ScreenMainMenu, 0, LastPageComponents, 1, 1, {0}};
 
 // The thread that set the interface up owns the widget list.
 static std::thread::id widgetThread = std::this_thread::get_id();
