@@ -16,10 +16,16 @@
 #include "defs/options.h"
 #include "io/ship_file.h"
 #include "player/player.h"
+#include "render/draw2d.h"
+#include "render/frame.h"
 #include "render/gpu_buffers.h"
+#include "render/gui_images.h"
+#include "render/text.h"
 #include "render/window.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/ui_mode.h"
+#include "ui/widgets.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
@@ -58,6 +64,22 @@ static void StartLogAndOptions() {
     SetOptionDefaults();
 }
 
+// Step 14: the interface in play mode with an empty widget list, the
+// language file, the fonts, the HUD state and the GUI images, and the 2D
+// layer hooked into the frame. Missing fonts or images are logged; the game
+// goes on with what it has.
+static void InitInterface() {
+    UiMode = UiPlay;
+    ClearGuiImages();
+    InitWidgets();
+    LoadLanguage();  // a missing file leaves texts empty and names "Unknown"
+    InitFonts();
+    InitHud();
+    LoadGuiImageTable();
+    UiToggleAllowed = 1;  // with the interface set up, the menu may open
+    SetFrameOverlay(DrawInterfaceLayer);
+}
+
 // Steps 26 to 28: the player's ship from saves/, or else a new asteroid
 // seeded with the clock, and the player placed relative to it. False when
 // the content cannot make an asteroid (its error line is written).
@@ -89,9 +111,7 @@ int ProgramMain(int argc, char** argv) {
     if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"
     if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
     ResetThrusterSound();  // Step 13
-    // Step 14: interface set-up: fonts, GUI images, language file (definitions, render).
-    LoadLanguage();  // Step 14, the language file; a missing one leaves texts empty and names "Unknown"
-    UiToggleAllowed = 1;  // Step 14: with the interface set up, the menu may open
+    InitInterface();  // Step 14
     BuildComponentCategories();  // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16

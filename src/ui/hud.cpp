@@ -1,9 +1,8 @@
 #include "ui/hud.h"
 
-#include <GLFW/glfw3.h>
-
 #include <cstdio>
 
+#include "core/platform.h"
 #include "defs/component.h"
 #include "defs/material.h"
 #include "defs/options.h"
@@ -84,7 +83,7 @@ void DrawShipName(const Player& player) {
 void DrawTextLines() {
     int lines = 4;
     if (TextEntry.cursor != kNoTextEntry) {
-        BlinkTextEntry(TextEntry, glfwGetTime());
+        BlinkTextEntry(TextEntry, PlatformSeconds());
         DrawLine(TextEntry.text, 0, -500);
         lines = kHudMessageLines;
     }

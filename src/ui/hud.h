@@ -23,7 +23,7 @@ struct TextEntryLine {
     char text[kTextEntryBytes];  // typed text with the cursor mark at cursor
     int16_t cursor;              // -1 right after opening, kNoTextEntry when closed
     int16_t count;               // typed characters
-    double blinkDeadline;        // seconds of the window library's clock
+    double blinkDeadline;        // PlatformSeconds
 };
 
 extern TextEntryLine TextEntry;
