@@ -36,6 +36,9 @@
 #include "world/ship_list.h"
 
 // Every operator new of the process, to show that a warm pass allocates none.
+// The replacement pairs malloc with free on purpose; GCC sees the inlined
+// delete meet memory from new and warns about a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> NewCalls{0};
 
 void* operator new(size_t size) {
