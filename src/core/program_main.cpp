@@ -24,6 +24,7 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "ui/tutorial.h"
 #include "ui/ui_mode.h"
 #include "ui/widgets.h"
 #include "voxel/voxel_list.h"
@@ -69,14 +70,13 @@ static void StartLogAndOptions() {
 // layer hooked into the frame. Missing fonts or images are logged; the game
 // goes on with what it has.
 static void InitInterface() {
-    UiMode = UiPlay;
+    InitMenuState();  // play mode, the menu may open, screen 0, list positions 1
     ClearGuiImages();
     InitWidgets();
     LoadLanguage();  // a missing file leaves texts empty and names "Unknown"
     InitFonts();
     InitHud();
     LoadGuiImageTable();
-    UiToggleAllowed = 1;  // with the interface set up, the menu may open
     SetFrameOverlay(DrawInterfaceLayer);
 }
 
@@ -115,7 +115,7 @@ int ProgramMain(int argc, char** argv) {
     BuildComponentCategories();  // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16
-    // Step 17: tutorial set-up when GameOptions.tutorial is set (tutorial).
+    if (GameOptions.tutorial && StartTutorial()) NextTutorialStep(GamePlayer);  // Step 17
     if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
     ApplyCommandLine(argc, argv);  // Step 19
     WriteOptions();                // Step 20
