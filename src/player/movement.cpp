@@ -1,7 +1,6 @@
 #include "player/movement.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "defs/options.h"
 #include "player/player.h"
@@ -10,7 +9,7 @@
 #include "world/ship.h"
 #include "world/ship_list.h"
 
-// Dampening steps, in velocity units per tick.
+// The full dampening step, in velocity units per tick.
 constexpr float DampeningStep = 120.0f;
 
 void MoveDirection(const Player& p, MoveKey key, float direction[3]) {

@@ -1,7 +1,5 @@
 #include "player/player_input.h"
 
-#include <cmath>
-
 #include "audio/sound.h"
 #include "defs/options.h"
 #include "player/impact.h"

@@ -19,6 +19,7 @@ TEST(ImpactDamage, GrowsWithGAndShrinksWithTheDivisor) {
 using ImpactTest = MotionTest;
 
 TEST_F(ImpactTest, OnlyAnImpactAboveTheThresholdIsReported) {
+    player().suitFlags = 0;  // an open suit cannot be punctured: one line only
     EXPECT_EQ(Printed([this] { ImpactCheck(player(), 13393.0f); }), "");
     const std::string out = Printed([this] { EXPECT_EQ(ImpactCheck(player(), -20000.0f), 0); });
     bool known = false;

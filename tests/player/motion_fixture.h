@@ -3,6 +3,9 @@
 // key held, in a fresh working directory.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/error_log.h"
