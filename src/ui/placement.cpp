@@ -1,5 +1,7 @@
 #include "ui/placement.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -48,6 +50,13 @@ Shape ShapeOf(uint16_t code) {
     return Shape::AimedFace;
 }
 
+// The eye counts in whole cells, cut toward zero, as a 16-bit value; a
+// player far outside the ship is held at the 16-bit range rather than
+// converted out of range.
+int EyeCell(float coordinate) {
+    return static_cast<int>(std::clamp(std::trunc(coordinate), -32768.0f, 32767.0f));
+}
+
 // Rules that only choose a facing: the explicit facing wins over them.
 int PlaceFacingRule(Shape shape, Ship& ship, const Block& templ, const Block& g, Cell target, Cell aimed,
                     const int eye[3]) {
@@ -92,9 +101,7 @@ int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const
     if (BlockFacing(g) == 0) SetBlockFacing(g, 1);
     const Cell target{x, y, z};
     const Cell aim{aimed[0], aimed[1], aimed[2]};
-    // The eye counts in whole cells, cut toward zero.
-    const int eyeCell[3] = {static_cast<int16_t>(eye[0]), static_cast<int16_t>(eye[1]),
-                            static_cast<int16_t>(eye[2])};
+    const int eyeCell[3] = {EyeCell(eye[0]), EyeCell(eye[1]), EyeCell(eye[2])};
     const uint16_t code = ComponentCode(templ.Component);
     const Shape shape = ShapeOf(code);
     switch (shape) {
