@@ -1,6 +1,7 @@
 #include "ui/menus_settings.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,10 @@ const StepCase kStepCases[] = {
     {"MusicNeverAboveOne", SettingSlider::MusicVolume, SliderPlus, [](float v) { GameOptions.musicVolume = v; },
      [] { return float(GameOptions.musicVolume); }, 0.995f, 1.0f},
 };
+
+void PrintTo(const StepCase& step, std::ostream* out) {
+    *out << step.name;
+}
 
 class SliderStep : public ::testing::TestWithParam<StepCase> {};
 
@@ -153,11 +158,18 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
 }
 
 TEST_F(SettingsTabs, FullScreenAndSoundNoteTheRestart) {
-    BuildSettingsTab(ScreenGraphicsTab);
-    const int fullScreen = FindText(71);
-    Click(fullScreen);
-    EXPECT_EQ(GameOptions.fullScreen, 1);
-    EXPECT_EQ(std::string(At(fullScreen).label), std::string(InterfaceText(71)) + " - " + InterfaceText(72));
+    const struct {
+        uint8_t tab;
+        int text;
+        Relaxed<uint8_t>& option;
+    } toggles[] = {{ScreenGraphicsTab, 71, GameOptions.fullScreen}, {ScreenSoundTab, 81, GameOptions.disableSound}};
+    for (const auto& toggle : toggles) {
+        BuildSettingsTab(toggle.tab);
+        const int index = FindText(toggle.text);
+        Click(index);
+        EXPECT_EQ(toggle.option, 1);
+        EXPECT_EQ(std::string(At(index).label), std::string(InterfaceText(toggle.text)) + " - " + InterfaceText(72));
+    }
 }
 
 TEST_F(SettingsTabs, LevelOfDetailSwitchesBothCachesWithIt) {
