@@ -1,7 +1,6 @@
 #include "ui/tutorial.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +30,6 @@ struct ControlLine {
 static int ParseControlLine(const std::string& line, ControlLine& out) {
     const char* text = line.c_str();
     char* end = nullptr;
-    errno = 0;
     const long value = std::strtol(text, &end, 10);
     if (end == text) return 0;
     out.number = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
