@@ -23,7 +23,9 @@ void BuildTextScreen();
 
 // A press of MainMouse or SecondaryMouse in menu mode: runs the action of
 // the hovered widget, then closes the menu when the done button asked for it.
-// Answers MenuClickDone, or MenuClickQuit for the quit button.
+// Answers MenuClickDone, or MenuClickQuit for the quit button. The block
+// pages write GamePlayer.buildBlock and ToggleMenu the player's menu bit, so
+// the caller holds MotionLock.
 uint8_t MenuClick(Player& player);
 
 // Whether a block page (screen 12 or 13) is on show; the wheel and the

@@ -141,4 +141,17 @@ TEST_F(BlockMenu, TheScrollArrowsScrollThePage) {
     EXPECT_EQ(Menu.materialListPosition, 1);
 }
 
+// The materials position has 6 bits: one line down from 63 is 0, which
+// leaves the page as it was.
+TEST_F(BlockMenu, TheMaterialsPositionWrapsToZeroWithoutARebuild) {
+    Menu.materialListPosition = 63;
+    BuildMaterialsPage();
+    const int widgets = Widgets.count;
+    Widgets.widgets[0].x = 1234;  // a rebuild would put it back
+    ScrollBlockList(ScrollDown);
+    EXPECT_EQ(Menu.materialListPosition, 0);
+    EXPECT_EQ(At(0).x, 1234);
+    EXPECT_EQ(Widgets.count, widgets);
+}
+
 }  // namespace
