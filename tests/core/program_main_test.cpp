@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "defs/options.h"
 #include "support/temp_dir.h"
 
@@ -64,40 +64,9 @@ TEST(CommandLine, DecidesWhatIsWrittenBack) {
     }
 }
 
-// The real config/ of the source tree, with an options file of the test's own.
-void MirrorRealConfig(const TempDir& dir, const std::string& options) {
-    const fs::path real = fs::path(SourceDir()) / "config";
-    const fs::path mine = fs::path(dir.path()) / "config";
-    fs::create_directories(mine / "text");
-    for (const fs::directory_entry& entry : fs::directory_iterator(real)) {
-        if (entry.path().filename() != "text") fs::create_symlink(entry.path(), mine / entry.path().filename());
-    }
-    if (fs::exists(real / "text")) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(real / "text")) {
-            if (entry.path().filename() != "options")
-                fs::create_symlink(entry.path(), mine / "text" / entry.path().filename());
-        }
-    }
-    dir.WriteFile("config/text/options", options);
-}
-
-// Polls until the file holds the text; false when the child ended first or
-// after the time limit.
-bool WaitForText(pid_t child, const TempDir& dir, const std::string& file, const std::string& text,
-                 double seconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < limit) {
-        if (dir.ReadFile(file).find(text) != std::string::npos) return true;
-        siginfo_t info{};
-        if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     TempDir dir;
-    MirrorRealConfig(dir, "FOV 90\nSwitchToChar 1\nPlayerName Vera\nEnd 1\n");
+    dir.MirrorRealConfig("FOV 90\nSwitchToChar 1\nPlayerName Vera\nEnd 1\n");
     const pid_t pid = StartChild(BuildDir() + "/quarnel", {"single"}, dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
     const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);

@@ -4,52 +4,22 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/child_process.h"
+#include "support/child_process.h"
 #include "render/images.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// The real config/ with an options file of the test's own, since the game
-// writes its options back at start.
-void MirrorRealConfig(const TempDir& dir) {
-    const fs::path real = fs::path(SourceDir()) / "config";
-    const fs::path mine = fs::path(dir.path()) / "config";
-    fs::create_directories(mine / "text");
-    for (const fs::directory_entry& entry : fs::directory_iterator(real)) {
-        if (entry.path().filename() != "text") fs::create_symlink(entry.path(), mine / entry.path().filename());
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(real / "text")) {
-        if (entry.path().filename() != "options") {
-            fs::create_symlink(entry.path(), mine / "text" / entry.path().filename());
-        }
-    }
-    dir.WriteFile("config/text/options", "ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
-}
-
-bool WaitForLog(pid_t child, const std::string& text, double seconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < limit) {
-        if (ErrorLogContains(text)) return true;
-        siginfo_t info{};
-        if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // A virtual X server of the test's own, so that no other test's window
 // lies over the game's when the screenshot is taken.
@@ -133,12 +103,12 @@ bool IsLoggerLine(const std::string& line) {
 
 TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     TempDir dir;
-    MirrorRealConfig(dir);
+    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
     const PrivateDisplay display(dir);
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const pid_t pid = StartGame(display.name(), dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
-    const bool running = WaitForLog(pid, "threading system", 60.0);
+    const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
     // A few voxel passes, uploads and frames.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const bool shot = running && TakeScreenshot(display.name(), dir.path() + "/shot.png");

@@ -51,3 +51,21 @@ std::string TempDir::ReadFile(const std::string& relative) const {
 void TempDir::LinkRealConfig() const {
     fs::create_directory_symlink(fs::path(SourceDir()) / "config", fs::path(path_) / "config");
 }
+
+void TempDir::MirrorRealConfig(const std::string& options) const {
+    const fs::path real = fs::path(SourceDir()) / "config";
+    const fs::path mine = fs::path(path_) / "config";
+    for (const fs::directory_entry& entry : fs::directory_iterator(real)) {
+        const fs::path name = entry.path().filename();
+        fs::create_directories(mine);
+        if (name != "text" && name != "language") {
+            fs::create_directory_symlink(entry.path(), mine / name);
+            continue;
+        }
+        fs::create_directories(mine / name);
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
+            if (file.path().filename() != "options") fs::create_symlink(file.path(), mine / name / file.path().filename());
+        }
+    }
+    if (!options.empty()) WriteFile("config/text/options", options);
+}

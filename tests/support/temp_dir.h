@@ -19,6 +19,11 @@ public:
     std::string ReadFile(const std::string& relative) const;
     // Links the game's real config/ (from the source tree) into the directory.
     void LinkRealConfig() const;
+    // Links the real config/ entry by entry; config/text/ and config/language/
+    // are folders of their own holding links to the real files, so a test can
+    // add a file there, and config/text/options is the directory's own, since
+    // the game writes it back. options, when given, is its starting content.
+    void MirrorRealConfig(const std::string& options = "") const;
 
 private:
     std::string path_;

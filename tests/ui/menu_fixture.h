@@ -5,7 +5,6 @@
 // the done button never writes into the source tree.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,31 +22,10 @@
 #include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
-// Links the real config/ entry by entry; config/text/ and config/language/
-// are folders of their own holding links to the real files, so a test can
-// add a file there, and the options file is the directory's own.
-inline void LinkDefinitions(const TempDir& dir) {
-    namespace fs = std::filesystem;
-    const fs::path real = fs::path(SourceDir()) / "config";
-    const fs::path here = fs::path(dir.path()) / "config";
-    for (const auto& entry : fs::directory_iterator(real)) {
-        const fs::path name = entry.path().filename();
-        if (name != "text" && name != "language") {
-            fs::create_directories(here);
-            fs::create_directory_symlink(entry.path(), here / name);
-            continue;
-        }
-        fs::create_directories(here / name);
-        for (const auto& file : fs::directory_iterator(entry.path())) {
-            if (file.path().filename() != "options") fs::create_symlink(file.path(), here / name / file.path().filename());
-        }
-    }
-}
-
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LinkDefinitions(dir);
+        dir.MirrorRealConfig();
         ResetOptions();
         GameOptions.tutorial = 0;
         ASSERT_NE(LoadMaterialTable(), 0);
