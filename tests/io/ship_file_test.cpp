@@ -11,6 +11,7 @@
 #include "core/error_log.h"
 #include "core/helpers.h"
 #include "io/ship_fixture.h"
+#include "support/block_rows.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "world/graphic_block.h"
@@ -18,19 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every non-empty block as (x, y, z, flags, material, component).
-using BlockRow = std::tuple<int, int, int, int, int, int>;
-
-std::vector<BlockRow> BlocksOf(const Ship& ship) {
-    std::vector<BlockRow> rows;
-    ForEachBlock(ship, [&rows](const TreeIndex& index, const Block& block, const GraphicBlock*) {
-        uint16_t x, y, z;
-        JoinCoordinate(index, x, y, z);
-        rows.emplace_back(x, y, z, block.Flags, block.Material, block.Component);
-    });
-    return rows;
-}
 
 void SetName(Ship& ship, const std::string& name) {
     delete[] ship.Name;

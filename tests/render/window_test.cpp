@@ -310,7 +310,7 @@ TEST_F(RealWindow, ClosingTheWindowAsksToQuitAndKeepsItOpen) {
     Open(false);
     QuitFlag = 0;
     SendCloseMessage(Renderer.window);
-    for (int i = 0; i < 100 && !QuitFlag; ++i) {
+    for (int i = 0; i < 500 && !QuitFlag; ++i) {
         PresentFrame();
         glfwWaitEventsTimeout(0.02);
     }

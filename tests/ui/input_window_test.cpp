@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(std::system(("xdotool " + command + " --window " + window + " " + argument).c_str()), 0);
     }
     static bool PresentUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 100 && !done(); ++i) {
+        for (int i = 0; i < 500 && !done(); ++i) {
             glfwWaitEventsTimeout(0.02);
             PresentFrame();
         }

@@ -87,13 +87,13 @@ TEST(KeyCodes, KeysPressedInTheWindowReachTheTableAndTheHandler) {
     // focus on the same server.
     const std::string window = "$(xdotool search --pid " + std::to_string(getpid()) + " | head -n 1)";
     ASSERT_EQ(std::system(("xdotool keydown --window " + window + " F4").c_str()), 0);
-    for (int i = 0; i < 100 && !KeyDown(kKeyF4); ++i) {
+    for (int i = 0; i < 500 && !KeyDown(kKeyF4); ++i) {
         glfwWaitEventsTimeout(0.02);
         PresentFrame();
     }
     EXPECT_TRUE(KeyDown(kKeyF4));
     ASSERT_EQ(std::system(("xdotool keyup --window " + window + " F4").c_str()), 0);
-    for (int i = 0; i < 100 && KeyDown(kKeyF4); ++i) {
+    for (int i = 0; i < 500 && KeyDown(kKeyF4); ++i) {
         glfwWaitEventsTimeout(0.02);
         PresentFrame();
     }

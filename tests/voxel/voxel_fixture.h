@@ -15,6 +15,7 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "player/player.h"
+#include "support/block_rows.h"
 #include "support/temp_dir.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -85,17 +86,6 @@ inline void MakeVoxelTables() {
     ComponentTable[kAnimTail].animationStep = -1;
     ComponentTable[kComponentRows - 1].code = 0;
     ComponentEnd = kComponentRows - 1;
-}
-
-inline Block MakeBlock(uint16_t component, uint16_t material = kSteel, uint8_t facing = 1,
-                       uint8_t rotation = 0) {
-    Block block{};
-    SetBlockState(block, BlockWhole);
-    SetBlockFacing(block, facing);
-    SetBlockRotation(block, rotation);
-    block.Material = material;
-    block.Component = component;
-    return block;
 }
 
 class VoxelTest : public ::testing::Test {

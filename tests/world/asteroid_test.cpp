@@ -10,23 +10,11 @@
 #include "defs/options.h"
 #include "io/test_content.h"
 #include "support/log_capture.h"
+#include "support/block_rows.h"
 #include "support/temp_dir.h"
 #include "world/graphic_block.h"
 
 namespace {
-
-// Every block as (x, y, z, flags, material, component), in tree order.
-using BlockRow = std::tuple<int, int, int, int, int, int>;
-
-std::vector<BlockRow> BlocksOf(const Ship& ship) {
-    std::vector<BlockRow> rows;
-    ForEachBlock(ship, [&rows](const TreeIndex& index, const Block& block, const GraphicBlock*) {
-        uint16_t x, y, z;
-        JoinCoordinate(index, x, y, z);
-        rows.emplace_back(x, y, z, block.Flags, block.Material, block.Component);
-    });
-    return rows;
-}
 
 const int64_t kOrigin[3] = {0, 0, 0};
 

@@ -12,6 +12,7 @@
 #include "defs/component.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "support/block_rows.h"
 #include "support/temp_dir.h"
 #include "world/block.h"
 #include "world/ship.h"
@@ -75,16 +76,6 @@ inline void MakeTestTables() {
     SetComponent(kHalfFill, 4, "cube", true, 50);
     FillModel(ComponentTable[kComponentRows - 1], false);
     ComponentEnd = kComponentRows - 1;
-}
-
-inline Block MakeBlock(uint16_t component, uint16_t material = kSteel, uint8_t facing = 1, uint8_t rotation = 0) {
-    Block block{};
-    SetBlockState(block, BlockWhole);
-    SetBlockFacing(block, facing);
-    SetBlockRotation(block, rotation);
-    block.Material = material;
-    block.Component = component;
-    return block;
 }
 
 class WorldTest : public ::testing::Test {
