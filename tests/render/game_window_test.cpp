@@ -13,6 +13,7 @@
 #include "support/child_process.h"
 #include "render/images.h"
 #include "support/log_capture.h"
+#include "support/private_display.h"
 #include "support/temp_dir.h"
 
 
@@ -20,36 +21,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// A virtual X server of the test's own, so that no other test's window
-// lies over the game's when the screenshot is taken.
-class PrivateDisplay {
-public:
-    explicit PrivateDisplay(const TempDir& dir) {
-        const std::string numberFile = dir.path() + "/display.txt";
-        pid_ = StartChild("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                          numberFile);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (pid_ > 0 && std::chrono::steady_clock::now() < limit) {
-            const std::string number = dir.ReadFile("display.txt");
-            if (!number.empty() && number.back() == '\n') {
-                name_ = ":" + number.substr(0, number.size() - 1);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    ~PrivateDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        WaitChild(pid_);
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // The game on the given display; this process keeps its own.
 pid_t StartGame(const std::string& display, const std::string& outputPath) {
@@ -86,6 +57,10 @@ struct Shot {
         const uint8_t* p = At(x, y);
         return Brightest(x, y) >= 30 && p[0] > p[2] + 8;
     }
+    // Part of the asteroid: rock, or the glowing crystal veins of its core
+    // where no rock lies in front of it. The sky is darker, and its stars
+    // are single points that cannot fill an area.
+    bool IsAsteroid(int x, int y) const { return Brightest(x, y) >= 30; }
     bool IsStar(int x, int y) const {
         const int bright = Brightest(x, y);
         if (bright < 90 || IsRock(x, y)) return false;
@@ -101,42 +76,59 @@ bool IsLoggerLine(const std::string& line) {
            line.rfind(":", 0) == 0;
 }
 
+// How much rock covers the square up and to the right of the middle, and
+// how many stars lie at either side, in one screenshot of the game.
+struct Scene {
+    int rock = 0;
+    int stars = 0;
+};
+
+bool LookAtGame(const std::string& display, const std::string& path, Scene& scene) {
+    if (!TakeScreenshot(display, path)) return false;
+    Shot image;
+    if (ReadPng(image.pixels.data(), image.pixels.size(), path.c_str()) != 1) return false;
+    // The asteroid's centre block is 5 blocks ahead, its corner on the line
+    // of sight: it covers about 100 pixels up and to the right of the middle.
+    scene = Scene{};
+    for (int y = kHeight / 2 - 90; y < kHeight / 2 - 10; ++y)
+        for (int x = kWidth / 2 + 10; x < kWidth / 2 + 90; ++x) scene.rock += image.IsRock(x, y);
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int x = 1; x < 150; ++x) scene.stars += image.IsStar(x, y);
+        for (int x = kWidth - 150; x < kWidth - 1; ++x) scene.stars += image.IsStar(x, y);
+    }
+    return true;
+}
+
+constexpr int kRockWanted = 80 * 80 * 8 / 10;
+constexpr int kStarsWanted = 15;
+
 TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     TempDir dir;
     dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
-    const PrivateDisplay display(dir);
+    const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const pid_t pid = StartGame(display.name(), dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
     const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
-    // A few voxel passes, uploads and frames.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const bool shot = running && TakeScreenshot(display.name(), dir.path() + "/shot.png");
+    // A few voxel passes, uploads and frames; on a busy machine a few more.
+    Scene scene;
+    bool shot = false;
+    for (int look = 0; running && look < 15; ++look) {
+        std::this_thread::sleep_for(std::chrono::seconds(look == 0 ? 3 : 1));
+        shot = LookAtGame(display.name(), dir.path() + "/shot.png", scene);
+        if (shot && scene.rock > kRockWanted && scene.stars >= kStarsWanted) break;
+    }
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitChild(pid), 0);
     ASSERT_TRUE(running) << ReadErrorLog();
     ASSERT_TRUE(shot);
+    EXPECT_GT(scene.rock, kRockWanted);
+    EXPECT_GE(scene.stars, kStarsWanted);
 
     EXPECT_TRUE(ErrorLogContains("info: Got compatibility mode \n"));
     EXPECT_TRUE(ErrorLogContains("info: Successfully initialized shaders \n"));
     EXPECT_TRUE(ErrorLogContains("info: Generating asteroid for player \n"));
     for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
-
-    Shot image;
-    ASSERT_EQ(ReadPng(image.pixels.data(), image.pixels.size(), "shot.png"), 1);
-    // The asteroid's centre block is 5 blocks ahead, its corner on the line
-    // of sight: it covers about 100 pixels up and to the right of the middle.
-    int rock = 0;
-    for (int y = kHeight / 2 - 90; y < kHeight / 2 - 10; ++y)
-        for (int x = kWidth / 2 + 10; x < kWidth / 2 + 90; ++x) rock += image.IsRock(x, y);
-    EXPECT_GT(rock, 80 * 80 * 8 / 10);
-    // Stars on either side of it.
-    int stars = 0;
-    for (int y = 1; y < kHeight - 1; ++y) {
-        for (int x = 1; x < 150; ++x) stars += image.IsStar(x, y);
-        for (int x = kWidth - 150; x < kWidth - 1; ++x) stars += image.IsStar(x, y);
-    }
-    EXPECT_GE(stars, 15);
 }
 
 }  // namespace

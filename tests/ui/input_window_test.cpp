@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/window.h"
+#include "support/private_display.h"
 #include "ui/input_fixture.h"
 
 namespace {
@@ -21,6 +22,7 @@ protected:
         dir.LinkRealConfig();
         GameOptions.antiAliasing = 0;
         if (Renderer.window == nullptr) {
+            ASSERT_TRUE(UsePrivateDisplay());
             ASSERT_TRUE(InitGraphics());
         }
         RegisterInputHandlers();
@@ -32,7 +34,7 @@ protected:
         SetMouseButtonHandler(nullptr);
         InputTest::TearDown();
     }
-    // Other tests may have windows on the same server: this process's own.
+    // To this process's window.
     static void SendTo(const std::string& command, const std::string& argument) {
         const std::string window = "$(xdotool search --pid " + std::to_string(getpid()) + " | head -n 1)";
         ASSERT_EQ(std::system(("xdotool " + command + " --window " + window + " " + argument).c_str()), 0);

@@ -14,6 +14,7 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 #include "render/window.h"
+#include "support/private_display.h"
 #include "support/temp_dir.h"
 
 // Mesa and the X libraries keep their allocations until the process ends.
@@ -76,6 +77,7 @@ TEST(KeyCodes, KeysPressedInTheWindowReachTheTableAndTheHandler) {
     TempDir dir;
     dir.LinkRealConfig();
     ErrorLogInit();
+    ASSERT_TRUE(UsePrivateDisplay());
     GameOptions.antiAliasing = 0;
     ASSERT_TRUE(InitGraphics());
     RegisterInputState();
@@ -83,8 +85,6 @@ TEST(KeyCodes, KeysPressedInTheWindowReachTheTableAndTheHandler) {
     keyEvents.clear();
     glfwFocusWindow(Renderer.window);
     for (int i = 0; i < 20; ++i) PresentFrame();
-    // Sent to this process's window: other tests may have windows with the
-    // focus on the same server.
     const std::string window = "$(xdotool search --pid " + std::to_string(getpid()) + " | head -n 1)";
     ASSERT_EQ(std::system(("xdotool keydown --window " + window + " F4").c_str()), 0);
     for (int i = 0; i < 500 && !KeyDown(kKeyF4); ++i) {
