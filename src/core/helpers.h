@@ -11,7 +11,9 @@ inline float HashUnit(uint32_t n) {
     n = n ^ (n >> 4);
     n = n * 0x27d4eb2du;
     n = n ^ (n >> 15);
-    return static_cast<float>(static_cast<double>(n) / 4294967296.0);
+    // float(n) rounds once and the power-of-two scale is exact, so this is
+    // the same value as the division in double, without the double maths.
+    return static_cast<float>(n) * 0x1p-32f;
 }
 
 // A fast approximate square root from the float's bit pattern; good enough

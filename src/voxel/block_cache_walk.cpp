@@ -156,8 +156,9 @@ constexpr Bases kOpaqueBases{1.0f, 1.0f};
 constexpr Bases kTranslucentBases{0.2f, 0.6f};
 constexpr Bases kHoleBases{0.45f, 0.65f};
 
-// Channel colours of one voxel, before the light.
-Rgb ShadedColour(const CacheBuild& build, const ModelVoxel& voxel, float h, Bases bases) {
+// Channel colours of one voxel, before the light. Inlined: as a call its
+// result goes through the stack for every sub-voxel.
+[[gnu::always_inline]] inline Rgb ShadedColour(const CacheBuild& build, const ModelVoxel& voxel, float h, Bases bases) {
     if (voxel.opacity == kMaterialColourVoxel) {
         const float brightness = voxel.red == 0 ? 0.4f : voxel.red / 255.0f;
         const float r = std::max(0.0f, bases.material - h * build.matScruffiness) * brightness;
