@@ -95,17 +95,15 @@ int ReadLanguage(std::FILE* file) {
     return LogInfo("Successfully loaded language file!");
 }
 
-// The Language option names a file in config/language/ and nothing else.
-static bool IsPlainLanguageName(const char* name) {
-    return name[0] != '\0' && name[0] != '.' && std::strpbrk(name, "/\\:") == nullptr;
+std::FILE* OpenLanguageFile() {
+    // The option names a file in config/language/ and nothing else.
+    const char* name = GameOptions.language;
+    if (name[0] == '\0' || name[0] == '.' || std::strpbrk(name, "/\\:") != nullptr) return nullptr;
+    return std::fopen((std::string("config/language/") + name).c_str(), "r");
 }
 
 int LoadLanguage() {
-    std::FILE* file = nullptr;
-    if (IsPlainLanguageName(GameOptions.language)) {
-        const std::string path = std::string("config/language/") + GameOptions.language;
-        file = std::fopen(path.c_str(), "r");
-    }
+    std::FILE* file = OpenLanguageFile();
     if (file == nullptr) return LogError("Could not open language file!");
     const int result = ReadLanguage(file);
     std::fclose(file);

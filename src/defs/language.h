@@ -20,6 +20,9 @@ extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;
 // Reads the file named by the Language option and sets the texts and names.
 // Returns 1 on success, 0 when the file cannot be opened.
 int LoadLanguage();
+// Opens the file in config/language/ that the Language option names; null
+// when it cannot be opened or the option is anything but a plain file name.
+std::FILE* OpenLanguageFile();
 // The same over an open stream; LoadLanguage and the fuzzer use it.
 int ReadLanguage(std::FILE* file);
 

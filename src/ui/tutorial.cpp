@@ -8,6 +8,7 @@
 
 #include "core/error_log.h"
 #include "defs/component.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "defs/text_scan.h"
 #include "player/player.h"
@@ -40,16 +41,9 @@ static int ParseControlLine(const std::string& line, ControlLine& out) {
     return out.token.empty() ? 1 : 2;
 }
 
-// The same rule as the language reader: a name inside config/language/.
-static bool IsPlainLanguageName(const char* name) {
-    return name[0] != '\0' && name[0] != '.' && std::strpbrk(name, "/\\:") == nullptr;
-}
-
 // The lines after the start line; all of them when there is none.
 static bool ReadTutorialSection(std::vector<std::string>& section) {
-    if (!IsPlainLanguageName(GameOptions.language)) return false;
-    const std::string path = std::string("config/language/") + GameOptions.language;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = OpenLanguageFile();
     if (file == nullptr) return false;
     std::string line;
     bool started = false;
