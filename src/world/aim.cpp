@@ -21,40 +21,27 @@ constexpr uint8_t kClearReachBit = 0x10;
 constexpr float kAimDistance = 12.0f;
 
 // The aim fields being computed, written back to the player at the end.
+// They carry the player's field names, so one copy serves both ways.
 struct Aim {
-    uint8_t flags[2];
+    uint8_t aimFlags[2];
     uint16_t aimCell[3], placeCell[3], hitCell[3];
-    Block marker;
-    AimedBlock aimed;
+    Block aimMarker;
+    AimedBlock aimedBlock;
     float reach;
 };
 
-Aim ReadAim(const Player& player) {
-    Aim aim;
-    aim.flags[0] = player.aimFlags[0];
-    aim.flags[1] = player.aimFlags[1];
+template <typename From, typename To>
+void CopyAimFields(const From& from, To& to) {
+    to.aimFlags[0] = from.aimFlags[0];
+    to.aimFlags[1] = from.aimFlags[1];
     for (int a = 0; a < 3; ++a) {
-        aim.aimCell[a] = player.aimCell[a];
-        aim.placeCell[a] = player.placeCell[a];
-        aim.hitCell[a] = player.hitCell[a];
+        to.aimCell[a] = from.aimCell[a];
+        to.placeCell[a] = from.placeCell[a];
+        to.hitCell[a] = from.hitCell[a];
     }
-    aim.marker = player.aimMarker;
-    aim.aimed = player.aimedBlock;
-    aim.reach = player.reach;
-    return aim;
-}
-
-void WriteAim(Player& player, const Aim& aim) {
-    player.aimFlags[0] = aim.flags[0];
-    player.aimFlags[1] = aim.flags[1];
-    for (int a = 0; a < 3; ++a) {
-        player.aimCell[a] = aim.aimCell[a];
-        player.placeCell[a] = aim.placeCell[a];
-        player.hitCell[a] = aim.hitCell[a];
-    }
-    player.aimMarker = aim.marker;
-    player.aimedBlock = aim.aimed;
-    player.reach = aim.reach;
+    to.aimMarker = from.aimMarker;
+    to.aimedBlock = from.aimedBlock;
+    to.reach = from.reach;
 }
 
 void SetCell(uint16_t cell[3], int x, int y, int z) {
@@ -84,10 +71,10 @@ bool HitsInsideEyeCell(const Ship& ship, const float eye[3], const float view[3]
     while (answer == RayEmpty);
     stop = answer == RayMissingLevel;
     if (answer != RayHit) return false;
-    ReadAimedBlock(ship, eyeCell, aim.aimed);
+    ReadAimedBlock(ship, eyeCell, aim.aimedBlock);
     SetCell(aim.aimCell, eyeCell[0], eyeCell[1], eyeCell[2]);
     SetCell(aim.hitCell, eyeCell[0], eyeCell[1], eyeCell[2]);
-    aim.marker.Component = kMarkerInside;
+    aim.aimMarker.Component = kMarkerInside;
     SetCell(aim.placeCell, 0, 0, 0);
     return true;
 }
@@ -98,16 +85,16 @@ void FindPlaceCell(const Ship& ship, const float pre[3], const float pos[3], con
     SetCell(aim.placeCell, hit[0], hit[1], hit[2]);
     if (pre[0] != pos[0] && CellFree(ship, preCell[0], hit[1], hit[2])) {
         aim.placeCell[0] = static_cast<uint16_t>(preCell[0]);
-        SetBlockFacing(aim.marker, pre[0] > pos[0] ? 4 : 6);
+        SetBlockFacing(aim.aimMarker, pre[0] > pos[0] ? 4 : 6);
     } else if (pre[2] != pos[2] && CellFree(ship, hit[0], hit[1], preCell[2])) {
         aim.placeCell[2] = static_cast<uint16_t>(preCell[2]);
-        SetBlockFacing(aim.marker, pre[2] > pos[2] ? 1 : 3);
+        SetBlockFacing(aim.aimMarker, pre[2] > pos[2] ? 1 : 3);
     } else if (pre[1] != pos[1] && CellFree(ship, hit[0], preCell[1], hit[2])) {
         aim.placeCell[1] = static_cast<uint16_t>(preCell[1]);
-        aim.marker.Component = kMarkerFace;
-        SetBlockFacing(aim.marker, pre[1] > pos[1] ? 2 : 5);
+        aim.aimMarker.Component = kMarkerFace;
+        SetBlockFacing(aim.aimMarker, pre[1] > pos[1] ? 2 : 5);
     } else {
-        aim.marker.Component = kMarkerInside;
+        aim.aimMarker.Component = kMarkerInside;
         SetCell(aim.placeCell, 0, 0, 0);
     }
 }
@@ -127,47 +114,48 @@ bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], con
     } while (answer == RayEmpty || answer == RayAtTarget);
     if (answer == RayOutOfSteps) return false;
     const int hit[3] = {static_cast<int>(ray.Pos[0]), static_cast<int>(ray.Pos[1]), static_cast<int>(ray.Pos[2])};
-    ReadAimedBlock(ship, hit, aim.aimed);
+    ReadAimedBlock(ship, hit, aim.aimedBlock);
     SetCell(aim.aimCell, hit[0], hit[1], hit[2]);
     SetCell(aim.hitCell, hit[0], hit[1], hit[2]);
     bool fromEyeCell = static_cast<int>(pre[0]) == eyeCell[0] && static_cast<int>(pre[1]) == eyeCell[1] &&
                        static_cast<int>(pre[2]) == eyeCell[2];
     if (fromEyeCell) {
-        aim.marker.Component = kMarkerInside;
+        aim.aimMarker.Component = kMarkerInside;
         SetCell(aim.placeCell, 0, 0, 0);
     } else {
         FindPlaceCell(ship, pre, ray.Pos, hit, aim);
     }
-    if (aim.flags[1] & kClearReachBit) aim.reach = 0.0f;
+    if (aim.aimFlags[1] & kClearReachBit) aim.reach = 0.0f;
     return true;
 }
 
 // The preview and aim-invalid bits from the other flags.
 void FinishFlags(Aim& aim, int state) {
-    uint16_t word = static_cast<uint16_t>(aim.flags[0] | (aim.flags[1] << 8));
+    uint16_t word = static_cast<uint16_t>(aim.aimFlags[0] | (aim.aimFlags[1] << 8));
     bool suppress = (word & 0x03c0) != 0 || state == 0 || GameOptions.showReticle == 0;
-    aim.flags[0] = static_cast<uint8_t>(suppress ? aim.flags[0] | PreviewSuppressedBit
-                                                 : aim.flags[0] & ~PreviewSuppressedBit);
+    aim.aimFlags[0] = static_cast<uint8_t>(suppress ? aim.aimFlags[0] | PreviewSuppressedBit
+                                                 : aim.aimFlags[0] & ~PreviewSuppressedBit);
     bool valid = state != 0 && (word & 0x0040) == 0 && (word & 0x0200) == 0;
-    aim.flags[1] = static_cast<uint8_t>(valid ? aim.flags[1] & ~AimInvalidBit : aim.flags[1] | AimInvalidBit);
+    aim.aimFlags[1] = static_cast<uint8_t>(valid ? aim.aimFlags[1] & ~AimInvalidBit : aim.aimFlags[1] | AimInvalidBit);
 }
 
 }  // namespace
 
 int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
-    Aim aim = ReadAim(player);
-    if ((aim.flags[1] & PreviewSuppressedBit) || ship.Root == nullptr) {
+    Aim aim;
+    CopyAimFields(player, aim);
+    if ((aim.aimFlags[1] & PreviewSuppressedBit) || ship.Root == nullptr) {
         player.aimFlags[0] |= PreviewSuppressedBit;
         return 0;
     }
-    int state = aim.flags[0] & AimStateMask;
+    int state = aim.aimFlags[0] & AimStateMask;
     if (state >= 4) return 0;
     if (state == 1 || state == 2) {
         const float* eye = snapshot.shipPos;
         const float view[3] = {-snapshot.cosPitch * snapshot.sinYaw, snapshot.sinPitch,
                                -snapshot.cosPitch * snapshot.cosYaw};
         const int eyeCell[3] = {static_cast<int>(eye[0]), static_cast<int>(eye[1]), static_cast<int>(eye[2])};
-        aim.marker.Component = kMarkerFace;
+        aim.aimMarker.Component = kMarkerFace;
         bool stop = false;
         // A player far outside the ship's span has no eye cell to test.
         bool inBlock = eye[0] >= 0 && eye[1] >= 0 && eye[2] >= 0 &&
@@ -175,14 +163,14 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
                        BlockExists(ship, eyeCell[0], eyeCell[1], eyeCell[2]);
         bool done = inBlock && HitsInsideEyeCell(ship, eye, view, eyeCell, aim, stop);
         if (!done && !stop && !AimAlongView(ship, eye, view, eyeCell, aim)) {
-            aim.marker.Component = kMarkerNone;
-            aim.flags[1] = static_cast<uint8_t>((aim.flags[1] & ~kClearReachBit) | AimInvalidBit);
-            aim.flags[0] = static_cast<uint8_t>((aim.flags[0] & ~AimStateMask) | 1 | PreviewSuppressedBit);
-            WriteAim(player, aim);
+            aim.aimMarker.Component = kMarkerNone;
+            aim.aimFlags[1] = static_cast<uint8_t>((aim.aimFlags[1] & ~kClearReachBit) | AimInvalidBit);
+            aim.aimFlags[0] = static_cast<uint8_t>((aim.aimFlags[0] & ~AimStateMask) | 1 | PreviewSuppressedBit);
+            CopyAimFields(aim, player);
             return 0;
         }
     }
     FinishFlags(aim, state);
-    WriteAim(player, aim);
+    CopyAimFields(aim, player);
     return 1;
 }
