@@ -3,6 +3,12 @@
 #include <memory>
 
 #include "defs/component_model.h"
+#include "quiet_log.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietLog();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ModelVoxel[]> model(new ModelVoxel[kModelVoxels]());

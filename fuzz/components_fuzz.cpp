@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "defs/component.h"
+#include "quiet_log.h"
 
 static std::string ScratchDir;
 static std::string HomeDir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietLog();
     HomeDir = std::filesystem::current_path().string();
     ScratchDir = (std::filesystem::temp_directory_path() / "quarnel-fuzz-XXXXXX").string();
     if (mkdtemp(ScratchDir.data()) == nullptr) std::abort();

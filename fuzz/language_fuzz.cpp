@@ -5,8 +5,10 @@
 #include "defs/component.h"
 #include "defs/language.h"
 #include "defs/material.h"
+#include "quiet_log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuietLog();
     MaterialTable.assign(4, MaterialDef{});
     MaterialTable[1].code = 5;
     MaterialTable[2].code = 270;

@@ -8,6 +8,7 @@
 
 #include "core/error_log.h"
 #include "defs/options.h"
+#include "quiet_log.h"
 
 // A private scratch file; the log stays off the disk and the console.
 static std::string ScratchFile() {
@@ -15,8 +16,7 @@ static std::string ScratchFile() {
     const int fd = mkstemp(pattern);
     if (fd < 0) std::abort();
     close(fd);
-    ErrorLogToFile(false);
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    QuietLog();
     return pattern;
 }
 

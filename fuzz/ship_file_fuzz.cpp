@@ -19,6 +19,7 @@
 #include "defs/material.h"
 #include "io/ship_file.h"
 #include "world/ship.h"
+#include "quiet_log.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ bool PrepareScratchDirectory() {
     mkdir("config/text", 0755);
     mkdir("config/graphics", 0755);
     mkdir("config/graphics/components", 0755);
-    ErrorLogToFile(false);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return false;
+    QuietLog();
     WriteFile("config/text/materials", "1 2 100 4 5 1538 7 8 9 10 11 120 130 140 255 stone Common\n");
     WriteFile("config/text/components",
               "2 1 2 3 0 0 0 cube none 0 extra 0 Common\n5 1 2 3 200 100 50 cube light 0 extra 0 Common\n");
