@@ -17,6 +17,7 @@
 #include "render/window.h"
 #include "ui/input_handlers.h"
 #include "ui/key_codes.h"
+#include "ui/text_entry_input.h"
 #include "ui/ui_mode.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -48,6 +49,7 @@ double Render() {
     const double drawStart = GameTime();
     ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
+    RepeatBackspace(drawStart);
     RefreshAim();  // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);

@@ -17,6 +17,8 @@ namespace {
 // cursor mark and the terminator.
 constexpr int kMaxTyped = 254;
 constexpr double kBlinkDelay = 0.6;
+constexpr double kFirstRepeat = 0.3;
+constexpr double kRepeatPeriod = 0.05;
 
 void CloseTextEntry() {
     UiMode = UiPlay;
@@ -31,6 +33,17 @@ void CloseTextEntry() {
 // special keys here, above 255 as well).
 bool Storable(int character) {
     return character >= 32 && character < 256 && character != 127;
+}
+
+// The cursor mark moves back over the last character; false on an empty line.
+bool DeleteLastCharacter(double now) {
+    if (TextEntry.cursor < 1) return false;
+    TextEntry.text[TextEntry.cursor] = 0;
+    --TextEntry.count;
+    --TextEntry.cursor;
+    TextEntry.text[TextEntry.cursor] = '|';
+    TextEntry.blinkDeadline = now + kBlinkDelay;
+    return true;
 }
 
 }  // namespace
@@ -52,14 +65,8 @@ void TextEntryKey(int key) {
         if (TextEntry.text[0] != 0) LogInfoText("Entered:", TextEntry.text);
         CloseTextEntry();
     } else if (key == kKeyBackspace) {
-        if (TextEntry.cursor < 1) return;
-        TextEntry.text[TextEntry.cursor] = 0;
-        --TextEntry.count;
-        --TextEntry.cursor;
-        TextEntry.text[TextEntry.cursor] = '|';
         const double now = PlatformSeconds();
-        TextEntry.blinkDeadline = now + kBlinkDelay;
-        Input.backspaceRepeat = now + 0.3;
+        if (DeleteLastCharacter(now)) Input.backspaceRepeat = now + kFirstRepeat;
     } else if (key == kKeyEscape) {
         CloseTextEntry();
     }
@@ -74,4 +81,11 @@ void OnChar(int character, int action) {
     ++TextEntry.cursor;
     TextEntry.text[TextEntry.cursor] = '|';
     TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
+}
+
+void RepeatBackspace(double now) {
+    const double due = Input.backspaceRepeat;
+    if (UiMode != UiTextEntry || due == 0 || now < due) return;
+    Input.backspaceRepeat = now + kRepeatPeriod;
+    if (KeyDown(kKeyBackspace)) DeleteLastCharacter(now);
 }

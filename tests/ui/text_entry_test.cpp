@@ -1,7 +1,9 @@
 #include <string>
 
+#include "core/platform.h"
 #include "support/log_capture.h"
 #include "ui/input_fixture.h"
+#include "ui/text_entry_input.h"
 
 namespace {
 
@@ -26,6 +28,28 @@ TEST_F(TextEntryKeys, TheOpeningTIsNotTyped) {
     EXPECT_EQ(TextEntry.cursor, kNoTextEntry);
     EXPECT_STREQ(TextEntry.text, "");
     EXPECT_TRUE(ErrorLogContains("info: Entered: h \n"));
+}
+
+TEST_F(TextEntryKeys, AHeldBackspaceRepeatsAfterItsFirstDeadline) {
+    OnKey('T', 1);
+    Type("Tabcd");
+    const double pressed = PlatformSeconds();
+    RecordKey(kKeyBackspace, true);
+    OnKey(kKeyBackspace, 1);
+    EXPECT_STREQ(TextEntry.text, "abc|");
+    RepeatBackspace(pressed + 0.2);  // before the first repeat
+    EXPECT_STREQ(TextEntry.text, "abc|");
+    const double later = pressed + 10.0;
+    RepeatBackspace(later);
+    EXPECT_STREQ(TextEntry.text, "ab|");
+    RepeatBackspace(later + 0.01);  // the next one is 0.05 s on
+    EXPECT_STREQ(TextEntry.text, "ab|");
+    RepeatBackspace(later + 0.06);
+    EXPECT_STREQ(TextEntry.text, "a|");
+    EXPECT_EQ(TextEntry.count, 1);
+    RecordKey(kKeyBackspace, false);
+    RepeatBackspace(later + 0.2);  // let go: nothing more goes
+    EXPECT_STREQ(TextEntry.text, "a|");
 }
 
 TEST_F(TextEntryKeys, EnterRightAfterTClosesAnEmptyLine) {
