@@ -67,16 +67,33 @@ int64_t ListEnd() {
     return std::min<int64_t>(VoxelListFloatLimit(), GameOptions.voxelCapacity.load());
 }
 
+// How far ahead, in voxels, the position loop asks for cache records.
+constexpr int kVoxelsAhead = 128;
+
 // Positions of n cached voxels: the frame's corner plus shift plus offset.
 void WriteLocations(float* out, const CacheVoxel* voxels, int n, const float corner[3], float size) {
 #ifdef QUARNEL_STREAM_STORES
     // The list is read next by the upload on another thread, not by this one:
     // streaming stores write it without first reading every line into the cache.
     if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+        // The offsets come from the X, Y, Z bytes in the vector unit, the
+        // table's sign extension done in all lanes at once; the size lane is
+        // masked to an offset of 0.
         const __m128 base = _mm_set_ps(size, corner[2], corner[1], corner[0]);
+        const __m128i low5 = _mm_set_epi32(0, 31, 31, 31);
+        const __m128i sign = _mm_set_epi32(0, 16, 16, 16);
+        const __m128 sixteenth = _mm_set1_ps(1.0f / 16.0f);
+        const __m128i zero = _mm_setzero_si128();
         for (int i = 0; i < n; ++i) {
-            const __m128 offset = _mm_set_ps(0.0f, kOffset.value[voxels[i].Z & 31],
-                                             kOffset.value[voxels[i].Y & 31], kOffset.value[voxels[i].X & 31]);
+            // A warm pass finds few cache records still in the CPU cache, and
+            // the hardware prefetcher starts late on each block: ask early.
+            if ((i & 7) == 0) __builtin_prefetch(voxels + i + kVoxelsAhead);
+            int32_t xyz;
+            std::memcpy(&xyz, &voxels[i], sizeof(xyz));
+            __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(xyz), zero);
+            lanes = _mm_and_si128(_mm_unpacklo_epi16(lanes, zero), low5);
+            lanes = _mm_sub_epi32(_mm_xor_si128(lanes, sign), sign);
+            const __m128 offset = _mm_mul_ps(_mm_cvtepi32_ps(lanes), sixteenth);
             _mm_stream_ps(out + 4 * i, _mm_add_ps(base, offset));
         }
         return;
@@ -90,14 +107,42 @@ void WriteLocations(float* out, const CacheVoxel* voxels, int n, const float cor
     }
 }
 
+#ifdef QUARNEL_STREAM_STORES
+void StreamColour(uint8_t* out, const CacheColour* colours, int i) {
+    int32_t rgba;
+    std::memcpy(&rgba, &colours[i], sizeof(rgba));
+    _mm_stream_si32(reinterpret_cast<int*>(out + 4 * i), rgba);
+}
+#endif
+
+// Colours of n cached voxels, streamed like the positions (plain stores
+// would first read each line of the list): four bytes at a time up to a
+// 16-byte boundary, then sixteen.
+void WriteColours(uint8_t* out, const CacheColour* colours, int n) {
+#ifdef QUARNEL_STREAM_STORES
+    if ((reinterpret_cast<uintptr_t>(out) & 3) == 0) {
+        int i = 0;
+        for (; i < n && (reinterpret_cast<uintptr_t>(out + 4 * i) & 15) != 0; ++i) {
+            StreamColour(out, colours, i);
+        }
+        for (; i + 4 <= n; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i), four);
+        }
+        for (; i < n; ++i) StreamColour(out, colours, i);
+        return;
+    }
+#endif
+    std::memcpy(out, colours, static_cast<size_t>(n) * sizeof(CacheColour));
+}
+
 bool EmitLevel(GraphicBlock* graphic, VoxelList& list, int level, float shift, float size) {
     GraphicBlock* frame = WalkFrames(graphic, level);
     if (frame == nullptr) return false;
     const int n = MakeRoom(list, frame->MeshCount[level]);
     const float corner[3] = {frame->PosX + shift, frame->PosY + shift, frame->PosZ + shift};
     WriteLocations(list.producedFloats + list.producedCount, frame->Mesh->Voxels[level], n, corner, size);
-    std::memcpy(list.producedBytes + list.producedCount, frame->Mesh->Colours[level],
-                static_cast<size_t>(n) * sizeof(CacheColour));
+    WriteColours(list.producedBytes + list.producedCount, frame->Mesh->Colours[level], n);
     list.producedCount += 4 * n;
     return true;
 }
