@@ -65,15 +65,16 @@ static void DoneAction(int32_t) {
 }
 
 static void ResetGraphicsAction(int32_t) {
-    GameOptions.fov = 75;
-    GameOptions.antiAliasing = 2;
-    GameOptions.maxVoxels = 1000000;
-    GameOptions.cachePerFrame = 75;
-    GameOptions.highQualityTransparency = 1;
-    GameOptions.highQualityFlashlight = 0;
-    GameOptions.eightCache = 1;
-    GameOptions.quadCache = 1;
-    GameOptions.levelOfDetail = 1;
+    const Options defaults{};
+    GameOptions.fov = defaults.fov;
+    GameOptions.antiAliasing = defaults.antiAliasing;
+    GameOptions.maxVoxels = defaults.maxVoxels;
+    GameOptions.cachePerFrame = defaults.cachePerFrame;
+    GameOptions.highQualityTransparency = defaults.highQualityTransparency;
+    GameOptions.highQualityFlashlight = defaults.highQualityFlashlight;
+    GameOptions.eightCache = defaults.eightCache;
+    GameOptions.quadCache = defaults.quadCache;
+    GameOptions.levelOfDetail = defaults.levelOfDetail;
     ProjectionRefreshRequest = 1;
     BuildSettingsTab(ScreenGraphicsTab);
 }
