@@ -165,29 +165,14 @@ bool FindPhaseComponents() {
 }
 
 int BuildComponentCategories() {
-    ComponentCategories.clear();
-    ComponentCategories.push_back({"debug", {}});
-    ComponentCategories.push_back({"Common", {}});
-    for (size_t i = 1; i < ComponentEnd; ++i) {
-        const char* first = ComponentTable[i].categories[0];
-        // A nameless category would be an empty, unclickable menu header.
-        if (first[0] == '\0') continue;
-        const bool known = std::any_of(ComponentCategories.begin(), ComponentCategories.end(),
-                                       [first](const ComponentCategory& c) { return c.name == first; });
-        if (!known) ComponentCategories.push_back({first, {}});
-    }
-    for (ComponentCategory& category : ComponentCategories) {
-        for (size_t i = 1; i < ComponentEnd; ++i) {
-            const ComponentDef& row = ComponentTable[i];
-            if (row.variantOffset != 0) continue;
-            if (category.name == row.categories[0] || category.name == row.categories[1]) {
-                category.members.push_back(static_cast<uint16_t>(i));
-            }
-        }
-        std::stable_sort(category.members.begin(), category.members.end(), [](uint16_t a, uint16_t b) {
-            return std::strcmp(ComponentName(a), ComponentName(b)) < 0;
-        });
-    }
+    ComponentCategories = BuildBlockCategories(
+        ComponentEnd, [](size_t row) { return ComponentTable[row].categories[0]; },
+        [](size_t row, const std::string& name) {
+            // Parts and stages of a component are placed through their base row.
+            const ComponentDef& def = ComponentTable[row];
+            return def.variantOffset == 0 && (name == def.categories[0] || name == def.categories[1]);
+        },
+        ComponentName);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "defs/block_category.h"
 #include "defs/component_model.h"
 #include "defs/material.h"
 
@@ -49,11 +50,7 @@ struct ComponentDef {
     uint8_t animationTimerStart = 0;    // 17 when animated, else 255
 };
 
-struct ComponentCategory {
-    std::string name;
-    std::vector<uint16_t> members;  // component indexes, sorted by display name
-    bool expanded = false;          // shown open in the block menu; starts closed
-};
+using ComponentCategory = BlockCategory;
 
 // Rows 0 to ComponentEnd: row 0 all zero, the end row has code 0.
 extern std::vector<ComponentDef> ComponentTable;

@@ -98,33 +98,16 @@ uint8_t LoadMaterialTable() {
     return MaterialEnd;
 }
 
-static bool NamesCategory(const MaterialDef& row, const std::string& name) {
-    for (const char* category : row.categories) {
-        if (name == category) return true;
-    }
-    return false;
-}
-
 int BuildMaterialCategories() {
-    MaterialCategories.clear();
-    MaterialCategories.push_back({"debug", {}});
-    MaterialCategories.push_back({"Common", {}});
-    for (size_t i = 1; i < MaterialEnd; ++i) {
-        const char* first = MaterialTable[i].categories[0];
-        // A nameless category would be an empty, unclickable menu header.
-        if (first[0] == '\0') continue;
-        const bool known = std::any_of(MaterialCategories.begin(), MaterialCategories.end(),
-                                       [first](const MaterialCategory& c) { return c.name == first; });
-        if (!known) MaterialCategories.push_back({first, {}});
-    }
-    for (MaterialCategory& category : MaterialCategories) {
-        for (size_t i = 1; i < MaterialEnd; ++i) {
-            if (NamesCategory(MaterialTable[i], category.name)) category.members.push_back(static_cast<uint16_t>(i));
-        }
-        std::stable_sort(category.members.begin(), category.members.end(), [](uint16_t a, uint16_t b) {
-            return std::strcmp(MaterialName(a), MaterialName(b)) < 0;
-        });
-    }
+    MaterialCategories = BuildBlockCategories(
+        MaterialEnd, [](size_t row) { return MaterialTable[row].categories[0]; },
+        [](size_t row, const std::string& name) {
+            for (const char* category : MaterialTable[row].categories) {
+                if (name == category) return true;
+            }
+            return false;
+        },
+        MaterialName);
     return static_cast<int>(MaterialCategories.size());
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "defs/block_category.h"
+
 // Rows allocated before loading; the table is shrunk to its end index + 1.
 constexpr int kMaterialCapacity = 1024;
 // Data rows the 8-bit end index can hold (rows 1 to 254, end row 255).
@@ -40,11 +42,7 @@ struct MaterialDef {
     char categories[kMaterialCategorySlots][kCategoryNameWidth + 1] = {};
 };
 
-struct MaterialCategory {
-    std::string name;
-    std::vector<uint16_t> members;  // material indexes, sorted by display name
-    bool expanded = false;          // shown open in the block menu; starts closed
-};
+using MaterialCategory = BlockCategory;
 
 // Rows 0 to MaterialEnd: row 0 all zero, the end row has code 0.
 extern std::vector<MaterialDef> MaterialTable;

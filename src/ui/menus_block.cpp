@@ -60,15 +60,14 @@ static void ScrollDownAction(int32_t) {
 
 // The list of a page's categories from the list position on; answers
 // whether fewer than kBlockListLines lines were shown.
-template <typename Category>
-static bool AddCategoryList(const std::vector<Category>& categories, int position, uint16_t selected,
+static bool AddCategoryList(const std::vector<BlockCategory>& categories, int position, uint16_t selected,
                             const char* (*memberName)(size_t), WidgetAction expand, WidgetAction pick) {
     int line = 0;
     int shown = 0;
     auto lineShown = [&]() { return ++line > position && shown < kBlockListLines; };
     auto lineY = [&]() { return static_cast<int16_t>(284 - 42 * shown++); };
     for (size_t c = 0; c < categories.size(); ++c) {
-        const Category& category = categories[c];
+        const BlockCategory& category = categories[c];
         if (lineShown()) {
             AddWidget(category.expanded ? kExpandedImage : kCollapsedImage, 0, category.name.c_str(), -690, lineY(),
                       expand, static_cast<int32_t>(c));
