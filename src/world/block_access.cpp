@@ -123,6 +123,16 @@ void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
     });
 }
 
+// Casts the light of a new light source, then lets the lights around it
+// see the new block.
+void LightNewBlock(Ship& ship, const Block& block, int x, int y, int z) {
+    uint8_t colour[3];
+    LightColourOf(block, colour);
+    if (BlockState(block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
+        CastLight(ship, x, y, z, colour);
+    RelightAround(ship, x, y, z, true);
+}
+
 // The twelve blocks at distance 1 and 2 along the axes; cells outside the
 // ship are skipped.
 void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
@@ -223,7 +233,12 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
     Block* block = PrepareCell(ship, index, path);
     if (block == nullptr) return 0;
-    if (wasLight) UncastLight(ship, x, y, z);
+    bool batched = LightBatchOpen();
+    if (batched) {
+        NoteLightChange(ship, x, y, z, wasLight);
+    } else if (wasLight) {
+        UncastLight(ship, x, y, z);
+    }
     GraphicBlock& graphic = path.Chunk->Graphics[index.Block];
     WriteBases(path, x, y, z, graphic);
     Register(ship, index, *block, templ);
@@ -233,11 +248,7 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
         MarkTempUnstable(ship, index);
     }
     RestartSideData(ship, graphic);
-    uint8_t colour[3];
-    LightColourOf(*block, colour);
-    if (BlockState(*block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
-        CastLight(ship, x, y, z, colour);
-    RelightAround(ship, x, y, z, true);
+    if (!batched) LightNewBlock(ship, *block, x, y, z);
     UpdateVisibilityAround(ship, x, y, z);
     return 1;
 }
@@ -257,7 +268,9 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
-    if (IsLightSource(block)) {
+    if (LightBatchOpen()) {
+        NoteLightChange(ship, x, y, z, IsLightSource(block));
+    } else if (IsLightSource(block)) {
         UncastLight(ship, x, y, z);
     } else if (GameOptions.experimentalLight != 0 && graphic != nullptr) {
         RecastLightsThrough(ship, x, y, z, block, *graphic);
