@@ -96,7 +96,7 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
 
 // Lets the lights around a changed cell see it: without ExperimentalLight the
 // new block only gathers their entries; with it every light is cast again
-// (its old entries cleared over its whole radius first).
+// (its old entries cleared over its whole radius, its own cell included).
 void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
     bool experimental = GameOptions.experimentalLight != 0;
     // Neighbouring blocks mostly share their component: remember the last one.
@@ -113,8 +113,7 @@ void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
         }
         if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
         if (experimental) {
-            UncastLight(ship, i, j, k);
-            CastLight(ship, i, j, k, colour);
+            RecastLight(ship, i, j, k, colour);
         } else if (gather) {
             LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
                              colour[0], colour[1], colour[2], 0};
@@ -156,8 +155,7 @@ void RecastLightsThrough(Ship& ship, int x, int y, int z, Block& block, GraphicB
         int lx = x + copy[e].Dx, ly = y + copy[e].Dy, lz = z + copy[e].Dz;
         if (!ValidCoordinate(lx, ly, lz)) continue;
         const uint8_t colour[3] = {copy[e].R, copy[e].G, copy[e].B};
-        UncastLight(ship, lx, ly, lz);
-        CastLight(ship, lx, ly, lz, colour);
+        RecastLight(ship, lx, ly, lz, colour);
     }
 }
 

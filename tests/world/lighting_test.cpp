@@ -177,6 +177,17 @@ TEST_F(Lighting, ARecastLightNeverLeavesTwoEntriesInOneBlock) {
     EXPECT_EQ(EntriesOf(100, 99, 100, 100, 100, 100), 1);
 }
 
+TEST_F(Lighting, ARecastLightKeepsOneEntryInItsOwnCell) {
+    GameOptions.experimentalLight = 1;
+    PlaceSlab(99);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 103, 100, 100), 1);
+    ASSERT_TRUE(RemoveBlock(ship, 100, 99, 100));
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 100, 99, 100), 1);
+    EXPECT_EQ(EntriesOf(100, 100, 100, 100, 100, 100), 1);
+    EXPECT_EQ(GraphicOf(100, 100, 100).LightCount, 1);
+}
+
 TEST_F(Lighting, ClearAndLightAllRebuildTheLists) {
     PlaceSlab(99);
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
@@ -264,4 +275,4 @@ TEST_P(LightBatch, GivesTheListsOfOneByOneEdits) {
     FreeShip(batched);
 }
 
-INSTANTIATE_TEST_SUITE_P(LightModes, LightBatch, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(LightModes, LightBatch, ::testing::Values(0, 1));
