@@ -27,7 +27,7 @@ static std::string Text(const char* text) {
 
 void ErrorLogInit() {
     static const char kFirstLine[] = "info: Error System Initialized \n";
-    if (FILE* file = std::fopen(kLogPath, "w")) {
+    if (FILE* file = std::fopen(kLogPath, "wb")) {
         std::fputs(kFirstLine, file);
         std::fclose(file);
     }

@@ -321,7 +321,7 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
 }
 
 bool WriteOptions() {
-    FILE* file = std::fopen(kOptionsPath, "w");
+    FILE* file = std::fopen(kOptionsPath, "wb");
     if (!file) {
         LogWarning("Unable to write config/text/options");
         return false;

@@ -1,6 +1,6 @@
 #include "core/error_log.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(ErrorLog, TextIsNeverAFormat) {
 
 TEST(ErrorLog, UnwritableLogStillReturns) {
     TempDir dir;
-    ASSERT_EQ(mkdir("errors.txt", 0755), 0);  // a directory cannot be appended to
+    ASSERT_TRUE(std::filesystem::create_directory("errors.txt"));  // a directory cannot be appended to
     ErrorLogInit();
     EXPECT_EQ(LogError("still fine"), 0);
     EXPECT_EQ(LogInfo("still fine"), 1);
@@ -79,12 +79,19 @@ TEST(SystemReport, WindowsNaming) {
     }
 }
 
-TEST(SystemReport, LinuxLines) {
+TEST(SystemReport, ThisSystemsLines) {
     TempDir dir;
     const uint8_t cores = SystemReport();
     const auto lines = ErrorLogLines();
+#ifdef _WIN32
+    // Windows names itself by its version numbers (their lines are checked above).
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].rfind("info: OS: ", 0) == 0 || lines[0].rfind("WARN: It might be Windows", 0) == 0)
+        << lines[0];
+#else
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("info: OS: Linux ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1].rfind("info: RAM: ", 0), 0u) << lines[1];
+#endif
+    EXPECT_EQ(lines.back().rfind("info: RAM: ", 0), 0u) << lines.back();
     EXPECT_GT(cores, 0);
 }

@@ -1,11 +1,11 @@
 #include "support/temp_dir.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,42 @@ std::string BuildDir() {
     return dir ? dir : QUARNEL_DEFAULT_BUILD_DIR;
 }
 
+namespace {
+
+// A new directory of its own under the system's temporary folder; the same
+// on every platform, as create_directory fails where the name is taken.
+std::string MakeUniqueDirectory() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path path = fs::temp_directory_path() / ("quarnel-test-" + std::to_string(random() % 1000000000));
+        if (fs::create_directory(path, error)) return path.string();
+    }
+    ADD_FAILURE() << "cannot make a temporary directory";
+    return fs::temp_directory_path().string();
+}
+
+// Puts the real file or folder at link. Wine and Windows (outside developer
+// mode) refuse symbolic links; a copy made of hard links serves the same,
+// since tests never write into the real files.
+void LinkReal(const fs::path& real, const fs::path& link) {
+#ifdef _WIN32
+    fs::copy(real, link, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+#else
+    if (fs::is_directory(real)) {
+        fs::create_directory_symlink(real, link);
+    } else {
+        fs::create_symlink(real, link);
+    }
+#endif
+}
+
+}  // namespace
+
 TempDir::TempDir() {
     previous_ = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "quarnel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    path_ = MakeUniqueDirectory();
     fs::current_path(path_);
 }
 
@@ -49,7 +80,7 @@ std::string TempDir::ReadFile(const std::string& relative) const {
 }
 
 void TempDir::LinkRealConfig() const {
-    fs::create_directory_symlink(fs::path(SourceDir()) / "config", fs::path(path_) / "config");
+    LinkReal(fs::path(SourceDir()) / "config", fs::path(path_) / "config");
 }
 
 void TempDir::MirrorRealConfig(const std::string& options) const {
@@ -59,12 +90,12 @@ void TempDir::MirrorRealConfig(const std::string& options) const {
         const fs::path name = entry.path().filename();
         fs::create_directories(mine);
         if (name != "text" && name != "language") {
-            fs::create_directory_symlink(entry.path(), mine / name);
+            LinkReal(entry.path(), mine / name);
             continue;
         }
         fs::create_directories(mine / name);
         for (const fs::directory_entry& file : fs::directory_iterator(entry.path())) {
-            if (file.path().filename() != "options") fs::create_symlink(file.path(), mine / name / file.path().filename());
+            if (file.path().filename() != "options") LinkReal(file.path(), mine / name / file.path().filename());
         }
     }
     if (!options.empty()) WriteFile("config/text/options", options);

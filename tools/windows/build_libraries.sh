@@ -63,10 +63,13 @@ cmake_build() {
 }
 
 # dSFMT comes without a build system of its own outside Debian's packaging:
-# one file, at the Mersenne exponent the game uses.
+# one file, at the Mersenne exponent the game uses. It reads its state through
+# both 32- and 64-bit views, so strict aliasing must be off (as its own
+# makefile has it): without, one seed gives different numbers on each run.
 build_dsfmt() {
   local src=$1
-  x86_64-w64-mingw32-gcc-posix -O3 -msse2 -DHAVE_SSE2 -DDSFMT_MEXP=521 -c "$src/dSFMT.c" -o "$work/dSFMT.o"
+  x86_64-w64-mingw32-gcc-posix -O2 -fno-strict-aliasing -msse2 -DHAVE_SSE2 -DDSFMT_MEXP=521 \
+    -c "$src/dSFMT.c" -o "$work/dSFMT.o"
   x86_64-w64-mingw32-ar rcs "$stage/lib/libdSFMT-521.a" "$work/dSFMT.o"
   cp "$src"/dSFMT.h "$src"/dSFMT-params*.h "$src"/dSFMT-common.h "$stage/include/"
 }
@@ -85,13 +88,17 @@ build_all() {
   # version information for the DLL's properties: a bare one serves.
   mkdir -p "$(source_dir zlib)/win32"
   printf '1 VERSIONINFO\nBEGIN\nEND\n' >"$(source_dir zlib)/win32/zlib1.rc"
-  cmake_build "$(source_dir zlib)" zlib
+  cmake_build "$(source_dir zlib)" zlib -DINSTALL_PKGCONFIG_DIR="$stage/lib/pkgconfig"
+  # Its CMake names the Windows import library libzlib, its pkg-config file -lz.
+  sed -i 's/-lz$/-lzlib/' "$stage/lib/pkgconfig/zlib.pc"
   cmake_build "$(source_dir libpng1.6)" libpng -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF
   cmake_build "$(source_dir freetype)" freetype -DBUILD_SHARED_LIBS=ON -DFT_DISABLE_ZLIB=ON \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_build "$(source_dir glfw3)" glfw -DBUILD_SHARED_LIBS=ON -DGLFW_BUILD_EXAMPLES=OFF \
     -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+  # Its DLL's import library is libglfw3dll, which its pkg-config file misses.
+  sed -i 's/-lglfw3$/-lglfw3dll/' "$stage/lib/pkgconfig/glfw3.pc"
   cmake_build "$(source_dir glew)/build/cmake" glew -DBUILD_UTILS=OFF
   cmake_build "$(source_dir googletest)" googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   build_dsfmt "$(source_dir dsfmt)"

@@ -1,0 +1,99 @@
+#include "support/game_scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "render/images.h"
+#include "support/child_process.h"
+
+namespace {
+
+constexpr int kRockWanted = 80 * 80 * 8 / 10;
+constexpr int kStarsWanted = 15;
+
+// A screenshot of the game's window, 8 bits per channel.
+bool TakeScreenshot(const std::string& display, const std::string& path) {
+    const std::string command = "DISPLAY=" + display + " import -depth 8 -window \"$(DISPLAY=" + display +
+                                " xdotool search --name '^Quarnel$' | head -n 1)\" png:" + path;
+    return std::system(command.c_str()) == 0;
+}
+
+struct Shot {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<size_t>(kSceneWidth) * kSceneHeight * 4);
+    // x from the left, y from the top, as the screenshot's rows run.
+    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * kSceneWidth + x) * 4]; }
+    int Brightest(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return std::max(p[0], std::max(p[1], p[2]));
+    }
+    // Rock is lit brown: bright enough and clearly redder than blue, which
+    // neither the stars nor the nebula are.
+    bool IsRock(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return Brightest(x, y) >= 30 && p[0] > p[2] + 8;
+    }
+    bool IsStar(int x, int y) const {
+        const int bright = Brightest(x, y);
+        if (bright < 90 || IsRock(x, y)) return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Brightest(x + dx, y + dy) > bright) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+pid_t StartOnDisplay(const std::string& display, const std::string& program, const std::vector<std::string>& args,
+                     const std::string& outputPath) {
+    const char* previous = std::getenv("DISPLAY");
+    const std::string kept = previous ? previous : "";
+    setenv("DISPLAY", display.c_str(), 1);
+    const pid_t pid = StartChild(program, args, outputPath);
+    if (previous) {
+        setenv("DISPLAY", kept.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    return pid;
+}
+
+bool LookAtGame(const std::string& display, const std::string& path, Scene& scene) {
+    if (!TakeScreenshot(display, path)) return false;
+    Shot image;
+    if (ReadPng(image.pixels.data(), image.pixels.size(), path.c_str()) != 1) return false;
+    // The asteroid's centre block is 5 blocks ahead, its corner on the line
+    // of sight: it covers about 100 pixels up and to the right of the middle.
+    scene = Scene{};
+    for (int y = kSceneHeight / 2 - 90; y < kSceneHeight / 2 - 10; ++y)
+        for (int x = kSceneWidth / 2 + 10; x < kSceneWidth / 2 + 90; ++x) scene.rock += image.IsRock(x, y);
+    for (int y = 1; y < kSceneHeight - 1; ++y) {
+        for (int x = 1; x < 150; ++x) scene.stars += image.IsStar(x, y);
+        for (int x = kSceneWidth - 150; x < kSceneWidth - 1; ++x) scene.stars += image.IsStar(x, y);
+    }
+    return true;
+}
+
+bool ShowsAsteroidOverStars(const Scene& scene) {
+    return scene.rock > kRockWanted && scene.stars >= kStarsWanted;
+}
+
+bool WaitForAsteroid(const std::string& display, const std::string& path, Scene& scene) {
+    // A few voxel passes, uploads and frames; on a busy machine a few more.
+    bool shot = false;
+    for (int look = 0; look < 15; ++look) {
+        std::this_thread::sleep_for(std::chrono::seconds(look == 0 ? 3 : 1));
+        shot = LookAtGame(display, path, scene);
+        if (shot && ShowsAsteroidOverStars(scene)) break;
+    }
+    return shot;
+}
+
+bool IsLoggerLine(const std::string& line) {
+    return line.rfind("info: ", 0) == 0 || line.rfind("WARN: ", 0) == 0 || line.rfind("*ERR: ", 0) == 0 ||
+           line.rfind(":", 0) == 0;
+}

@@ -1,0 +1,132 @@
+// The packaged Windows build under Wine, side by side with the Linux build
+// on the same files: the inspection command answers alike, and the game
+// starts, reports a Windows system, shows the asteroid over the stars and
+// saves a ship that the Linux build loads.
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/game_scene.h"
+#include "support/log_capture.h"
+#include "support/private_display.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kWine = "/usr/bin/wine";
+
+std::string WindowsDist() {
+    const char* dir = std::getenv("QUARNEL_WINDOWS_DIST");
+    return dir ? dir : QUARNEL_WINDOWS_DIST;
+}
+
+class Wine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(WindowsDist() + "/quarnel.exe")) GTEST_SKIP() << "no Windows build in " << WindowsDist();
+        if (!std::filesystem::exists(kWine)) GTEST_SKIP() << "no Wine";
+        setenv("WINEPREFIX", QUARNEL_WINE_PREFIX, 0);
+        setenv("WINEDEBUG", "-all", 1);
+        // No desktop menu entries, and no offer to install .NET or a browser engine.
+        setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d", 1);
+    }
+};
+
+struct Answer {
+    int code = -1;
+    std::string output;
+};
+
+// Runs a program in the working directory; a Windows console writes CR LF
+// where Linux writes LF, which is all the two may differ in.
+Answer Run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
+    const pid_t pid = StartChild(program, args, dir.path() + "/answer.txt");
+    Answer answer;
+    if (pid > 0) answer.code = WaitChild(pid);
+    for (char c : dir.ReadFile("answer.txt"))
+        if (c != '\r') answer.output += c;
+    return answer;
+}
+
+Answer RunLinuxTool(const std::vector<std::string>& args, const TempDir& dir) {
+    return Run(BuildDir() + "/quarnel-tool", args, dir);
+}
+
+Answer RunWindowsTool(std::vector<std::string> args, const TempDir& dir) {
+    args.insert(args.begin(), WindowsDist() + "/quarnel-tool.exe");
+    return Run(kWine, args, dir);
+}
+
+TEST_F(Wine, TheToolAnswersAsOnLinux) {
+    TempDir dir;
+    dir.MirrorRealConfig();
+    ASSERT_EQ(RunLinuxTool({"asteroid", "7", "rock.sts"}, dir).code, 0);
+    dir.WriteFile("broken.sts", "not a ship file at all");
+    const std::vector<std::vector<std::string>> cases = {
+        {"defs"},
+        {"ship-info", "rock.sts"},
+        {"ship-info", "broken.sts"},
+        {"ship-info", "missing.sts"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const Answer onLinux = RunLinuxTool(args, dir);
+        const Answer onWindows = RunWindowsTool(args, dir);
+        EXPECT_EQ(onWindows.code, onLinux.code) << args.back();
+        EXPECT_EQ(onWindows.output, onLinux.output) << args.back();
+    }
+    EXPECT_NE(RunLinuxTool({"defs"}, dir).output, "");
+}
+
+// The report's lines for the system, after the first two lines of the log.
+void ExpectWindowsReport(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 5u);
+    const std::string& name = lines[2];
+    EXPECT_TRUE((name.rfind("info: OS: ", 0) == 0 && name.find("Windows") != std::string::npos) ||
+                name == "WARN: It might be Windows, but I have no idea which one. ")
+        << name;
+    bool ram = false;
+    bool cores = false;
+    for (const std::string& line : lines) {
+        ram = ram || line.rfind("info: RAM: ", 0) == 0;
+        cores = cores || line.rfind("info: Number of Cores: ", 0) == 0;
+    }
+    EXPECT_TRUE(ram);
+    EXPECT_TRUE(cores);
+}
+
+TEST_F(Wine, TheGameRunsAndSavesAShipThatLinuxLoads) {
+    TempDir dir;
+    dir.MirrorRealConfig(kSceneOptions);
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const pid_t pid =
+        StartOnDisplay(display.name(), kWine, {WindowsDist() + "/quarnel.exe"}, dir.path() + "/stdout.txt");
+    ASSERT_GT(pid, 0);
+    // Wine's first start in a fresh prefix sets the prefix up first.
+    const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 180.0);
+    Scene scene;
+    const bool shot = running && WaitForAsteroid(display.name(), dir.path() + "/shot.png", scene);
+    // Wine hands Ctrl-C to the game's console handler: a quit in order.
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitChild(pid), 0);
+    ASSERT_TRUE(running) << ReadErrorLog();
+    ExpectWindowsReport(ErrorLogLines());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(ShowsAsteroidOverStars(scene)) << "rock " << scene.rock << ", stars " << scene.stars;
+    EXPECT_TRUE(ErrorLogContains("WARN: Exiting Main Thread \n"));
+    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
+
+    const Answer onLinux = RunLinuxTool({"ship-info", "saves/Default.sts"}, dir);
+    EXPECT_EQ(onLinux.code, 0) << onLinux.output;
+    EXPECT_NE(onLinux.output.find("blocks: "), std::string::npos) << onLinux.output;
+    const Answer onWindows = RunWindowsTool({"ship-info", "saves/Default.sts"}, dir);
+    EXPECT_EQ(onWindows.output, onLinux.output);
+}
+
+}  // namespace
