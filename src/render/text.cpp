@@ -9,6 +9,7 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 #include "render/draw2d.h"
+#include "render/window.h"
 
 TextFonts Fonts = {};
 
@@ -28,7 +29,7 @@ FT_Face OpenFace(const char* path) {
 // there is no face or the size is too small to draw.
 FT_Face SizedFace(uint32_t colour, float size) {
     FT_Face face = UsesTerminalFace(colour) ? Fonts.terminalFace : Fonts.mainFace;
-    const int pixels = TextPixelSize(size, GameOptions.guiScale);
+    const int pixels = TextPixelSize(size, GameWindow.guiScale);
     if (face == nullptr || pixels < 1) return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
     return face;
