@@ -58,15 +58,15 @@ static bool StartLogAndOptions() {
     if (!pathsFound) ErrorLogToFile(false);  // never a log in the working directory
     const bool foldersMade = pathsFound && MakePlayerFolders();
     ErrorLogInit();
-    if (!pathsFound) return LogError("Unable to find the program's folder or the player's home folder");
-    LogGamePaths();
-    if (!foldersMade) LogWarning("Unable to create the player's folders; settings and ships may not be saved");
     char* version = JoinStrings("Version ", "0.23.0 Demo ");
     LogInfo(version);
     delete[] version;
     const uint8_t cores = SystemReport();
     LogInfoInt("Number of Cores:", cores);
     CoreCount = cores == 0 ? 4 : cores;
+    if (!pathsFound) return LogError("Unable to find the program's folder or the player's home folder");
+    LogGamePaths();
+    if (!foldersMade) LogWarning("Unable to create the player's folders; settings and ships may not be saved");
     QuitFlag = 0;
     DampeningMode = 0;
     // A stop from the terminal ends the game like a quit from inside it.
