@@ -6,35 +6,33 @@
 
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
 #include "support/game_scene.h"
 #include "support/log_capture.h"
 #include "support/private_display.h"
 #include "support/temp_dir.h"
 
-
 namespace {
 
 TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     TempDir dir;
-    dir.MirrorRealConfig(kSceneOptions);
+    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    const pid_t pid = StartOnDisplay(display.name(), BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
+    const pid_t pid = StartOnDisplay(display.name(), BuildDir() + "/quarnel", dir.path() + "/stdout.txt");
     ASSERT_GT(pid, 0);
     const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
     Scene scene;
-    const bool shot = running && WaitForAsteroid(display.name(), dir.path() + "/shot.png", scene);
+    const bool shot = running && WatchForTheAsteroid(display.name(), dir.path() + "/shot.png", scene);
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitChild(pid), 0);
     ASSERT_TRUE(running) << ReadErrorLog();
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(ShowsAsteroidOverStars(scene)) << "rock " << scene.rock << ", stars " << scene.stars;
+    EXPECT_TRUE(scene.ShowsTheAsteroid()) << "rock " << scene.rock << ", stars " << scene.stars;
 
     EXPECT_TRUE(ErrorLogContains("info: Got compatibility mode \n"));
     EXPECT_TRUE(ErrorLogContains("info: Successfully initialized shaders \n"));
     EXPECT_TRUE(ErrorLogContains("info: Generating asteroid for player \n"));
-    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
+    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsGameLogLine(line)) << line;
 }
 
 }  // namespace

@@ -20,3 +20,8 @@ std::vector<std::string> ErrorLogLines() {
 bool ErrorLogContains(const std::string& text) {
     return ReadErrorLog().find(text) != std::string::npos;
 }
+
+bool IsGameLogLine(const std::string& line) {
+    return line.rfind("info: ", 0) == 0 || line.rfind("WARN: ", 0) == 0 || line.rfind("*ERR: ", 0) == 0 ||
+           line.rfind(":", 0) == 0;
+}

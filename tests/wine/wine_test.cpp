@@ -102,25 +102,25 @@ void ExpectWindowsReport(const std::vector<std::string>& lines) {
 
 TEST_F(Wine, TheGameRunsAndSavesAShipThatLinuxLoads) {
     TempDir dir;
-    dir.MirrorRealConfig(kSceneOptions);
+    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const pid_t pid =
-        StartOnDisplay(display.name(), kWine, {WindowsDist() + "/quarnel.exe"}, dir.path() + "/stdout.txt");
+        StartOnDisplay(display.name(), kWine, dir.path() + "/stdout.txt", {WindowsDist() + "/quarnel.exe"});
     ASSERT_GT(pid, 0);
     // Wine's first start in a fresh prefix sets the prefix up first.
     const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 180.0);
     Scene scene;
-    const bool shot = running && WaitForAsteroid(display.name(), dir.path() + "/shot.png", scene);
+    const bool shot = running && WatchForTheAsteroid(display.name(), dir.path() + "/shot.png", scene);
     // Wine hands Ctrl-C to the game's console handler: a quit in order.
     kill(pid, SIGINT);
     EXPECT_EQ(WaitChild(pid), 0);
     ASSERT_TRUE(running) << ReadErrorLog();
     ExpectWindowsReport(ErrorLogLines());
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(ShowsAsteroidOverStars(scene)) << "rock " << scene.rock << ", stars " << scene.stars;
+    EXPECT_TRUE(scene.ShowsTheAsteroid()) << "rock " << scene.rock << ", stars " << scene.stars;
     EXPECT_TRUE(ErrorLogContains("WARN: Exiting Main Thread \n"));
-    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
+    for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsGameLogLine(line)) << line;
 
     const Answer onLinux = RunLinuxTool({"ship-info", "saves/Default.sts"}, dir);
     EXPECT_EQ(onLinux.code, 0) << onLinux.output;
