@@ -3,6 +3,7 @@
 #   ./setup.sh play   install, build, prepare config/ and start the game
 #   ./setup.sh test   install, build and run the whole test suite
 #   ./setup.sh package  install, build and make the Debian package
+#   ./setup.sh windows  also cross-build for Windows: a zip and an installer
 # Both are idempotent: installed packages and an up-to-date build are skipped.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -45,6 +46,21 @@ run_tests() {
   (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)")
 }
 
+# The Windows cross-build (README, "Windows"): the libraries from Debian's
+# source packages into a cache outside the clone, the game and its
+# window-free unit tests, the zip and the installer.
+build_windows() {
+  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis zip)
+  install_packages
+  local prefix dir=build-windows
+  prefix=$(tools/windows/build_libraries.sh | tail -n 1)
+  # A tree made against other libraries keeps their paths in its cache.
+  grep -qs "^QUARNEL_WINDOWS_PREFIX:.*=$prefix\$" "$dir/CMakeCache.txt" || rm -rf "$dir"
+  build_tree "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUARNEL_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  tools/windows/package.sh "$dir" "$prefix"
+}
+
 install_packages
 build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tools/prepare_config.sh build
@@ -54,6 +70,9 @@ case "$mode" in
     tools/play.sh build
     ;;
   test)
+    # The Windows build first: the Linux tests compare the two under Wine.
+    build_windows
+    (cd build-windows && ctest --output-on-failure -j "$(nproc)")
     run_tests build
     tools/test_package.sh build
     build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON
@@ -63,8 +82,11 @@ case "$mode" in
   package)
     tools/build_package.sh
     ;;
+  windows)
+    build_windows
+    ;;
   *)
-    echo "usage: $0 play|test|package" >&2
+    echo "usage: $0 play|test|package|windows" >&2
     exit 2
     ;;
 esac

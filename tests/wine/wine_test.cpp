@@ -34,7 +34,7 @@ protected:
         setenv("WINEPREFIX", QUARNEL_WINE_PREFIX, 0);
         setenv("WINEDEBUG", "-all", 1);
         // No desktop menu entries, and no offer to install .NET or a browser engine.
-        setenv("WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d", 1);
+        setenv("WINEDLLOVERRIDES", "winemenubuilder.exe,mscoree,mshtml=d", 1);
     }
 };
 
