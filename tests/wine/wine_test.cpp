@@ -4,6 +4,7 @@
 // saves a ship that the Linux build loads.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,7 +46,7 @@ struct Answer {
 
 // Runs a program in the working directory; a Windows console writes CR LF
 // where Linux writes LF, which is all the two may differ in.
-Answer Run(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
+Answer RunIn(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
     const pid_t pid = StartChild(program, args, dir.path() + "/answer.txt");
     Answer answer;
     if (pid > 0) answer.code = WaitChild(pid);
@@ -55,12 +56,12 @@ Answer Run(const std::string& program, const std::vector<std::string>& args, con
 }
 
 Answer RunLinuxTool(const std::vector<std::string>& args, const TempDir& dir) {
-    return Run(BuildDir() + "/quarnel-tool", args, dir);
+    return RunIn(BuildDir() + "/quarnel-tool", args, dir);
 }
 
 Answer RunWindowsTool(std::vector<std::string> args, const TempDir& dir) {
     args.insert(args.begin(), WindowsDist() + "/quarnel-tool.exe");
-    return Run(kWine, args, dir);
+    return RunIn(kWine, args, dir);
 }
 
 TEST_F(Wine, TheToolAnswersAsOnLinux) {
@@ -100,16 +101,18 @@ void ExpectWindowsReport(const std::vector<std::string>& lines) {
     EXPECT_TRUE(cores);
 }
 
-TEST_F(Wine, TheGameRunsAndSavesAShipThatLinuxLoads) {
+// The zip unpacked as a player would, and the game started in its folder.
+TEST_F(Wine, TheGameFromTheZipRunsAndSavesAShipThatLinuxLoads) {
     TempDir dir;
-    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
+    ASSERT_EQ(std::system(("unzip -q " + std::string(QUARNEL_WINDOWS_ZIP)).c_str()), 0);
+    dir.WriteFile("quarnel/config/text/options", "ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
+    std::filesystem::current_path(dir.path() + "/quarnel");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    const pid_t pid =
-        StartOnDisplay(display.name(), kWine, dir.path() + "/stdout.txt", {WindowsDist() + "/quarnel.exe"});
+    const pid_t pid = StartOnDisplay(display.name(), kWine, dir.path() + "/stdout.txt", {"quarnel.exe"});
     ASSERT_GT(pid, 0);
     // Wine's first start in a fresh prefix sets the prefix up first.
-    const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 180.0);
+    const bool running = WaitForText(pid, dir, "quarnel/errors.txt", "threading system", 180.0);
     Scene scene;
     const bool shot = running && WatchForTheAsteroid(display.name(), dir.path() + "/shot.png", scene);
     // Wine hands Ctrl-C to the game's console handler: a quit in order.
@@ -127,6 +130,44 @@ TEST_F(Wine, TheGameRunsAndSavesAShipThatLinuxLoads) {
     EXPECT_NE(onLinux.output.find("blocks: "), std::string::npos) << onLinux.output;
     const Answer onWindows = RunWindowsTool({"ship-info", "saves/Default.sts"}, dir);
     EXPECT_EQ(onWindows.output, onLinux.output);
+}
+
+// A Windows path to a folder below the test's directory, through Wine's
+// drive Z:, which is the Linux root.
+std::string WinePath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+// The Start-menu folder of the prefix's user.
+std::filesystem::path StartMenuFolder() {
+    const std::filesystem::path users = std::filesystem::path(getenv("WINEPREFIX")) / "drive_c/users";
+    for (const auto& user : std::filesystem::directory_iterator(users)) {
+        const auto programs = user.path() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
+        if (std::filesystem::exists(programs)) return programs / "Quarnel";
+    }
+    return users / "no-start-menu";
+}
+
+TEST_F(Wine, TheInstallerInstallsAndItsUninstallerLeavesTheShips) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/Quarnel";
+    ASSERT_EQ(RunIn(kWine, {QUARNEL_WINDOWS_SETUP, "/S", "/D=" + WinePath(folder)}, dir).code, 0);
+    for (const char* file : {"quarnel.exe", "quarnel-tool.exe", "glfw3.dll", "config/text/materials", "Uninstall.exe"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(StartMenuFolder() / "Quarnel.lnk"));
+
+    dir.WriteFile("Quarnel/saves/Default.sts", "the player's ship");
+    dir.WriteFile("Quarnel/config/text/options", "End 1\n");
+    dir.WriteFile("Quarnel/errors.txt", "info: a log \n");
+    // _?= runs the uninstaller in place, so it ends before this test goes on.
+    ASSERT_EQ(RunIn(kWine, {folder + "/Uninstall.exe", "/S", "_?=" + WinePath(folder)}, dir).code, 0);
+    for (const char* file : {"quarnel.exe", "glfw3.dll", "config/text/materials", "errors.txt"})
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
+    EXPECT_EQ(dir.ReadFile("Quarnel/saves/Default.sts"), "the player's ship");
+    EXPECT_EQ(dir.ReadFile("Quarnel/config/text/options"), "End 1\n");
+    EXPECT_FALSE(std::filesystem::exists(StartMenuFolder() / "Quarnel.lnk"));
 }
 
 }  // namespace
