@@ -1,6 +1,7 @@
 #include "core/platform.h"
 
 #include <windows.h>
+#include <timeapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -65,6 +66,10 @@ std::string PlatformHomeDirectory() {
 }
 
 void PlatformSleepSeconds(double seconds) {
+    // Windows sleeps in steps of its timer, 15.6 ms unless asked for 1 ms:
+    // longer than the scheduler's 10 ms tick.
+    static const bool fineTimer = timeBeginPeriod(1) == TIMERR_NOERROR;
+    (void)fineTimer;
     if (seconds > 0) Sleep(static_cast<DWORD>(seconds * 1000.0));
 }
 
@@ -76,9 +81,13 @@ double PlatformSeconds() {
 
 static void (*StopCallback)() = nullptr;
 
+// Runs on a thread of its own. Windows ends the process as soon as the
+// handler of a closed console returns, so that one waits for the game's own
+// quit (its exit ends this thread), within the 5 s Windows allows.
 static BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
     if (StopCallback) StopCallback();
+    if (event == CTRL_CLOSE_EVENT) Sleep(4500);
     return TRUE;
 }
 
