@@ -109,6 +109,9 @@ TEST_F(Wine, TheGameFromTheZipRunsAndSavesAShipThatLinuxLoads) {
     std::filesystem::current_path(dir.path() + "/quarnel");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    // A first program on the display brings up Wine's server and desktop,
+    // which on a loaded machine can take longer than a window may wait.
+    WaitChild(StartOnDisplay(display.name(), kWine, dir.path() + "/warm-up.txt", {"quarnel-tool.exe"}));
     const pid_t pid = StartOnDisplay(display.name(), kWine, dir.path() + "/stdout.txt", {"quarnel.exe"});
     ASSERT_GT(pid, 0);
     // Wine's first start in a fresh prefix sets the prefix up first.
