@@ -1,4 +1,4 @@
-#include "core/program_main.h"
+#include "game/program_main.h"
 
 #include <signal.h>
 
