@@ -23,9 +23,10 @@
 
 namespace {
 
-// Every group may allocate a Chunk of 1000 blocks and side data; this bounds
-// the memory one input can take.
-constexpr size_t kLargestInput = 4096;
+// Inputs as large as real ship files (a million blocks compress to a few
+// MB); the tree budget, not the input size, bounds the memory one takes.
+constexpr size_t kLargestInput = 8u << 20;
+constexpr uint64_t kTreeBudget = 8u << 20;  // about a hundred Chunks
 
 void WriteFile(const char* path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -57,6 +58,7 @@ bool PrepareScratchDirectory() {
     for (int i = 0; i < 4096; ++i) model.append({'\x64', '\x6e', '\x78', '\xff'});
     WriteFile("config/graphics/components/cube.3mp", model);
     const bool loaded = LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+    SetShipTreeBudget(kTreeBudget);
     return chdir(previous) == 0 && loaded;
 }
 

@@ -55,7 +55,7 @@ FileKind PlatformFileKind(const char* path);
 int PlatformOpenRegularFile(const char* path, FileKind& kind, uint64_t& size);
 // Reads up to size bytes: the count, 0 at the end of the file, -1 on error.
 long long PlatformReadFile(int fd, void* out, size_t size);
-bool PlatformRewindFile(int fd);
+bool PlatformSeekFile(int fd, uint64_t offset);  // to that many bytes from the start
 
 // Files written so that they survive a crash (ship saves, the options).
 // Descriptors are the C runtime's.

@@ -158,7 +158,9 @@ long long PlatformReadFile(int fd, void* out, size_t size) {
     return got;
 }
 
-bool PlatformRewindFile(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
+bool PlatformSeekFile(int fd, uint64_t offset) {
+    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
 
 bool PlatformSyncFile(int fd) {
     int result;

@@ -120,7 +120,9 @@ long long PlatformReadFile(int fd, void* out, size_t size) {
     return _read(fd, out, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
 }
 
-bool PlatformRewindFile(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
+bool PlatformSeekFile(int fd, uint64_t offset) {
+    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
+}
 
 bool PlatformSyncFile(int fd) { return _commit(fd) == 0; }
 

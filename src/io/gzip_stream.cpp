@@ -85,10 +85,16 @@ bool GzipReader::Open(const char* path, FileKind& kind) {
     return zlibReady_;
 }
 
-bool GzipReader::Rewind() {
-    if (fd_ < 0 || !PlatformRewindFile(fd_)) return false;
+bool GzipReader::Seek(uint64_t offset) {
+    if (fd_ < 0 || !PlatformSeekFile(fd_, offset)) return false;
     at_ = end_ = 0;
+    fileOffset_ = offset;
     eof_ = false;
+    return true;
+}
+
+bool GzipReader::Rewind() {
+    if (!Seek(0)) return false;
     state_ = State::Header;
     health_ = GzipHealth{};
     return true;
@@ -100,6 +106,7 @@ bool GzipReader::Fill(size_t want) {
     if (Buffered() >= want) return true;
     if (want > in_.size()) return false;
     std::memmove(in_.data(), in_.data() + at_, Buffered());
+    fileOffset_ += at_;
     end_ -= at_;
     at_ = 0;
     while (!eof_ && end_ < want) {
@@ -141,11 +148,13 @@ void GzipReader::StartMember() {
         return;
     }
     const uint8_t flags = in_[at_ + 3];
+    searchFrom_ = Offset() + 1;
     if (!StartsMember(in_.data() + at_)) {
-        ++at_;  // the search for the next member starts past this spot
         BreakOff();
         return;
     }
+    memberStart_ = Offset();
+    searchFrom_ = memberStart_ + 1;
     size_t length = kGzipHeaderBytes;
     bool whole = true;
     if (flags & kExtra) {
@@ -158,12 +167,8 @@ void GzipReader::StartMember() {
     if (!whole || !Fill(length)) {
         // Too long to be a header, or the file ends in it.
         health_.truncated = eof_;
-        if (eof_) {
-            state_ = State::End;
-        } else {
-            ++at_;
-            BreakOff();
-        }
+        if (eof_) state_ = State::End;
+        else BreakOff();
         return;
     }
     at_ += length;
@@ -206,9 +211,16 @@ void GzipReader::FinishMember() {
         return;
     }
     const uint8_t* trailer = in_.data() + at_;
-    if (ReadLong(trailer) != crc_ || ReadLong(trailer + 4) != length_) ++health_.badChecksums;
+    const bool whole = ReadLong(trailer) == crc_ && ReadLong(trailer + 4) == length_;
     at_ += kGzipTrailerBytes;
     state_ = State::Header;
+    if (!whole) {
+        // Its end may be misread too, and the next member begin inside what
+        // it took: the reader stops here and the search starts in it.
+        ++health_.badChecksums;
+        state_ = State::Broken;
+    }
+    if (memberEnd_) memberEnd_(whole);
 }
 
 size_t GzipReader::Read(void* out, size_t size) {
@@ -224,7 +236,7 @@ size_t GzipReader::Read(void* out, size_t size) {
 }
 
 bool GzipReader::SkipToNextMember() {
-    if (state_ != State::Broken) return false;
+    if (state_ != State::Broken || !Seek(searchFrom_)) return false;
     for (;;) {
         for (size_t i = at_; i + 4 <= end_; ++i) {
             if (StartsMember(in_.data() + i)) {

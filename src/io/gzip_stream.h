@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <zlib.h>
@@ -50,6 +51,9 @@ public:
     // After damage: moves on to the next gzip member in the file. False when
     // none follows; the reader is then at its end.
     bool SkipToNextMember();
+    // Called at the end of every member with whether its content matched
+    // its trailer, before the read goes on into the next one.
+    void OnMemberEnd(std::function<void(bool whole)> call) { memberEnd_ = std::move(call); }
     // Back to the start of the file, for another pass.
     bool Rewind();
     const GzipHealth& Health() const { return health_; }
@@ -58,6 +62,8 @@ private:
     enum class State { Header, Body, Trailer, End, Broken };
 
     bool Fill(size_t want);
+    bool Seek(uint64_t offset);
+    uint64_t Offset() const { return fileOffset_ + at_; }
     size_t Buffered() const { return end_ - at_; }
     void BreakOff();
     bool SkipHeaderText(size_t& length);
@@ -68,10 +74,14 @@ private:
     int fd_ = -1;
     std::vector<uint8_t> in_;
     size_t at_ = 0, end_ = 0;  // unread bytes of in_
+    uint64_t fileOffset_ = 0;  // where in_ begins in the file
+    uint64_t memberStart_ = 0; // where the current member's header begins
+    uint64_t searchFrom_ = 0;  // where the search for the next member starts after damage
     bool eof_ = false;
     z_stream zlib_{};
     bool zlibReady_ = false;
     uint32_t crc_ = 0, length_ = 0;  // of the current member's content so far
     State state_ = State::Header;
     GzipHealth health_;
+    std::function<void(bool)> memberEnd_;
 };

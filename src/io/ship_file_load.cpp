@@ -53,12 +53,17 @@ void RebuildShip(Ship& ship) {
 
 void WarnDamage(const char* path, const ShipFileScan& scan) {
     const std::string file = std::string("Ship file ") + path;
-    if (scan.health.badChecksums > 0 && scan.health.brokenMembers == 0 && !scan.health.truncated) {
-        LogWarning((file + " fails its checksum; its content read whole and was loaded").c_str());
-    } else if (scan.health.brokenMembers > 0) {
+    if (scan.health.badChecksums > 0 && scan.health.brokenMembers == 0 && scan.droppedGroups == 0 &&
+        !scan.health.truncated) {
+        LogWarning((file + " fails its checksum; its content looked whole and was loaded").c_str());
+    } else if (scan.health.brokenMembers > 0 || scan.droppedGroups > 0) {
         LogWarning((file + " is damaged; the blocks read whole were loaded").c_str());
     } else if (scan.health.truncated || scan.cutInGroup) {
         LogWarning((file + " ends early; the blocks read whole were loaded").c_str());
+    }
+    if (scan.droppedGroups > 0) {
+        LogWarning(("Ship file groups left out with the damaged part of their member: " +
+                    std::to_string(scan.droppedGroups)).c_str());
     }
     if (!scan.named) LogWarning((file + " lost its name to damage; the ship keeps its own").c_str());
     if (scan.skipped > kSkipLinesShown) {

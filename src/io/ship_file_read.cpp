@@ -1,6 +1,8 @@
 #include "io/ship_file_read.h"
 
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "core/error_log.h"
 #include "defs/component.h"
@@ -17,17 +19,31 @@ constexpr int kSkipLinesShown = 10;
 constexpr uint8_t kLargestFacing = 6;
 constexpr uint64_t kChunkBytes = TreeFanOut * (sizeof(Block) + sizeof(GraphicBlock));
 
+// Groups of a member wait for its trailer: when the content fails its
+// checksum, only the groups before its first oddity (a bad index, a value
+// past the tables) are taken, since damage that inflate does not notice
+// turns the rest into blocks at random places. Old files are one member;
+// past this much content their groups are taken unchecked.
+constexpr size_t kPendingLimit = 8u << 20;
+constexpr size_t kNoOddity = SIZE_MAX;
+
 struct StreamRead {
     GzipReader& reader;
     ShipFileScan& scan;
     const GroupVisitor& visit;
     bool log;
     bool stopped = false;
+    std::vector<uint8_t> pending;  // whole groups of the current member, not yet handed on
+    size_t trusted = kNoOddity;    // where the member's first oddity begins
 };
 
 void NoteSkipped(StreamRead& read, const char* text) {
     ++read.scan.skipped;
     if (read.log && read.scan.skipped <= kSkipLinesShown) LogWarning(text);
+}
+
+void MarkOddity(StreamRead& read) {
+    if (read.trusted == kNoOddity) read.trusted = read.pending.size();
 }
 
 // Version, name and its zero byte. False when the stream stops inside them.
@@ -58,16 +74,48 @@ bool OutsideTables(const BlockRecord& record) {
     return ComponentEnd > 0 && record.Component >= ComponentEnd;
 }
 
-void CheckRecords(StreamRead& read, const GroupHeader& header, const uint8_t* records) {
+// Counts a group's records and hands it on; false when the visitor stops.
+bool HandOn(StreamRead& read, const uint8_t* group) {
+    const GroupHeader header = ParseGroupHeader(group);
+    const uint8_t* records = group + kGroupHeaderBytes;
     for (uint16_t r = 0; r < header.Count; ++r) {
         const BlockRecord record = ParseBlockRecord(records + r * kBlockRecordBytes);
-        if (record.Index > kMaxTreeIndex) {
-            NoteSkipped(read, "Ship file block with an index above 999 skipped");
-            continue;
-        }
+        if (record.Index > kMaxTreeIndex) continue;
         ++read.scan.records;
         if (OutsideTables(record)) ++read.scan.outOfRange;
     }
+    ++read.scan.groups;
+    return read.visit(header, records);
+}
+
+size_t GroupBytes(const uint8_t* group) { return kGroupHeaderBytes + ParseGroupHeader(group).Count * kBlockRecordBytes; }
+
+// Hands on the pending groups up to upTo and drops the rest.
+void Commit(StreamRead& read, size_t upTo) {
+    size_t at = 0;
+    for (; at < read.pending.size() && !read.stopped; at += GroupBytes(read.pending.data() + at)) {
+        if (at >= upTo) ++read.scan.droppedGroups;
+        else if (!HandOn(read, read.pending.data() + at)) read.stopped = true;
+    }
+    read.pending.clear();
+    read.trusted = kNoOddity;
+}
+
+void CommitTrusted(StreamRead& read) { Commit(read, read.trusted == kNoOddity ? SIZE_MAX : read.trusted); }
+
+// Keeps a whole group until its member's trailer is read.
+void Keep(StreamRead& read, const uint8_t* header, const uint8_t* records, size_t size) {
+    const GroupHeader parsed = ParseGroupHeader(header);
+    bool odd = false;
+    for (uint16_t r = 0; r < parsed.Count; ++r) {
+        const BlockRecord record = ParseBlockRecord(records + r * kBlockRecordBytes);
+        if (record.Index > kMaxTreeIndex) NoteSkipped(read, "Ship file block with an index above 999 skipped");
+        odd = odd || record.Index > kMaxTreeIndex || OutsideTables(record);
+    }
+    if (odd) MarkOddity(read);
+    read.pending.insert(read.pending.end(), header, header + kGroupHeaderBytes);
+    read.pending.insert(read.pending.end(), records, records + size);
+    if (read.pending.size() > kPendingLimit) Commit(read, SIZE_MAX);
 }
 
 bool BadHeader(const GroupHeader& header) {
@@ -98,17 +146,14 @@ bool ReadGroups(StreamRead& read) {
         const GroupHeader header = ParseGroupHeader(bytes);
         if (BadHeader(header)) {
             NoteSkipped(read, "Ship file group with an index above 999 skipped");
+            MarkOddity(read);
             if (!SkipRecords(read.reader, header.Count)) return false;
             continue;
         }
         const size_t size = header.Count * kBlockRecordBytes;
         if (read.reader.Read(records, size) < size) return false;
-        CheckRecords(read, header, records);
-        ++read.scan.groups;
-        if (!read.visit(header, records)) {
-            read.stopped = true;
-            return true;
-        }
+        Keep(read, bytes, records, size);
+        if (read.stopped) return true;
     }
 }
 
@@ -133,16 +178,22 @@ private:
 
 void ReadShipStream(GzipReader& reader, ShipFileScan& scan, const GroupVisitor& visit, bool log) {
     StreamRead read{reader, scan, visit, log};
+    reader.OnMemberEnd([&read](bool whole) {
+        if (whole) Commit(read, SIZE_MAX);
+        else CommitTrusted(read);
+    });
     // Damage before the name costs the name; the groups after it still count.
-    if (!ReadShipHeader(read) && !(reader.Broken() && reader.SkipToNextMember())) {
-        scan.health = reader.Health();
-        return;
-    }
-    for (;;) {
+    bool going = ReadShipHeader(read) || (reader.Broken() && reader.SkipToNextMember());
+    while (going) {
         const bool boundary = ReadGroups(read);
         if (!boundary) scan.cutInGroup = true;
-        if (read.stopped || !reader.Broken() || !reader.SkipToNextMember()) break;
+        // A stream that broke off is suspect from its first oddity on; one
+        // that only ended early is whole as far as it goes.
+        if (reader.Broken()) CommitTrusted(read);
+        else Commit(read, SIZE_MAX);
+        going = !read.stopped && reader.Broken() && reader.SkipToNextMember();
     }
+    reader.OnMemberEnd(nullptr);
     scan.health = reader.Health();
 }
 

@@ -26,6 +26,7 @@ struct ShipFileScan {
     int groups = 0;            // groups read whole, indices in range
     int64_t records = 0;       // their records in range: the blocks the file holds
     int skipped = 0;           // groups and records left out for bad indices
+    int droppedGroups = 0;     // groups of a damaged member left out after its first oddity
     int64_t outOfRange = 0;    // records with a material, component or facing past the tables
     bool cutInGroup = false;   // a damaged spot or the end fell inside a group
     bool overBudget = false;   // its tree needs more memory than the budget allows
@@ -34,7 +35,7 @@ struct ShipFileScan {
 
     // Anything was cut short, skipped or unreadable (an old version is not damage).
     bool Damaged() const {
-        return !health.Clean() || skipped > 0 || cutInGroup || longName || !named;
+        return !health.Clean() || skipped > 0 || droppedGroups > 0 || cutInGroup || longName || !named;
     }
     // A ship file within the budget whose name or blocks could be read.
     bool Loadable() const { return opened && gzip && !overBudget && (named || records > 0); }
