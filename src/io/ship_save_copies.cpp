@@ -58,7 +58,7 @@ bool KeepPreviousSave(const std::string& path) {
         return true;
     }
     // The backup stays as it is; the damaged file keeps no room it would need.
-    MoveAside(path, kDamagedSuffix, "did not read back whole; the backup is kept");
+    MoveAside(path, kDamagedSuffix, "did not read back whole");
     return true;
 }
 
@@ -108,7 +108,7 @@ bool LoadShip(Ship& ship, const char* saveName, ShipLoadReport* report) {
     std::printf("Loading ship: %s \n", path.c_str());
     std::fflush(stdout);
     const ShipFileScan file = ScanShipFile(path.c_str());
-    if (file.kind == FileKind::Regular && file.opened && file.gzip && !file.Damaged()) {
+    if (file.Playable() && !file.Damaged()) {
         return LoadShipFile(ship, path.c_str(), report);
     }
     if (file.kind == FileKind::Regular && file.opened) CopyDamaged(path);
