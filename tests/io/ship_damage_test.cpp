@@ -81,9 +81,9 @@ TEST_F(DamagedShips, AFlippedBitCutOrBadChecksumCostsAtMostTheMemberItHits) {
     std::string badCrc = whole;
     badCrc[whole.size() - 6] = static_cast<char>(badCrc[whole.size() - 6] ^ 0x01);
     const Case cases[] = {
-        // Members hold about 64 KiB of groups: ten or eleven Chunks each.
-        {"bit flip in the second member", flipped, 30000 - 11000, "WARN: Ship file saves/Default.sts "},
-        {"cut inside the second member", whole.substr(0, second), 9000,
+        // Members hold about 16 KiB of groups: three Chunks each.
+        {"bit flip in the second member", flipped, 30000 - 3000, "WARN: Ship file saves/Default.sts "},
+        {"cut inside the second member", whole.substr(0, second), 3000,
          "WARN: Ship file saves/Default.sts ends early; the blocks read whole were loaded \n"},
         {"bad checksum, content whole", badCrc, 30000,
          "WARN: Ship file saves/Default.sts fails its checksum; its content looked whole and was loaded \n"},
