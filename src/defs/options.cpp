@@ -7,6 +7,7 @@
 
 #include "core/durable_file.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 
 Options GameOptions;
@@ -329,13 +330,11 @@ void ResetOptions() {
 bool SetOptionDefaults() {
     ResetOptions();
     if (!ReadOptions()) return false;
-    GameOptions.windowWidth = GameOptions.screenWidth;
-    GameOptions.windowHeight = GameOptions.screenHeight;
     return WriteOptions();
 }
 
 bool ReadOptions() {
-    return ReadOptionsFile(kOptionsPath);
+    return ReadOptionsFile(Paths.options.c_str());
 }
 
 bool ReadOptionsFile(const char* path) {
@@ -385,7 +384,7 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
     return lines;
 }
 
-bool WriteOptions() { return WriteOptionsFile(kOptionsPath); }
+bool WriteOptions() { return WriteOptionsFile(Paths.options.c_str()); }
 
 bool WriteOptionsFile(const char* path) {
     std::string text;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "core/durable_file.h"
@@ -50,7 +51,7 @@ static bool WriteSnapshot(const char* path, const ShipBytes& bytes) {
 
 static bool WriteToSaves(const std::string& saveName, const ShipBytes& bytes) {
     if (!PlainSaveName(saveName.c_str())) return false;
-    if (!PlatformMakeDirectory(kSaveDirectory)) {
+    if (!PlatformMakeDirectory(Paths.saves.c_str())) {
         return LogWarning("Could not create the saves directory; the ship was not saved");
     }
     return WriteSnapshot(ShipSavePath(saveName.c_str()).c_str(), bytes);
@@ -89,4 +90,4 @@ bool SaveListedShip(uint16_t index) {
     return WriteToSaves(saveName, bytes);
 }
 
-void RemoveStaleSaveFiles() { RemoveTemporaryFiles(kSaveDirectory, kTemporarySuffix); }
+void RemoveStaleSaveFiles() { RemoveTemporaryFiles(Paths.saves.c_str(), kTemporarySuffix); }
