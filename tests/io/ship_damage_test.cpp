@@ -225,3 +225,18 @@ TEST_F(DamagedShips, AFifoALinkToADeviceAndADirectoryAreRefusedAndSavedOver) {
     }
     EXPECT_TRUE(fs::is_directory("saves/Default.sts.aside/inner"));
 }
+
+// The edge of the ship's space is open space, not an error for each block
+// that touches it.
+TEST_F(DamagedShips, BlocksAtTheEdgeOfSpaceLoadWithoutALine) {
+    TestShip ship;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            for (int z = 0; z < 10; ++z) PlaceBlockAt(ship.ship, WholeBlock(1, 0, 1, kCubeRow), x, y, z);
+    ASSERT_TRUE(SaveShipFile(ship.ship, "saves/Edge.sts"));
+    ErrorLogInit();
+    TestShip loaded;
+    ASSERT_TRUE(LoadShipFile(loaded.ship, "saves/Edge.sts"));
+    EXPECT_EQ(BlockCount(loaded.ship), 999);  // the summary removes the block at (0, 0, 0)
+    EXPECT_EQ(ErrorLogLines().size(), 1u) << ReadErrorLog();
+}

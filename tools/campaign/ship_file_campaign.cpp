@@ -3,6 +3,7 @@
 //   ship-file-campaign flips COUNT     single-bit flips of an 8 001-block ship
 //   ship-file-campaign amplify PATH    writes a small file asking for a huge tree
 //   ship-file-campaign save            one save of saves/Default.sts (for fault injection)
+//   ship-file-campaign options         reads config/text/options and writes it back
 // Each runs in a fresh directory under /tmp with a small definition set and
 // prints plain "key: value" lines.
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include "core/helpers.h"
 #include "defs/component.h"
 #include "defs/material.h"
+#include "defs/options.h"
 #include "io/ship_file.h"
 #include "world/block_access.h"
 #include "world/ship.h"
@@ -238,6 +240,12 @@ int SaveOnce() {
     return SaveShip(ship) ? 0 : 1;
 }
 
+int RewriteOptions() {
+    ErrorLogInit();
+    if (!SetOptionDefaults()) return 1;
+    return WriteOptions() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +254,7 @@ int main(int argc, char** argv) {
     if (command == "flips" && argc == 3) return Flips(std::atoi(argv[2]));
     if (command == "amplify" && argc == 3) return Amplify(argv[2]);
     if (command == "save") return SaveOnce();
-    std::fprintf(stderr, "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save\n");
+    if (command == "options") return RewriteOptions();
+    std::fprintf(stderr, "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options\n");
     return 2;
 }
