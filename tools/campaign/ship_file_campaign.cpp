@@ -4,6 +4,7 @@
 //   ship-file-campaign amplify PATH    writes a small file asking for a huge tree
 //   ship-file-campaign save            one save of saves/Default.sts (for fault injection)
 //   ship-file-campaign options         reads config/text/options and writes it back
+//   ship-file-campaign box SIDE PATH   writes a ship of SIDE^3 blocks
 // Each runs in a fresh directory under /tmp with a small definition set and
 // prints plain "key: value" lines.
 #include <signal.h>
@@ -240,6 +241,13 @@ int SaveOnce() {
     return SaveShip(ship) ? 0 : 1;
 }
 
+int WriteBox(int side, const char* path) {
+    EnterScratch("box");
+    Ship ship{};
+    BuildBox(ship, side, 0, 9);
+    return SaveShipFile(ship, path) ? 0 : 1;
+}
+
 int RewriteOptions() {
     ErrorLogInit();
     if (!SetOptionDefaults()) return 1;
@@ -255,6 +263,7 @@ int main(int argc, char** argv) {
     if (command == "amplify" && argc == 3) return Amplify(argv[2]);
     if (command == "save") return SaveOnce();
     if (command == "options") return RewriteOptions();
-    std::fprintf(stderr, "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options\n");
+    if (command == "box" && argc == 4) return WriteBox(std::atoi(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options | box SIDE PATH\n");
     return 2;
 }
