@@ -201,8 +201,10 @@ TEST_F(DamagedShips, AFifoALinkToADeviceAndADirectoryAreRefusedAndSavedOver) {
         void (*make)();
     };
     const Case cases[] = {
+#ifndef _WIN32  // FIFOs and devices are POSIX's; Windows has folders only
         {"FIFO", [] { ASSERT_EQ(mkfifo("saves/Default.sts", 0644), 0); }},
         {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "saves/Default.sts"); }},
+#endif
         {"directory", [] { fs::create_directories("saves/Default.sts/inner"); }},
     };
     for (const Case& c : cases) {
