@@ -33,10 +33,12 @@ inline pid_t StartOnDisplay(const std::string& display, const std::string& progr
     return pid;
 }
 
-// A screenshot of the game's window, 8 bits per channel.
+// A screenshot of the game's window, 8 bits per channel. Without a window
+// (the game has ended) there is none: import would wait for a click.
 inline bool TakeGameScreenshot(const std::string& display, const std::string& path) {
-    const std::string command = "DISPLAY=" + display + " import -depth 8 -window \"$(DISPLAY=" + display +
-                                " xdotool search --name '^Quarnel$' | head -n 1)\" png:" + path;
+    const std::string command = "export DISPLAY=" + display +
+                                "; w=$(xdotool search --name '^Quarnel$' | head -n 1) && [ -n \"$w\" ] && "
+                                "import -depth 8 -window \"$w\" png:" + path;
     return std::system(command.c_str()) == 0;
 }
 
