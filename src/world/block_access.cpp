@@ -11,6 +11,7 @@
 #include "defs/options.h"
 #include "world/cube_walk.h"
 #include "world/graphic_block.h"
+#include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
 #include "world/visibility.h"
@@ -95,9 +96,9 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
 }
 
 // Lets the lights around a changed cell see it: without ExperimentalLight the
-// new block only gathers their entries; with it every light is cast again
-// (its old entries cleared over its whole radius, its own cell included).
-void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
+// new block only gathers their entries; with it every light is brought up to
+// date where its view passes the changed cell.
+void RelightAround(Ship& ship, int x, int y, int z) {
     bool experimental = GameOptions.experimentalLight != 0;
     // Neighbouring blocks mostly share their component: remember the last one.
     int lastComponent = -1;
@@ -113,8 +114,10 @@ void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
         }
         if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
         if (experimental) {
-            RecastLight(ship, i, j, k, colour);
-        } else if (gather) {
+            const int source[3] = {i, j, k};
+            const int changed[3] = {dx, dy, dz};
+            RecastShadowedLight(ship, source, colour, changed);
+        } else {
             LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
                              colour[0], colour[1], colour[2], 0};
             AddLightEntry(ship, entry, x, y, z);
@@ -129,7 +132,7 @@ void LightNewBlock(Ship& ship, const Block& block, int x, int y, int z) {
     LightColourOf(block, colour);
     if (BlockState(block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
         CastLight(ship, x, y, z, colour);
-    RelightAround(ship, x, y, z, true);
+    RelightAround(ship, x, y, z);
 }
 
 // The twelve blocks at distance 1 and 2 along the axes; cells outside the
@@ -141,22 +144,6 @@ void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
             int nx = x + o[0] * distance, ny = y + o[1] * distance, nz = z + o[2] * distance;
             if (ValidCoordinate(nx, ny, nz)) UpdateVisibility(ship, nx, ny, nz);
         }
-}
-
-// The experimental path of removal: the lights that reached the block are
-// cast again now that it no longer shadows them.
-void RecastLightsThrough(Ship& ship, int x, int y, int z, Block& block, GraphicBlock& graphic) {
-    SetBlockState(block, BlockEmpty);
-    int count = graphic.LightCount;
-    if (count == 0 || graphic.Lights == nullptr) return;
-    LightEntry copy[MaxLightEntries];
-    std::memcpy(copy, graphic.Lights, sizeof(LightEntry) * count);
-    for (int e = 0; e < count; ++e) {
-        int lx = x + copy[e].Dx, ly = y + copy[e].Dy, lz = z + copy[e].Dz;
-        if (!ValidCoordinate(lx, ly, lz)) continue;
-        const uint8_t colour[3] = {copy[e].R, copy[e].G, copy[e].B};
-        RecastLight(ship, lx, ly, lz, colour);
-    }
 }
 
 }  // namespace
@@ -268,10 +255,11 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     Unregister(ship, index, block);
     if (LightBatchOpen()) {
         NoteLightChange(ship, x, y, z, IsLightSource(block));
-    } else if (IsLightSource(block)) {
-        UncastLight(ship, x, y, z);
-    } else if (GameOptions.experimentalLight != 0 && graphic != nullptr) {
-        RecastLightsThrough(ship, x, y, z, block, *graphic);
+    } else {
+        if (IsLightSource(block)) UncastLight(ship, x, y, z);
+        // The cell no longer shadows the lights around it.
+        SetBlockState(block, BlockEmpty);
+        if (GameOptions.experimentalLight != 0) RelightAround(ship, x, y, z);
     }
     SetBlockState(block, BlockEmpty);
     SetBlockFacing(block, 0);

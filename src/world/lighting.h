@@ -1,6 +1,7 @@
 // Point lights: every light-source block gives an entry to each block within
-// its radius (squared distance at most 255); with ExperimentalLight the entry
-// counts the occupied cells on the way and is dropped after five.
+// its radius (squared distance at most 255). With ExperimentalLight walls
+// cast shadows: only blocks that face a cell the light sees through open
+// space (or through at most five cells of glass) take its entry.
 #pragma once
 
 #include <cstdint>
