@@ -28,6 +28,17 @@ constexpr int kMaxPassed = 5;
 
 enum CellKind { OpenCell, ClearCell, SolidCell };
 
+// 65536 / w for the weights of a cell's parents (at most 3 x 15): the walk
+// divides by them once per cell.
+struct Inverses {
+    int value[3 * kReach + 1];
+    constexpr Inverses() : value{} {
+        for (int w = 1; w <= 3 * kReach; ++w) value[w] = (65536 + w - 1) / w;
+    }
+    constexpr int operator[](int w) const { return value[w]; }
+};
+constexpr Inverses kInverse;
+
 // Components that never hide what is behind them.
 bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
 
@@ -46,9 +57,11 @@ struct Reach {
     ChunkSlot* chunks[4][4][4];
     uint8_t open[kCells];
     uint8_t passed[kCells];  // glass cells passed on the way to the cell
-    uint8_t queued[kCells];
     uint8_t got[kCells];     // for a block: 1 + the steps of its entry
+    uint8_t kind[kCells];    // CellKind of each settled cell
     std::vector<int> visited;
+    uint16_t lastComponent, lastMaterial;
+    uint8_t lastKind;
 };
 
 void Offset(int index, int d[3]) {
@@ -89,78 +102,121 @@ Block* BlockAt(const Reach& r, const int d[3], GraphicBlock*& graphic) {
 }
 
 // A cell's view of the source from its parents, the neighbours one step
-// nearer along each axis, weighted by how far the cell lies along it.
-// Blocks whose parent is lit are noted in got.
-void Settle(Reach& r, int index, const int d[3]) {
-    GraphicBlock* graphic = nullptr;
-    Block* block = BlockAt(r, d, graphic);
-    CellKind kind = block != nullptr ? KindOf(*block) : OpenCell;
-    int sum = 0, weight = 0, best = -1, bestShare = -1, litSteps = 99;
+// nearer along each axis (parent[a] the index step back, w[a] how far the
+// cell lies along the axis, its weight). Blocks with a lit parent are noted
+// in got.
+[[gnu::always_inline]] inline void Settle(Reach& r, int index, CellKind kind, const int parent[3], const int w[3]) {
+    int sum = 0, best = -1, bestShare = -1, litSteps = 99;
     for (int a = 0; a < 3; ++a) {
-        int w = std::abs(d[a]);
-        if (w == 0) continue;
-        int parent = index - (d[a] > 0 ? kStride[a] : -kStride[a]);
-        int share = w * r.open[parent];
+        if (w[a] == 0) continue;
+        const int from = index - parent[a];
+        const int open = r.open[from];
+        const int share = w[a] * open;
         sum += share;
-        weight += w;
-        if (share > bestShare) bestShare = share, best = parent;
-        if (r.open[parent] >= kLit && r.passed[parent] < litSteps) litSteps = r.passed[parent];
+        if (share > bestShare) bestShare = share, best = from;
+        if (open >= kLit && r.passed[from] < litSteps) litSteps = r.passed[from];
     }
-    if (block != nullptr && litSteps <= kMaxPassed) r.got[index] = static_cast<uint8_t>(litSteps + 1);
-    if (kind == SolidCell) return;
-    int passed = r.passed[best] + (kind == ClearCell ? 1 : 0);
-    if (passed > kMaxPassed) return;
-    r.open[index] = static_cast<uint8_t>(sum / weight);
+    if (kind != OpenCell && litSteps <= kMaxPassed) r.got[index] = static_cast<uint8_t>(litSteps + 1);
+    if (kind == SolidCell || sum == 0) return;
+    const int passed = r.passed[best] + (kind == ClearCell ? 1 : 0);
+    const int open = (sum * kInverse[w[0] + w[1] + w[2]]) >> 16;
+    if (passed > kMaxPassed || open < kFaint) return;
+    r.open[index] = static_cast<uint8_t>(open);
     r.passed[index] = static_cast<uint8_t>(passed);
 }
 
 bool WithinRadius(const int d[3]) { return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 255; }
 
-// Whether an offset keeps the sign rule of a limited walk: on every axis
-// where the changed cell lies off the source, the cell lies on its side.
-bool OnChangedSide(const int d[3], const int* changed) {
-    if (changed == nullptr) return true;
-    for (int a = 0; a < 3; ++a)
-        if ((changed[a] > 0 && d[a] < 0) || (changed[a] < 0 && d[a] > 0)) return false;
-    return true;
+// The kind of a block, remembering the last rows looked up: neighbouring
+// blocks mostly share them.
+CellKind KindOfCached(Reach& r, const Block& block) {
+    if (block.Component != r.lastComponent || block.Material != r.lastMaterial) {
+        r.lastComponent = block.Component;
+        r.lastMaterial = block.Material;
+        r.lastKind = static_cast<uint8_t>(KindOf(block));
+    }
+    return static_cast<CellKind>(r.lastKind);
 }
 
-// Walks outward from the source layer by layer (each step one cell farther
-// along one axis), so every parent is settled before its children.
-void Walk(Reach& r, const int* changed) {
-    r.open[kCentre] = 255;
-    r.queued[kCentre] = 1;
-    r.visited.assign(1, kCentre);
-    std::vector<int> layer{kCentre}, next;
-    while (!layer.empty()) {
-        next.clear();
-        for (int index : layer) {
-            int d[3];
-            Offset(index, d);
-            for (int a = 0; a < 3; ++a)
-                for (int sign = -1; sign <= 1; sign += 2) {
-                    if ((d[a] > 0 && sign < 0) || (d[a] < 0 && sign > 0)) continue;
-                    int n[3] = {d[0], d[1], d[2]};
-                    n[a] += sign;
-                    int child = index + sign * kStride[a];
-                    if (!WithinRadius(n) || !OnChangedSide(n, changed) || r.queued[child]) continue;
-                    r.queued[child] = 1;
-                    next.push_back(child);
-                }
+// Settles one row of an octant: y and z offsets fixed, x from a0 outward
+// while within the radius.
+void SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
+    const int dy = s[1] * a1, dz = s[2] * a2;
+    const int y = r.source[1] + dy, z = r.source[2] + dz;
+    const bool rowInShip = ValidCoordinate(r.source[0], y, z);
+    ChunkSlot* const* chunks = rowInShip ? r.chunks[z / 10 - r.chunkBase[2]][y / 10 - r.chunkBase[1]] : nullptr;
+    const int rowBlock = 10 * (y % 10) + 100 * (z % 10);
+    const int parent[3] = {s[0], s[1] * kSide, s[2] * kSide * kSide};
+    const int rest = dy * dy + dz * dz;
+    for (int ax = a0; ax <= kReach && ax * ax + rest <= 255; ++ax) {
+        const int index = kCentre + s[0] * ax + kSide * dy + kSide * kSide * dz;
+        if (index == kCentre) continue;
+        const int x = r.source[0] + s[0] * ax;
+        CellKind kind = OpenCell;
+        if (rowInShip && x >= 0 && x < ShipSpan) {
+            const ChunkSlot* chunk = chunks[x / 10 - r.chunkBase[0]];
+            if (chunk != nullptr) {
+                const Block& block = chunk->Blocks[x % 10 + rowBlock];
+                if (BlockState(block) != BlockEmpty) kind = KindOfCached(r, block);
+            }
         }
-        layer.clear();
-        for (int index : next) {
-            int d[3];
-            Offset(index, d);
-            Settle(r, index, d);
-            r.visited.push_back(index);
-            if (r.open[index] >= kFaint) layer.push_back(index);
-        }
+        const int w[3] = {ax, a1, a2};
+        Settle(r, index, kind, parent, w);
+        r.visited.push_back(index);
     }
 }
 
+// Whether a cell of the plane a2 that an earlier octant settled (the column
+// x = 0 or the row y = 0, where this octant starts at 1) lets light in.
+bool BorderOpen(const Reach& r, const int s[3], const int start[3], int a2) {
+    const int z = kSide * kSide * (kReach + s[2] * a2);
+    for (int a = 0; a <= kReach; ++a) {
+        if (start[0] == 1 && r.open[z + kReach + kSide * (kReach + s[1] * a)] != 0) return true;
+        if (start[1] == 1 && r.open[z + kReach + s[0] * a + kSide * kReach] != 0) return true;
+    }
+    return false;
+}
+
+// One octant of the reach, signs s, each axis from its start (0, or 1 where
+// the plane through the source belongs to an octant swept before) outward:
+// every cell's parents are settled before it. A plane is skipped when the
+// one before it stayed dark and no earlier octant's cell in it is lit, since
+// then nothing in it can be.
+void SweepOctant(Reach& r, const int s[3], const int start[3]) {
+    bool previousLit = true;
+    for (int a2 = start[2]; a2 <= kReach; ++a2) {
+        if (!previousLit && !BorderOpen(r, s, start, a2)) continue;
+        const size_t before = r.visited.size();
+        for (int a1 = start[1]; a1 <= kReach; ++a1) SweepRow(r, s, start[0], a1, a2);
+        previousLit = false;
+        for (size_t v = before; v < r.visited.size() && !previousLit; ++v) previousLit = r.open[r.visited[v]] != 0;
+    }
+}
+
+// Sweeps the octants in an order that settles each plane through the source
+// before the octants that read it: for a limited walk only the octants on
+// the changed cell's side.
+void Walk(Reach& r, const int* changed) {
+    r.lastComponent = r.lastMaterial = 0xffff;
+    r.open[kCentre] = 255;
+    r.visited.assign(1, kCentre);
+    int s[3];
+    for (s[2] = 1; s[2] >= -1; s[2] -= 2)
+        for (s[1] = 1; s[1] >= -1; s[1] -= 2)
+            for (s[0] = 1; s[0] >= -1; s[0] -= 2) {
+                int start[3];
+                bool wanted = true;
+                for (int axis = 0; axis < 3; ++axis) {
+                    int c = changed != nullptr ? changed[axis] : 0;
+                    wanted = wanted && !(c > 0 && s[axis] < 0) && !(c < 0 && s[axis] > 0);
+                    start[axis] = (s[axis] > 0 || c < 0) ? 0 : 1;
+                }
+                if (wanted) SweepOctant(r, s, start);
+            }
+}
+
 void Clear(Reach& r) {
-    for (int index : r.visited) r.open[index] = r.passed[index] = r.queued[index] = r.got[index] = 0;
+    for (int index : r.visited) r.open[index] = r.passed[index] = r.got[index] = 0;
     r.visited.clear();
 }
 
