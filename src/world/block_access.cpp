@@ -220,7 +220,7 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     if (block == nullptr) return 0;
     bool batched = LightBatchOpen();
     if (batched) {
-        NoteLightChange(ship, x, y, z, wasLight);
+        NoteLightChange(ship, x, y, z);
     } else if (wasLight) {
         UncastLight(ship, x, y, z);
     }
@@ -254,7 +254,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
     if (LightBatchOpen()) {
-        NoteLightChange(ship, x, y, z, IsLightSource(block));
+        NoteLightChange(ship, x, y, z);
     } else {
         if (IsLightSource(block)) UncastLight(ship, x, y, z);
         // The cell no longer shadows the lights around it.

@@ -1,6 +1,7 @@
 #include "world/light_reach.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "defs/component.h"
@@ -58,10 +59,10 @@ struct Reach {
     uint8_t open[kCells];
     uint8_t passed[kCells];  // glass cells passed on the way to the cell
     uint8_t got[kCells];     // for a block: 1 + the steps of its entry
-    uint8_t kind[kCells];    // CellKind of each settled cell
     std::vector<int> visited;
     uint16_t lastComponent, lastMaterial;
     uint8_t lastKind;
+    bool rowLit[2][kSide][kSide];  // per x side, y and z offset: a lit cell in the row
 };
 
 void Offset(int index, int d[3]) {
@@ -139,8 +140,8 @@ CellKind KindOfCached(Reach& r, const Block& block) {
 }
 
 // Settles one row of an octant: y and z offsets fixed, x from a0 outward
-// while within the radius.
-void SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
+// while within the radius. Answers whether a cell of it is lit.
+bool SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
     const int dy = s[1] * a1, dz = s[2] * a2;
     const int y = r.source[1] + dy, z = r.source[2] + dz;
     const bool rowInShip = ValidCoordinate(r.source[0], y, z);
@@ -148,6 +149,8 @@ void SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
     const int rowBlock = 10 * (y % 10) + 100 * (z % 10);
     const int parent[3] = {s[0], s[1] * kSide, s[2] * kSide * kSide};
     const int rest = dy * dy + dz * dz;
+    // The source lights its own row.
+    bool lit = a0 == 0 && a1 == 0 && a2 == 0;
     for (int ax = a0; ax <= kReach && ax * ax + rest <= 255; ++ax) {
         const int index = kCentre + s[0] * ax + kSide * dy + kSide * kSide * dz;
         if (index == kCentre) continue;
@@ -163,34 +166,27 @@ void SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
         const int w[3] = {ax, a1, a2};
         Settle(r, index, kind, parent, w);
         r.visited.push_back(index);
+        lit |= r.open[index] != 0;
     }
-}
-
-// Whether a cell of the plane a2 that an earlier octant settled (the column
-// x = 0 or the row y = 0, where this octant starts at 1) lets light in.
-bool BorderOpen(const Reach& r, const int s[3], const int start[3], int a2) {
-    const int z = kSide * kSide * (kReach + s[2] * a2);
-    for (int a = 0; a <= kReach; ++a) {
-        if (start[0] == 1 && r.open[z + kReach + kSide * (kReach + s[1] * a)] != 0) return true;
-        if (start[1] == 1 && r.open[z + kReach + s[0] * a + kSide * kReach] != 0) return true;
-    }
-    return false;
+    return lit;
 }
 
 // One octant of the reach, signs s, each axis from its start (0, or 1 where
 // the plane through the source belongs to an octant swept before) outward:
-// every cell's parents are settled before it. A plane is skipped when the
-// one before it stayed dark and no earlier octant's cell in it is lit, since
-// then nothing in it can be.
+// every cell's parents are settled before it. A row is skipped when no row
+// its cells take light from (one nearer in y, one nearer in z, the cell at
+// x = 0 settled by an earlier octant) holds a lit cell, since then nothing
+// in it can be lit nor take an entry.
 void SweepOctant(Reach& r, const int s[3], const int start[3]) {
-    bool previousLit = true;
-    for (int a2 = start[2]; a2 <= kReach; ++a2) {
-        if (!previousLit && !BorderOpen(r, s, start, a2)) continue;
-        const size_t before = r.visited.size();
-        for (int a1 = start[1]; a1 <= kReach; ++a1) SweepRow(r, s, start[0], a1, a2);
-        previousLit = false;
-        for (size_t v = before; v < r.visited.size() && !previousLit; ++v) previousLit = r.open[r.visited[v]] != 0;
-    }
+    const int side = s[0] > 0 ? 0 : 1;
+    for (int a2 = start[2]; a2 <= kReach; ++a2)
+        for (int a1 = start[1]; a1 <= kReach; ++a1) {
+            const int dy = s[1] * a1, dz = s[2] * a2;
+            bool fed = (a1 == 0 && a2 == 0 && start[0] == 0) || (a1 > 0 && r.rowLit[side][dy - s[1] + kReach][dz + kReach]) ||
+                       (a2 > 0 && r.rowLit[side][dy + kReach][dz - s[2] + kReach]) ||
+                       (start[0] == 1 && r.open[kCentre + kSide * dy + kSide * kSide * dz] != 0);
+            if (fed) r.rowLit[side][dy + kReach][dz + kReach] = SweepRow(r, s, start[0], a1, a2);
+        }
 }
 
 // Sweeps the octants in an order that settles each plane through the source
@@ -200,6 +196,7 @@ void Walk(Reach& r, const int* changed) {
     r.lastComponent = r.lastMaterial = 0xffff;
     r.open[kCentre] = 255;
     r.visited.assign(1, kCentre);
+    std::memset(r.rowLit, 0, sizeof r.rowLit);
     int s[3];
     for (s[2] = 1; s[2] >= -1; s[2] -= 2)
         for (s[1] = 1; s[1] >= -1; s[1] -= 2)

@@ -44,6 +44,6 @@ void BeginLightBatch();
 void EndLightBatch();
 void EndLightBatchLocked();
 // For PlaceBlock and RemoveBlock, under WorldLock: true while a batch is
-// open, and the note of one changed cell (wasLight: it held a light before).
+// open, and the note of one changed cell.
 bool LightBatchOpen();
-void NoteLightChange(Ship& ship, int x, int y, int z, bool wasLight);
+void NoteLightChange(Ship& ship, int x, int y, int z);
