@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +106,7 @@ void BM_RemoveLitSlab(benchmark::State& state) {
 void BM_BatchedLitSlab(benchmark::State& state) {
     GameOptions.experimentalLight = static_cast<uint8_t>(state.range(0));
     BenchShip bench;
-    double seconds[3] = {0, 0, 0};
+    double seconds[3] = {0, 0, 0}, lighting[3] = {0, 0, 0};
     for (auto _ : state) {
         for (int step = 0; step < 3; ++step) {
             auto start = std::chrono::steady_clock::now();
@@ -117,13 +118,18 @@ void BM_BatchedLitSlab(benchmark::State& state) {
                     PlaceBlock(bench.ship, MakeBlock(c), x, y, z);
                 }
             });
+            auto end = std::chrono::steady_clock::now();
             EndLightBatch();
             seconds[step] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            lighting[step] = std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
         }
     }
-    state.counters["fill_s"] = seconds[0];
-    state.counters["undo_s"] = seconds[1];
-    state.counters["redo_s"] = seconds[2];
+    // Each step in all, and the batch end (the lighting) in it.
+    const char* names[3] = {"fill", "undo", "redo"};
+    for (int step = 0; step < 3; ++step) {
+        state.counters[std::string(names[step]) + "_s"] = seconds[step];
+        state.counters[std::string(names[step]) + "_light_s"] = lighting[step];
+    }
     GameOptions.experimentalLight = 0;
 }
 

@@ -4,16 +4,20 @@
 // Chunks near a changed one are cast afresh, after one pass over their reach
 // has cleared every entry they gave.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/error_log.h"
 #include "core/locks.h"
+#include "defs/options.h"
 #include "world/block.h"
 #include "world/block_tree.h"
 #include "world/graphic_block.h"
 #include "world/light_list.h"
+#include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
 
@@ -123,17 +127,53 @@ void ClearNearEntries(const ChunkGrid& grid, GraphicBlock& graphic, int x, int y
     }
 }
 
+struct LightSpot {
+    int pos[3];
+    uint8_t colour[3];
+};
+
+// With shadows the lights look for their blocks on several threads (that
+// only reads the ship), then add their entries one light after the other,
+// in the order a single thread would.
+void CastShadowedLights(Ship& ship, const std::vector<LightSpot>& lights) {
+    constexpr size_t kRound = 256;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    std::vector<std::vector<LightReceiver>> found(kRound);
+    for (size_t first = 0; first < lights.size(); first += kRound) {
+        const size_t count = std::min(kRound, lights.size() - first);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < count; i = next++) {
+                found[i].clear();
+                FindShadowedReceivers(ship, lights[first + i].pos, lights[first + i].colour, found[i]);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads && count > 16; ++t) helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers) helper.join();
+        for (size_t i = 0; i < count; ++i)
+            for (const LightReceiver& receiver : found[i]) AddListEntry(*receiver.graphic, receiver.entry);
+    }
+}
+
 void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
     std::vector<int> near, cleared;
     ChunkGrid grid = GridAround(cells, ship, near, cleared);
     ForEachBlockIn(ship, grid, cleared, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
         ClearNearEntries(grid, chunk.Graphics[b], x, y, z);
     });
+    std::vector<LightSpot> lights;
     ForEachBlockIn(ship, grid, near, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
-        uint8_t colour[3];
-        LightColourOf(chunk.Blocks[b], colour);
-        if (colour[0] != 0 || colour[1] != 0 || colour[2] != 0) CastLight(ship, x, y, z, colour);
+        LightSpot light{{x, y, z}, {0, 0, 0}};
+        LightColourOf(chunk.Blocks[b], light.colour);
+        if (light.colour[0] != 0 || light.colour[1] != 0 || light.colour[2] != 0) lights.push_back(light);
     });
+    if (GameOptions.experimentalLight != 0) {
+        CastShadowedLights(ship, lights);
+        return;
+    }
+    for (const LightSpot& light : lights) CastLight(ship, light.pos[0], light.pos[1], light.pos[2], light.colour);
 }
 
 void RelightChangedCells() {

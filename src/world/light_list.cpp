@@ -35,9 +35,12 @@ void RemoveAt(GraphicBlock& graphic, int e) {
 int AddListEntry(GraphicBlock& graphic, const LightEntry& entry) {
     int count = graphic.Lights != nullptr ? graphic.LightCount : 0;
     if (count < MaxLightEntries) {
-        void* grown = std::realloc(graphic.Lights, sizeof(LightEntry) * (count + 1));
-        if (grown == nullptr) return LogError("Could not allocate light list");
-        graphic.Lights = static_cast<LightEntry*>(grown);
+        // Room for a full list at once: lighting a large edit adds millions
+        // of entries, and growing by one each time costs a reallocation.
+        if (graphic.Lights == nullptr) {
+            graphic.Lights = static_cast<LightEntry*>(std::malloc(sizeof(LightEntry) * MaxLightEntries));
+            if (graphic.Lights == nullptr) return LogError("Could not allocate light list");
+        }
         graphic.Lights[count] = entry;
         graphic.LightCount = static_cast<uint8_t>(count + 1);
     } else {

@@ -232,21 +232,30 @@ Reach& ThreadReach() {
 
 }  // namespace
 
-void CastShadowedLight(Ship& ship, int sx, int sy, int sz, const uint8_t colour[3]) {
+void FindShadowedReceivers(const Ship& ship, const int source[3], const uint8_t colour[3],
+                           std::vector<LightReceiver>& out) {
     Reach& r = ThreadReach();
-    const int source[3] = {sx, sy, sz};
     PrepareChunks(r, ship, source);
     Walk(r, nullptr);
     const int zero[3] = {0, 0, 0};
     GraphicBlock* graphic = nullptr;
-    if (BlockAt(r, zero, graphic) != nullptr) AddListEntry(*graphic, EntryFor(zero, colour, 0));
+    if (BlockAt(r, zero, graphic) != nullptr) out.push_back(LightReceiver{graphic, EntryFor(zero, colour, 0)});
     for (int index : r.visited) {
         if (r.got[index] == 0) continue;
         int d[3];
         Offset(index, d);
-        if (BlockAt(r, d, graphic) != nullptr) AddListEntry(*graphic, EntryFor(d, colour, r.got[index] - 1));
+        if (BlockAt(r, d, graphic) != nullptr)
+            out.push_back(LightReceiver{graphic, EntryFor(d, colour, r.got[index] - 1)});
     }
     Clear(r);
+}
+
+void CastShadowedLight(Ship& ship, int sx, int sy, int sz, const uint8_t colour[3]) {
+    thread_local std::vector<LightReceiver> receivers;
+    receivers.clear();
+    const int source[3] = {sx, sy, sz};
+    FindShadowedReceivers(ship, source, colour, receivers);
+    for (const LightReceiver& receiver : receivers) AddListEntry(*receiver.graphic, receiver.entry);
 }
 
 void RecastShadowedLight(Ship& ship, const int source[3], const uint8_t colour[3], const int changed[3]) {
