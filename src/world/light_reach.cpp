@@ -62,7 +62,8 @@ struct Reach {
     std::vector<int> visited;
     uint16_t lastComponent, lastMaterial;
     uint8_t lastKind;
-    bool rowLit[2][kSide][kSide];  // per x side, y and z offset: a lit cell in the row
+    bool rowLit[2][kSide][kSide];   // per x side, y and z offset: a lit cell in the row
+    bool rowNeed[2][kSide][kSide];  // some block's view of the source passes the row
 };
 
 void Offset(int index, int d[3]) {
@@ -171,6 +172,73 @@ bool SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
     return lit;
 }
 
+// Whether the row (y and z offsets fixed) holds a block on the side of x.
+bool RowHasBlock(const Reach& r, int side, int dy, int dz) {
+    const int y = r.source[1] + dy, z = r.source[2] + dz;
+    if (!ValidCoordinate(r.source[0], y, z)) return false;
+    ChunkSlot* const* chunks = r.chunks[z / 10 - r.chunkBase[2]][y / 10 - r.chunkBase[1]];
+    const int rowBlock = 10 * (y % 10) + 100 * (z % 10);
+    const int sign = side == 0 ? 1 : -1;
+    for (int ax = side; ax <= kReach && ax * ax + dy * dy + dz * dz <= 255; ++ax) {
+        const int x = r.source[0] + sign * ax;
+        if (x < 0 || x >= ShipSpan) break;
+        const ChunkSlot* chunk = chunks[x / 10 - r.chunkBase[0]];
+        if (chunk == nullptr) {
+            ax += 9 - (sign > 0 ? x % 10 : 9 - x % 10);  // the rest of the absent Chunk
+            continue;
+        }
+        if (BlockState(chunk->Blocks[x % 10 + rowBlock]) != BlockEmpty) return true;
+    }
+    return false;
+}
+
+bool Enclosed(const Reach& r) {
+    for (int a = 0; a < 3; ++a)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            int d[3] = {0, 0, 0};
+            d[a] = sign;
+            GraphicBlock* graphic = nullptr;
+            const Block* block = BlockAt(r, d, graphic);
+            if (block == nullptr || KindOf(*block) != SolidCell) return false;
+        }
+    return true;
+}
+
+// The rows a walk must settle: a block needs every cell of the box between
+// it and the source, so a row is needed when some block lies at least as
+// far out on both of its axes; a block on the -x side also needs the cells
+// at x = 0, which the +x side settles.
+void MarkNeededRows(Reach& r) {
+    // A source walled in on all six faces lights only those walls: the walk
+    // ends at once, and finding the rows would cost more than it saves.
+    if (Enclosed(r)) {
+        std::memset(r.rowNeed, 1, sizeof r.rowNeed);
+        return;
+    }
+    std::memset(r.rowNeed, 0, sizeof r.rowNeed);
+    for (int dz = -kReach; dz <= kReach; ++dz)
+        for (int dy = -kReach; dy <= kReach; ++dy) {
+            if (dy * dy + dz * dz > 255) continue;
+            for (int side = 0; side < 2; ++side) {
+                if (!RowHasBlock(r, side, dy, dz)) continue;
+                r.rowNeed[side][dy + kReach][dz + kReach] = true;
+                r.rowNeed[0][dy + kReach][dz + kReach] = true;
+            }
+        }
+    for (auto& need : r.rowNeed)
+        for (int ay = kReach; ay >= 0; --ay)
+            for (int az = kReach; az >= 0; --az)
+                for (int sy = -1; sy <= 1; sy += 2)
+                    for (int sz = -1; sz <= 1; sz += 2) {
+                        const int y = kReach + sy * ay, z = kReach + sz * az;
+                        bool& row = need[y][z];
+                        for (int t = -1; t <= 1; t += 2) {
+                            if (ay < kReach && (ay > 0 ? t == sy : true)) row |= need[y + (ay > 0 ? sy : t)][z];
+                            if (az < kReach && (az > 0 ? t == sz : true)) row |= need[y][z + (az > 0 ? sz : t)];
+                        }
+                    }
+}
+
 // One octant of the reach, signs s, each axis from its start (0, or 1 where
 // the plane through the source belongs to an octant swept before) outward:
 // every cell's parents are settled before it. A row is skipped when no row
@@ -185,7 +253,7 @@ void SweepOctant(Reach& r, const int s[3], const int start[3]) {
             bool fed = (a1 == 0 && a2 == 0 && start[0] == 0) || (a1 > 0 && r.rowLit[side][dy - s[1] + kReach][dz + kReach]) ||
                        (a2 > 0 && r.rowLit[side][dy + kReach][dz - s[2] + kReach]) ||
                        (start[0] == 1 && r.open[kCentre + kSide * dy + kSide * kSide * dz] != 0);
-            if (fed) r.rowLit[side][dy + kReach][dz + kReach] = SweepRow(r, s, start[0], a1, a2);
+            if (fed && r.rowNeed[side][dy + kReach][dz + kReach]) r.rowLit[side][dy + kReach][dz + kReach] = SweepRow(r, s, start[0], a1, a2);
         }
 }
 
@@ -197,6 +265,13 @@ void Walk(Reach& r, const int* changed) {
     r.open[kCentre] = 255;
     r.visited.assign(1, kCentre);
     std::memset(r.rowLit, 0, sizeof r.rowLit);
+    // A limited walk covers a few octants only: finding its rows costs more
+    // than it would save.
+    if (changed == nullptr) {
+        MarkNeededRows(r);
+    } else {
+        std::memset(r.rowNeed, 1, sizeof r.rowNeed);
+    }
     int s[3];
     for (s[2] = 1; s[2] >= -1; s[2] -= 2)
         for (s[1] = 1; s[1] >= -1; s[1] -= 2)
