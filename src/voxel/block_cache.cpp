@@ -36,16 +36,16 @@ CacheNeighbour LookNeighbour(const Ship& ship, int x, int y, int z) {
     return n;
 }
 
-// The block faces a light may reach: with shadows only those on its side
-// (a wall lit from inside stays dark outside); a light in the block's own
-// cell, or any light without shadows, reaches all six.
+// The block faces a light may reach: with shadows only those facing it or
+// grazed by it (a wall lit from inside stays dark outside); a light in the
+// block's own cell, or any light without shadows, reaches all six.
 uint8_t LitFaces(const LightEntry& e) {
-    if (GameOptions.experimentalLight == 0 || (e.Dx == 0 && e.Dy == 0 && e.Dz == 0)) return kAllFaces;
+    if (GameOptions.experimentalLight == 0) return kAllFaces;
     const int8_t d[3] = {e.Dx, e.Dy, e.Dz};
     uint8_t faces = 0;
     for (int a = 0; a < 3; ++a) {
-        if (d[a] > 0) faces |= FaceBit(a, 1);
-        if (d[a] < 0) faces |= FaceBit(a, -1);
+        if (d[a] >= 0) faces |= FaceBit(a, 1);
+        if (d[a] <= 0) faces |= FaceBit(a, -1);
     }
     return faces;
 }

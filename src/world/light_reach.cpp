@@ -1,5 +1,6 @@
 #include "world/light_reach.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,7 +23,7 @@ constexpr int kCentre = kReach + kSide * kReach + kSide * kSide * kReach;
 constexpr int kStride[3] = {1, kSide, kSide * kSide};
 // How open a cell's view of the source is, 0 to 255: from this the blocks
 // facing it are lit; below kFaint it passes nothing on.
-constexpr uint8_t kLit = 128;
+constexpr uint8_t kLit = 64;
 constexpr uint8_t kFaint = 8;
 // Glass cells a light passes at most.
 constexpr int kMaxPassed = 5;
@@ -60,6 +61,7 @@ struct Reach {
     uint8_t passed[kCells];  // glass cells passed on the way to the cell
     uint8_t got[kCells];     // for a block: 1 + the steps of its entry
     std::vector<int> visited;
+    std::vector<int> grazed;  // blocks lit by grazing, maybe not visited
     uint16_t lastComponent, lastMaterial;
     uint8_t lastKind;
     bool rowLit[2][kSide][kSide];   // per x side, y and z offset: a lit cell in the row
@@ -107,24 +109,47 @@ Block* BlockAt(const Reach& r, const int d[3], GraphicBlock*& graphic) {
 // nearer along each axis (parent[a] the index step back, w[a] how far the
 // cell lies along the axis, its weight). Blocks with a lit parent are noted
 // in got.
-[[gnu::always_inline]] inline void Settle(Reach& r, int index, CellKind kind, const int parent[3], const int w[3]) {
-    int sum = 0, best = -1, bestShare = -1, litSteps = 99;
+// A lit cell one step off a plane through the source also lights the block
+// in that plane beside it, on the face the light grazes: a lamp set into a
+// floor lights the floor around it.
+void LightGrazedBlocks(Reach& r, int index, const int d[3], const int parent[3], const int w[3]) {
+    for (int a = 0; a < 3; ++a) {
+        if (w[a] != 1) continue;
+        const int beside = index - parent[a];
+        int p[3] = {d[0], d[1], d[2]};
+        p[a] = 0;
+        GraphicBlock* graphic = nullptr;
+        if (beside == kCentre || BlockAt(r, p, graphic) == nullptr) continue;
+        const uint8_t steps = static_cast<uint8_t>(r.passed[index] + 1);
+        if (r.got[beside] == 0) r.grazed.push_back(beside);
+        if (r.got[beside] == 0 || r.got[beside] > steps) r.got[beside] = steps;
+    }
+}
+
+[[gnu::always_inline]] inline void Settle(Reach& r, int index, const int d[3], CellKind kind, const int parent[3],
+                                          const int w[3]) {
+    int sum = 0, best = -1, bestShare = -1, litSteps = 99, brightest = 0;
     for (int a = 0; a < 3; ++a) {
         if (w[a] == 0) continue;
         const int from = index - parent[a];
         const int open = r.open[from];
         const int share = w[a] * open;
         sum += share;
+        brightest = std::max(brightest, open);
         if (share > bestShare) bestShare = share, best = from;
         if (open >= kLit && r.passed[from] < litSteps) litSteps = r.passed[from];
     }
     if (kind != OpenCell && litSteps <= kMaxPassed) r.got[index] = static_cast<uint8_t>(litSteps + 1);
     if (kind == SolidCell || sum == 0) return;
     const int passed = r.passed[best] + (kind == ClearCell ? 1 : 0);
-    const int open = (sum * kInverse[w[0] + w[1] + w[2]]) >> 16;
+    // The cells around the source see its faces, not only its centre: one
+    // open side toward it is enough.
+    const bool besideSource = w[0] <= 1 && w[1] <= 1 && w[2] <= 1;
+    const int open = besideSource ? brightest : (sum * kInverse[w[0] + w[1] + w[2]]) >> 16;
     if (passed > kMaxPassed || open < kFaint) return;
     r.open[index] = static_cast<uint8_t>(open);
     r.passed[index] = static_cast<uint8_t>(passed);
+    if (open >= kLit && (w[0] == 1 || w[1] == 1 || w[2] == 1)) LightGrazedBlocks(r, index, d, parent, w);
 }
 
 bool WithinRadius(const int d[3]) { return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 255; }
@@ -165,7 +190,8 @@ bool SweepRow(Reach& r, const int s[3], int a0, int a1, int a2) {
             }
         }
         const int w[3] = {ax, a1, a2};
-        Settle(r, index, kind, parent, w);
+        const int d[3] = {s[0] * ax, dy, dz};
+        Settle(r, index, d, kind, parent, w);
         r.visited.push_back(index);
         lit |= r.open[index] != 0;
     }
@@ -207,7 +233,8 @@ bool Enclosed(const Reach& r) {
 // The rows a walk must settle: a block needs every cell of the box between
 // it and the source, so a row is needed when some block lies at least as
 // far out on both of its axes; a block on the -x side also needs the cells
-// at x = 0, which the +x side settles.
+// at x = 0, which the +x side settles, and a block in a plane through the
+// source the rows beside it.
 void MarkNeededRows(Reach& r) {
     // A source walled in on all six faces lights only those walls: the walk
     // ends at once, and finding the rows would cost more than it saves.
@@ -221,8 +248,14 @@ void MarkNeededRows(Reach& r) {
             if (dy * dy + dz * dz > 255) continue;
             for (int side = 0; side < 2; ++side) {
                 if (!RowHasBlock(r, side, dy, dz)) continue;
-                r.rowNeed[side][dy + kReach][dz + kReach] = true;
-                r.rowNeed[0][dy + kReach][dz + kReach] = true;
+                // A block in a plane through the source may be lit by grazing
+                // from the rows one step off it.
+                for (int gy = dy == 0 ? -1 : 0; gy <= (dy == 0 ? 1 : 0); ++gy)
+                    for (int gz = dz == 0 ? -1 : 0; gz <= (dz == 0 ? 1 : 0); ++gz) {
+                        // Both sides: a block at x = 0 may be grazed from -x.
+                        r.rowNeed[0][dy + gy + kReach][dz + gz + kReach] = true;
+                        r.rowNeed[1][dy + gy + kReach][dz + gz + kReach] = true;
+                    }
             }
         }
     for (auto& need : r.rowNeed)
@@ -257,6 +290,11 @@ void SweepOctant(Reach& r, const int s[3], const int start[3]) {
         }
 }
 
+// The side of an axis a limited walk keeps: a changed cell one step off the
+// source's plane may change grazed blocks in the plane, which take light from
+// both sides.
+int NearSide(int changed) { return changed > 1 ? 1 : changed < -1 ? -1 : 0; }
+
 // Sweeps the octants in an order that settles each plane through the source
 // before the octants that read it: for a limited walk only the octants on
 // the changed cell's side.
@@ -279,7 +317,7 @@ void Walk(Reach& r, const int* changed) {
                 int start[3];
                 bool wanted = true;
                 for (int axis = 0; axis < 3; ++axis) {
-                    int c = changed != nullptr ? changed[axis] : 0;
+                    int c = changed != nullptr ? NearSide(changed[axis]) : 0;
                     wanted = wanted && !(c > 0 && s[axis] < 0) && !(c < 0 && s[axis] > 0);
                     start[axis] = (s[axis] > 0 || c < 0) ? 0 : 1;
                 }
@@ -289,7 +327,9 @@ void Walk(Reach& r, const int* changed) {
 
 void Clear(Reach& r) {
     for (int index : r.visited) r.open[index] = r.passed[index] = r.got[index] = 0;
+    for (int index : r.grazed) r.got[index] = 0;
     r.visited.clear();
+    r.grazed.clear();
 }
 
 LightEntry EntryFor(const int d[3], const uint8_t colour[3], int steps) {
@@ -315,13 +355,15 @@ void FindShadowedReceivers(const Ship& ship, const int source[3], const uint8_t 
     const int zero[3] = {0, 0, 0};
     GraphicBlock* graphic = nullptr;
     if (BlockAt(r, zero, graphic) != nullptr) out.push_back(LightReceiver{graphic, EntryFor(zero, colour, 0)});
-    for (int index : r.visited) {
-        if (r.got[index] == 0) continue;
-        int d[3];
-        Offset(index, d);
-        if (BlockAt(r, d, graphic) != nullptr)
-            out.push_back(LightReceiver{graphic, EntryFor(d, colour, r.got[index] - 1)});
-    }
+    for (const std::vector<int>* cells : {&r.visited, &r.grazed})
+        for (int index : *cells) {
+            if (r.got[index] == 0) continue;
+            int d[3];
+            Offset(index, d);
+            if (BlockAt(r, d, graphic) != nullptr)
+                out.push_back(LightReceiver{graphic, EntryFor(d, colour, r.got[index] - 1)});
+            r.got[index] = 0;  // taken: a cell may be listed twice
+        }
     Clear(r);
 }
 
@@ -337,11 +379,13 @@ void RecastShadowedLight(Ship& ship, const int source[3], const uint8_t colour[3
     Reach& r = ThreadReach();
     PrepareChunks(r, ship, source);
     Walk(r, changed);
-    // Only the cells whose box toward the source holds the changed cell.
+    // Only the cells whose box toward the source holds the changed cell, and
+    // beside a changed cell one step off a plane through the source, the
+    // blocks in that plane it may have lit by grazing.
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
-        lo[a] = changed[a] > 0 ? changed[a] : -kReach;
-        hi[a] = changed[a] < 0 ? changed[a] : kReach;
+        lo[a] = changed[a] > 1 ? changed[a] : changed[a] == 1 ? 0 : -kReach;
+        hi[a] = changed[a] < -1 ? changed[a] : changed[a] == -1 ? 0 : kReach;
     }
     int d[3];
     for (d[2] = lo[2]; d[2] <= hi[2]; ++d[2])

@@ -107,6 +107,31 @@ TEST_F(BlockCacheTest, DamagedNeighbourShowsHolesInTheDarkerColour) {
     }
 }
 
+TEST_F(BlockCacheTest, WithShadowsALightReachesOnlyTheFacesOnItsSide) {
+    // A light four blocks toward -x: with shadows the +x face stays dark (a
+    // wall lit from inside is not lit outside); without, it is lit too.
+    static LightEntry light[1] = {{-4, 0, 0, 255, 255, 255, 0}};
+    for (int shadows = 0; shadows <= 1; ++shadows) {
+        GameOptions.experimentalLight = static_cast<uint8_t>(shadows);
+        const int x = 10 + 10 * shadows;
+        GraphicBlock& graphic = Place(MakeBlock(kCube), x, 10, 10);
+        graphic.Lights = light;
+        graphic.LightCount = 1;
+        BuildBlockCache(MakeBlock(kCube), Own(), x, 10, 10, player, graphic, nullptr);
+        int litNear = 0, litFar = 0;
+        for (int i = 0; i < graphic.MeshCount[MeshFineOpaque]; ++i) {
+            const CacheVoxel& v = graphic.Mesh->Voxels[MeshFineOpaque][i];
+            const bool lit = graphic.Mesh->Colours[MeshFineOpaque][i].R > 0;
+            litNear += v.X == 0 && lit;
+            litFar += v.X == 15 && lit;
+        }
+        EXPECT_EQ(litNear, 16 * 16) << shadows;
+        EXPECT_EQ(litFar, shadows ? 0 : 16 * 16) << shadows;
+        graphic.Lights = nullptr;
+        graphic.LightCount = 0;
+    }
+}
+
 TEST_F(BlockCacheTest, BlockNotWholeGetsEmptyLists) {
     Block damaged = MakeBlock(kCube);
     SetBlockState(damaged, BlockDamaged);

@@ -139,8 +139,12 @@ TEST_F(Lighting, RemovingEntriesKeepsTheRestWhole) {
 
 TEST_F(Lighting, ShadowedLightStopsAtTheFirstWallAndPassesFiveGlassCells) {
     GameOptions.experimentalLight = 1;
-    for (int z = 101; z <= 106; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 100, z), 1);
-    for (int z = 99; z >= 93; --z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube, kGlass), 100, 100, z), 1);
+    // Bars three blocks thick, so that no light grazes the middle line.
+    for (int x = 99; x <= 101; ++x)
+        for (int y = 99; y <= 101; ++y) {
+            for (int z = 101; z <= 106; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, y, z), 1);
+            for (int z = 99; z >= 93; --z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube, kGlass), x, y, z), 1);
+        }
     ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 105, 100), 1);  // across open cells
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
     struct Case {
@@ -157,6 +161,27 @@ TEST_F(Lighting, ShadowedLightStopsAtTheFirstWallAndPassesFiveGlassCells) {
             EXPECT_EQ(GraphicOf(100, c.y, c.z).Lights[0].Steps, c.steps) << c.z;
         }
     }
+}
+
+TEST_F(Lighting, ShadowedLightReachesAnOpenFloorAndAFloorItLiesIn) {
+    GameOptions.experimentalLight = 1;
+    // One lamp hangs three cells above the floor at y 99, one lies in it.
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, 99, z), 1);
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, 59, z), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 102, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 59, 100), 1);
+    int hung = 0, hungReach = 0, flush = 0;
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) {
+            int dx = x - 100, dz = z - 100;
+            hungReach += dx * dx + 9 + dz * dz <= 255;
+            hung += EntriesOf(x, 99, z, 100, 102, 100);
+            flush += dx * dx + dz * dz <= 25 && EntriesOf(x, 59, z, 100, 59, 100) == 1;
+        }
+    EXPECT_EQ(hung, hungReach);
+    EXPECT_EQ(flush, 81);
 }
 
 TEST_F(Lighting, AClosedRoomKeepsItsLightInside) {
