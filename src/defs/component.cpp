@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/options.h"
 #include "defs/text_scan.h"
 
@@ -13,6 +14,7 @@ std::vector<ComponentDef> ComponentTable(1);
 uint16_t ComponentEnd = 0;
 std::vector<ComponentCategory> ComponentCategories;
 uint16_t PhaseComponents[3] = {};
+Relaxed<uint16_t> RockComponentRow{0};
 
 // Longest category token kept before it is split.
 constexpr size_t kCategoryListWidth = 255;
@@ -109,7 +111,7 @@ uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table) {
                 return 0;
             }
             if (!LoadRowModels(table[row], modelName)) return 0;
-            if (table[row].code == kRockCode) GameOptions.rockComponentIndex = static_cast<uint16_t>(row & 0x3ff);
+            if (table[row].code == kRockCode) RockComponentRow = static_cast<uint16_t>(row & 0x3ff);
             ++row;
         }
         SkipLine(file);
@@ -121,7 +123,7 @@ uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table) {
 }
 
 uint16_t LoadComponents(std::span<ComponentDef> table) {
-    std::FILE* file = std::fopen("config/text/components", "r");
+    std::FILE* file = std::fopen(DataPath("config/text/components").c_str(), "r");
     if (file == nullptr) return static_cast<uint16_t>(LogError("Unable to open Components file"));
     const uint16_t end = ReadComponents(file, table);
     std::fclose(file);
