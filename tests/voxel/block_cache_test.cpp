@@ -109,7 +109,8 @@ TEST_F(BlockCacheTest, DamagedNeighbourShowsHolesInTheDarkerColour) {
 
 TEST_F(BlockCacheTest, WithShadowsALightReachesOnlyTheFacesOnItsSide) {
     // A light four blocks toward -x: with shadows the +x face stays dark (a
-    // wall lit from inside is not lit outside); without, it is lit too.
+    // wall lit from inside is not lit outside), the faces it grazes are lit;
+    // without shadows the +x face is lit too.
     static LightEntry light[1] = {{-4, 0, 0, 255, 255, 255, 0}};
     for (int shadows = 0; shadows <= 1; ++shadows) {
         GameOptions.experimentalLight = static_cast<uint8_t>(shadows);
@@ -123,10 +124,12 @@ TEST_F(BlockCacheTest, WithShadowsALightReachesOnlyTheFacesOnItsSide) {
             const CacheVoxel& v = graphic.Mesh->Voxels[MeshFineOpaque][i];
             const bool lit = graphic.Mesh->Colours[MeshFineOpaque][i].R > 0;
             litNear += v.X == 0 && lit;
-            litFar += v.X == 15 && lit;
+            // The rim of the far face also lies on faces the light grazes.
+            const bool rim = v.Y == 0 || v.Y == 15 || v.Z == 0 || v.Z == 15;
+            litFar += v.X == 15 && !rim && lit;
         }
         EXPECT_EQ(litNear, 16 * 16) << shadows;
-        EXPECT_EQ(litFar, shadows ? 0 : 16 * 16) << shadows;
+        EXPECT_EQ(litFar, shadows ? 0 : 14 * 14) << shadows;
         graphic.Lights = nullptr;
         graphic.LightCount = 0;
     }
