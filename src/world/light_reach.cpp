@@ -11,6 +11,7 @@
 #include "world/block_tree.h"
 #include "world/light_list.h"
 #include "world/ship.h"
+#include "world/visibility.h"
 
 namespace {
 
@@ -40,9 +41,6 @@ struct Inverses {
     constexpr int operator[](int w) const { return value[w]; }
 };
 constexpr Inverses kInverse;
-
-// Components that never hide what is behind them.
-bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
 
 CellKind KindOf(const Block& block) {
     if (BlockState(block) == BlockEmpty) return OpenCell;
