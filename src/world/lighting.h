@@ -29,9 +29,6 @@ void UncastLight(Ship& ship, int sx, int sy, int sz);
 void LightAll(Ship& ship);
 // Empties every light list of the ship.
 void ClearAllLights(Ship& ship);
-// Casts the light at (x, y, z) afresh: its old entries, the one in its own
-// cell too, are cleared over its cube first, so no block holds it twice.
-void RecastLight(Ship& ship, int x, int y, int z, const uint8_t colour[3]);
 
 // Light batches, for tools that change many blocks in one step: between
 // BeginLightBatch and the matching EndLightBatch, PlaceBlock and RemoveBlock
