@@ -135,26 +135,139 @@ struct LightSpot {
 // With shadows the lights look for their blocks on several threads (that
 // only reads the ship), then add their entries one light after the other,
 // in the order a single thread would.
+// Calls work(i) for i from 0 below count, on up to eight threads (half the
+// processors) when there is enough of it; each work item must touch only
+// what no other one does.
+template <typename Work>
+void RunSpread(size_t count, Work work) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && count > 16; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers) helper.join();
+}
+
 void CastShadowedLights(Ship& ship, const std::vector<LightSpot>& lights) {
     constexpr size_t kRound = 256;
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     std::vector<std::vector<LightReceiver>> found(kRound);
     for (size_t first = 0; first < lights.size(); first += kRound) {
         const size_t count = std::min(kRound, lights.size() - first);
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t i = next++; i < count; i = next++) {
-                found[i].clear();
-                FindShadowedReceivers(ship, lights[first + i].pos, lights[first + i].colour, found[i]);
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads && count > 16; ++t) helpers.emplace_back(work);
-        work();
-        for (std::thread& helper : helpers) helper.join();
+        RunSpread(count, [&](size_t i) {
+            found[i].clear();
+            FindShadowedReceivers(ship, lights[first + i].pos, lights[first + i].colour, found[i]);
+        });
         for (size_t i = 0; i < count; ++i)
             for (const LightReceiver& receiver : found[i]) AddListEntry(*receiver.graphic, receiver.entry);
     }
+}
+
+// The twelve nearest of the entries offered to one block; among equally
+// near ones the first offered stays.
+struct NearestEntries {
+    LightEntry entries[MaxLightEntries];
+    int distance[MaxLightEntries];
+    int count = 0;
+    int farthest = 0;
+
+    // Offers at this squared distance or farther are refused.
+    int Bound() const { return count < MaxLightEntries ? 256 : std::min(256, distance[farthest]); }
+
+    void Offer(const LightEntry& entry) {
+        const int d = entry.Dx * entry.Dx + entry.Dy * entry.Dy + entry.Dz * entry.Dz;
+        if (count == MaxLightEntries && d >= distance[farthest]) return;
+        const int slot = count < MaxLightEntries ? count++ : farthest;
+        entries[slot] = entry;
+        distance[slot] = d;
+        farthest = 0;
+        for (int e = 1; e < count; ++e)
+            if (distance[e] >= distance[farthest]) farthest = e;
+    }
+};
+
+// Squared distance from a cell to the nearest cell of the Chunk at c (in
+// Chunk units).
+int BoxDistance(const int p[3], const int c[3]) {
+    int sum = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int lo = c[a] * 10, hi = lo + 9;
+        const int d = p[a] < lo ? lo - p[a] : p[a] > hi ? p[a] - hi : 0;
+        sum += d * d;
+    }
+    return sum;
+}
+
+// The lights that may reach a Chunk (c in Chunk units), nearest to its
+// middle first: the twelve nearest of a block are then found early and most
+// of the rest refused at once.
+std::vector<const LightSpot*> LightsInReach(const ChunkGrid& grid, const std::vector<std::vector<int>>& bySlot,
+                                            const std::vector<LightSpot>& lights, const int c[3]) {
+    std::vector<const LightSpot*> inReach;
+    int n[3];
+    for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
+        for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])
+            for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
+                int s = grid.Slot(n);
+                if (s < 0) continue;
+                for (int l : bySlot[s])
+                    if (BoxDistance(lights[l].pos, c) <= 255) inReach.push_back(&lights[l]);
+            }
+    auto middle = [c](const LightSpot* l) {
+        int sum = 0;
+        for (int a = 0; a < 3; ++a) sum += (2 * l->pos[a] - 20 * c[a] - 9) * (2 * l->pos[a] - 20 * c[a] - 9);
+        return sum;
+    };
+    std::stable_sort(inReach.begin(), inReach.end(),
+                     [&](const LightSpot* a, const LightSpot* b) { return middle(a) < middle(b); });
+    return inReach;
+}
+
+// Gives every block of one Chunk the twelve nearest of its remaining
+// entries and the lights in reach.
+void GatherChunk(Ship& ship, const ChunkGrid& grid, int chunkSlot, const std::vector<const LightSpot*>& inReach) {
+    std::vector<int> rx, ry, rz;  // their coordinates, for a tight loop per block
+    for (const LightSpot* light : inReach) {
+        rx.push_back(light->pos[0]);
+        ry.push_back(light->pos[1]);
+        rz.push_back(light->pos[2]);
+    }
+    const std::vector<int> slot{chunkSlot};
+    ForEachBlockIn(ship, grid, slot, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+        GraphicBlock& graphic = chunk.Graphics[b];
+        NearestEntries nearest;
+        for (int e = 0; graphic.Lights != nullptr && e < graphic.LightCount; ++e) nearest.Offer(graphic.Lights[e]);
+        for (size_t l = 0; l < inReach.size(); ++l) {
+            const int dx = rx[l] - x, dy = ry[l] - y, dz = rz[l] - z;
+            if (dx * dx + dy * dy + dz * dz >= nearest.Bound()) continue;
+            const LightSpot& light = *inReach[l];
+            nearest.Offer(LightEntry{static_cast<int8_t>(dx), static_cast<int8_t>(dy), static_cast<int8_t>(dz),
+                                     light.colour[0], light.colour[1], light.colour[2], 0});
+        }
+        ReplaceListEntries(graphic, nearest.entries, nearest.count);
+    });
+}
+
+// Without shadows a light reaches every block within its radius, so the
+// blocks gather their lights instead, Chunk by Chunk on several threads. (A
+// large edit puts hundreds of lights in reach of each block; offering them
+// one by one to the list's replacement rule would take seconds.)
+void GatherNearestLights(Ship& ship, const ChunkGrid& grid, const std::vector<int>& cleared,
+                         const std::vector<LightSpot>& lights) {
+    std::vector<std::vector<int>> bySlot(grid.marks.size());
+    for (size_t l = 0; l < lights.size(); ++l) {
+        const int c[3] = {lights[l].pos[0] / 10, lights[l].pos[1] / 10, lights[l].pos[2] / 10};
+        bySlot[grid.Slot(c)].push_back(static_cast<int>(l));
+    }
+    RunSpread(cleared.size(), [&](size_t i) {
+        const int s = cleared[i];
+        const int c[3] = {grid.lo[0] + s % grid.size[0], grid.lo[1] + s / grid.size[0] % grid.size[1],
+                          grid.lo[2] + s / (grid.size[0] * grid.size[1])};
+        const std::vector<const LightSpot*> inReach = LightsInReach(grid, bySlot, lights, c);
+        if (!inReach.empty()) GatherChunk(ship, grid, s, inReach);
+    });
 }
 
 void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
@@ -173,7 +286,7 @@ void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
         CastShadowedLights(ship, lights);
         return;
     }
-    for (const LightSpot& light : lights) CastLight(ship, light.pos[0], light.pos[1], light.pos[2], light.colour);
+    GatherNearestLights(ship, grid, cleared, lights);
 }
 
 void RelightChangedCells() {

@@ -95,3 +95,23 @@ void SettleListEntry(GraphicBlock& graphic, const LightEntry& entry, bool wanted
     }
     if (wanted && !kept) AddListEntry(graphic, entry);
 }
+
+void ReplaceListEntries(GraphicBlock& graphic, const LightEntry* entries, int count) {
+    int old = graphic.Lights != nullptr ? graphic.LightCount : 0;
+    if (old == count && (count == 0 || std::memcmp(graphic.Lights, entries, sizeof(LightEntry) * count) == 0)) return;
+    if (count == 0) {
+        std::free(graphic.Lights);
+        graphic.Lights = nullptr;
+    } else {
+        if (graphic.Lights == nullptr) {
+            graphic.Lights = static_cast<LightEntry*>(std::malloc(sizeof(LightEntry) * MaxLightEntries));
+            if (graphic.Lights == nullptr) {
+                LogError("Could not allocate light list");
+                return;
+            }
+        }
+        std::memcpy(graphic.Lights, entries, sizeof(LightEntry) * count);
+    }
+    graphic.LightCount = static_cast<uint8_t>(count);
+    MarkChanged(graphic);
+}

@@ -13,3 +13,5 @@ int RemoveListEntry(GraphicBlock& graphic, int dx, int dy, int dz);
 // Leaves the list holding the entry's light exactly once (with the entry's
 // colour and steps) when wanted, else not at all.
 void SettleListEntry(GraphicBlock& graphic, const LightEntry& entry, bool wanted);
+// Makes the list hold exactly these entries (at most twelve).
+void ReplaceListEntries(GraphicBlock& graphic, const LightEntry* entries, int count);

@@ -34,8 +34,10 @@ void ClearAllLights(Ship& ship);
 // BeginLightBatch and the matching EndLightBatch, PlaceBlock and RemoveBlock
 // leave the lighting alone and note the cells they change; the outermost end
 // casts every light that reaches a changed cell once, which gives the lists
-// that changing the cells one by one gives (the same entries; their order,
-// and which ones a full list keeps, follow the casting order). Batches nest.
+// that changing the cells one by one gives: the same entries, in another
+// order; where more than twelve lights reach a block, which ones stay
+// depends on the order either way (without shadows the batch keeps the
+// twelve nearest). The lights are worked on several threads. Batches nest.
 // The caller must not hold WorldLock; the ...Locked form is for one who does.
 void BeginLightBatch();
 void EndLightBatch();
