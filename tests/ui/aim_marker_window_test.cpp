@@ -12,7 +12,7 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 #include "player/player.h"
-#include "real_content.h"
+#include "support/real_content.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
 #include "render/window.h"
@@ -21,7 +21,7 @@
 #include "voxel/camera.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
-#include "world/aim.h"
+#include "player/aim.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
 
