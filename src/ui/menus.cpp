@@ -44,7 +44,7 @@ void BuildTextScreen() {
 static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
-            case kMainContinue:
+            case kMainContinue: ToggleMenu(player); break;  // back to building
             case kMainOnline:
             case kMainShipYard: BuildTextScreen(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/sound.h"
 #include "defs/language.h"
 #include "defs/options.h"
 #include "render/window.h"
@@ -17,6 +18,7 @@ constexpr uint8_t kTabImage = 23;
 constexpr uint8_t kShownTabImage = 25;
 // "takes effect after a restart"
 constexpr int kRestartNote = 72;
+constexpr int kNoSoundDeviceNote = 96;
 
 using OptionBit = Relaxed<uint8_t> Options::*;
 
@@ -108,12 +110,21 @@ static void AddInterfaceTab() {
 }
 
 static void AddControlsTab() {
-    AddToggle<&Options::invertMouse>(26, -500, 350);
+    // InvertMouse 1, the default, gives the ordinary view (pointer up, view
+    // up), so the toggle shows "on" only while the view is inverted.
+    AddToggle<&Options::invertMouse, true>(26, -500, 350);
     AddSlider(SettingSlider::MouseSensitivity, 80, 350, -5, 300, 605);
 }
 
 static void AddSoundTab() {
-    AddToggle<&Options::disableSound, true>(81, 150, 300, RestartToggleAction<&Options::disableSound, true, 81>);
+    if (Sound.deviceMissing) {
+        // Without a device there is nothing to switch on: the toggle shows
+        // off, says why and does nothing.
+        const std::string label = std::string(InterfaceText(81)) + " - " + InterfaceText(kNoSoundDeviceNote);
+        AddWidget(kToggleOffImage, 0, label.c_str(), 150, 300, nullptr, kOwnIndexArgument);
+    } else {
+        AddToggle<&Options::disableSound, true>(81, 150, 300, RestartToggleAction<&Options::disableSound, true, 81>);
+    }
     AddSlider(SettingSlider::SoundVolume, 47, 100);
     AddSlider(SettingSlider::MusicVolume, 46, -100);
 }
