@@ -83,6 +83,7 @@ void PressInPlay(int button) {
 void PressInMenu(int button) {
     if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
+    UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         answer = MenuClick(GamePlayer);

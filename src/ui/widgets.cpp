@@ -43,7 +43,9 @@ const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x
     if (textNumber == 0 && (text == nullptr || std::strlen(text) < 2)) source = "";
     Widget& widget = Widgets.widgets[Widgets.count++];
     delete[] widget.label;
-    // The hit area stays as the record held it until the widget is drawn.
+    // Nothing can be clicked before it is drawn: the area of the widget that
+    // held this slot before would catch clicks meant for what is drawn now.
+    widget.hitArea = HitArea{};
     widget.image = static_cast<uint8_t>(image & 0x7f);
     widget.hover = false;
     widget.action = action;
@@ -81,6 +83,7 @@ void DrawWidgets() {
         widget.hitArea = drawn.hitArea;
         widget.labelWidth = drawn.labelWidth;
     }
+    UpdateHover();  // the marks follow what was just drawn, even if the pointer rests
 }
 
 void SetWidgetLabel(int index, const char* text) {
