@@ -14,6 +14,12 @@
 #include "world/ship.h"
 
 Relaxed<uint8_t> PlayerStuck{0};
+Relaxed<uint8_t> DebugCollision{1};
+
+void ResetCollisionState() {
+    PlayerStuck = 0;
+    DebugCollision = 1;
+}
 
 namespace {
 
@@ -217,7 +223,7 @@ void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, floa
     Motion m{player, ship, {dx, dy, dz}, {1.0f, 1.0f, 1.0f}, {}};
     const float* p = player.shipPos;
     bool sweep = false;
-    if (!GameOptions.debugCollision) {
+    if (!DebugCollision) {
         // The collision switch is off: through the walls.
     } else if (PointSolid(ship, p[0], p[1], p[2])) {
         // The way out follows the reversed velocity, not the one that led in.

@@ -9,8 +9,9 @@
 
 #include "audio/sound.h"
 #include "menu_fixture.h"
-#include "ui/input_handlers.h"
+#include "player/collision.h"
 #include "render/window.h"
+#include "ui/input_handlers.h"
 #include "ui/menus_sliders.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
         {ScreenInterfaceTab, 27, GameOptions.showReticle, false},
         {ScreenControlsTab, 26, GameOptions.invertMouse, true},
         {ScreenSoundTab, 81, GameOptions.disableSound, true},
-        {ScreenAdvancedTab, 83, GameOptions.debugCollision, false},
+        {ScreenAdvancedTab, 83, DebugCollision, false},
         {ScreenAdvancedTab, 84, GameOptions.threadedInput, false},
     };
     for (const Toggle& toggle : toggles) {
