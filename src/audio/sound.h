@@ -63,7 +63,8 @@ void SetSourceGain(int index, float gain);
 enum class PlaceSoundGroup : uint8_t { Soft, Medium, Hard, Metal };
 // Tries each source of the group's pool in turn; when every one is busy,
 // writes the group's warning line ("Ran out of SoftPlace sounds", ...).
-bool PlayPlacementSound(PlaceSoundGroup group);
+// Removal plays the same pool at a lower pitch.
+bool PlayPlacementSound(PlaceSoundGroup group, float pitch = 1.0f);
 
 // Starts song `index` (or a random one other than the last, for a negative
 // index) on source 1. Returns its length in whole seconds, 0 when none started.

@@ -51,7 +51,10 @@ void PlaceAimed(const Player& player, Ship& ship) {
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
+    Block removed{};
+    GetBlock(ship, cell[0], cell[1], cell[2], removed);
     if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+        PlayRemoveSound(removed.Material);
         RefreshAim();
     } else {
         LogWarning("Unable to remove block");
