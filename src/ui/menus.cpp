@@ -11,6 +11,11 @@
 constexpr uint8_t kButtonImage = 1;
 constexpr uint8_t kPlainLabelImage = 22;
 constexpr uint8_t kBackdropImage = 71;
+constexpr uint8_t kPanelImage = 57;
+// The tutorial box's centre on the block pages, inside the right column
+// (700 x 874 at (560, -50)) and above the orientation toggle.
+constexpr float kPanelTutorialX = 560.0f;
+constexpr float kPanelTutorialY = 150.0f;
 
 // Main-menu buttons by index; none has an action, the click handler acts by
 // index.
@@ -83,11 +88,22 @@ bool MenuShowsBlockPage() {
     return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents;
 }
 
+// The settings tabs stand on the block menu's panel, so their texts keep
+// their contrast over a bright scene.
+static void DrawSettingsPanel() {
+    const GuiImage& panel = GuiImages[kPanelImage];
+    DrawGuiQuad(kNoWidget, 0, -55, panel.width, panel.height, kPanelImage, nullptr, panel.textOffset, kAnchorCentre,
+                0);
+}
+
 void DrawMenu() {
     BuildPendingMainMenu();
     const GuiImage& backdrop = GuiImages[kBackdropImage];
     DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, kBackdropImage, nullptr, backdrop.textOffset,
                 kAnchorCentre, 0);
+    if (Menu.screen >= ScreenGraphicsTab && Menu.screen <= ScreenAdvancedTab) DrawSettingsPanel();
     DrawWidgets();
-    if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
+    // On the block pages the box sits in the panel's right column, clear of
+    // the tabs and the list.
+    if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBoxAt(kPanelTutorialX, kPanelTutorialY);
 }

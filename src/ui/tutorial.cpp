@@ -194,9 +194,12 @@ void NextTutorialStep(Player& player) {
     }
 }
 
+namespace {
+constexpr uint8_t kInfoWindowImage = 68;
+constexpr uint8_t kTextCarrierImage = 70;  // clear, with a green terminal label
+}  // namespace
+
 void DrawTutorialBox(uint8_t anchor) {
-    constexpr uint8_t kInfoWindowImage = 68;
-    constexpr uint8_t kTextCarrierImage = 70;  // clear, with a green terminal label
     const GuiImage& box = GuiImages[kInfoWindowImage];
     DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, kInfoWindowImage, nullptr, box.textOffset, anchor, 0);
     const GuiImage& carrier = GuiImages[kTextCarrierImage];
@@ -204,5 +207,17 @@ void DrawTutorialBox(uint8_t anchor) {
     for (int i = 1; i <= Tutorial.lineCount; ++i) {
         DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, kTextCarrierImage,
                     Tutorial.lines[i - 1], carrier.textOffset, anchor, 0);
+    }
+}
+
+void DrawTutorialBoxAt(float x, float y) {
+    const GuiImage& box = GuiImages[kInfoWindowImage];
+    DrawGuiQuad(kNoWidget, x, y, box.width, box.height, kInfoWindowImage, nullptr, box.textOffset, kAnchorCentre, 0);
+    // The lines as the corner box sets them: centred, from 26 units below its top.
+    const GuiImage& carrier = GuiImages[kTextCarrierImage];
+    const float top = y + static_cast<float>(box.height) / 2.0f;
+    for (int i = 1; i <= Tutorial.lineCount; ++i) {
+        DrawGuiQuad(kNoWidget, x, top - 26.0f - 34.0f * static_cast<float>(i), carrier.width, carrier.height,
+                    kTextCarrierImage, Tutorial.lines[i - 1], carrier.textOffset, kAnchorCentre, 0);
     }
 }

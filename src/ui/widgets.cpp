@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/helpers.h"
@@ -13,10 +14,22 @@ int16_t PointerY = 0;
 
 namespace {
 
+constexpr uint8_t kPlainLabelImage = 22;
+constexpr float kLabelPadding = 40.0f;  // GUI units around a plain label's text
+
 void RunAction(int index) {
     if (index < 0 || index >= Widgets.count) return;
     const Widget& widget = Widgets.widgets[index];
     if (widget.action != nullptr) widget.action(index);
+}
+
+// A plain label's dark box spans its text as last drawn, so a long line
+// does not stick out of a short box. Its text is centred, and the drawn
+// travel of centred text is half its width.
+float QuadWidth(const Widget& widget, const GuiImage& entry) {
+    const float width = static_cast<float>(entry.width);
+    if (widget.image != kPlainLabelImage || widget.labelWidth <= 0 || GameWindow.guiScale <= 0.0f) return width;
+    return std::max(width, 2.0f * static_cast<float>(widget.labelWidth) / GameWindow.guiScale + kLabelPadding);
 }
 
 }  // namespace
@@ -79,7 +92,8 @@ void DrawWidgets() {
         const GuiImage& entry = GuiImages[widget.image];
         const uint8_t image = static_cast<uint8_t>(widget.image + (widget.hover ? 1 : 0));
         DrawnQuad drawn = {widget.hitArea, widget.labelWidth};
-        DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, entry.width, entry.height, image, widget.label,
+        DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, QuadWidth(widget, entry), entry.height, image,
+                    widget.label,
                     entry.textOffset, kAnchorCentre, 0.0f, &drawn);
         widget.hitArea = drawn.hitArea;
         widget.labelWidth = drawn.labelWidth;

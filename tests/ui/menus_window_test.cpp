@@ -1,6 +1,11 @@
 // The menu drawn in a real window on the virtual X server: drawing records
 // where each widget is, so the pointer over a drawn button hovers and clicks it.
 #include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/menus_block.h"
+#include "ui/menus_settings.h"
 #include "voxel/voxel_list.h"
 
 namespace {
@@ -25,6 +31,23 @@ Rgb ReadPixel(int x, int y) {
     glReadBuffer(GL_BACK);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
+}
+
+// A point of the 1920 x 1080 layout in GL window pixels (y up).
+int LayoutX(float x) { return static_cast<int>(GameWindow.width / 2 + x * GameWindow.guiScale); }
+int LayoutY(float y) { return static_cast<int>(GameWindow.height / 2 + y * GameWindow.guiScale); }
+
+// The pixels of a layout rectangle that show the tutorial's green.
+int GreenPixels(float left, float bottom, float right, float top) {
+    glFinish();
+    const int x0 = LayoutX(left), y0 = LayoutY(bottom), w = LayoutX(right) - x0, h = LayoutY(top) - y0;
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    int green = 0;
+    for (size_t i = 0; i < p.size(); i += 4) green += p[i + 1] > p[i] + 40 && p[i + 1] > p[i + 2] + 40;
+    return green;
 }
 
 class MenuWindow : public MenuTest {
@@ -45,7 +68,6 @@ protected:
     VoxelList list{};
 };
 
-// One window per process: both checks share it.
 TEST_F(MenuWindow, TheDrawnQuitButtonQuitsAndTheBlockPagesShowTheTutorialBox) {
     ASSERT_EQ(ToggleMenu(GamePlayer), 1);
     Draw();
@@ -55,16 +77,58 @@ TEST_F(MenuWindow, TheDrawnQuitButtonQuitsAndTheBlockPagesShowTheTutorialBox) {
     EXPECT_TRUE(At(3).hover);
     EXPECT_EQ(MenuClick(GamePlayer), MenuClickQuit);
 
-    // The box sits in the top right corner while the tutorial runs.
+    // While the tutorial runs, the box sits in the panel's right column and
+    // leaves the window's corner, where it covered the panel, as it was.
     BuildComponentsPage();
     Draw();
-    const Rgb without = ReadPixel(1024 - 40, 768 - 40);
+    const Rgb cornerWithout = ReadPixel(1024 - 40, 768 - 40);
+    const int columnWithout = GreenPixels(250, -42, 870, 342);
     ASSERT_TRUE(StartTutorial());
     NextTutorialStep(GamePlayer);
     Draw();
-    const Rgb with = ReadPixel(1024 - 40, 768 - 40);
-    EXPECT_GT(with.g - with.r, without.g - without.r + 10) << with.r << " " << with.g << " " << with.b;
+    const int column = GreenPixels(250, -42, 870, 342);
+    const Rgb corner = ReadPixel(1024 - 40, 768 - 40);
+    EXPECT_GT(column, columnWithout + 500);
+    EXPECT_EQ(corner.r, cornerWithout.r);
+    EXPECT_EQ(corner.g, cornerWithout.g);
+    EXPECT_EQ(corner.b, cornerWithout.b);
+    // No clickable widget of the page lies under the box (620 x 384 at (560, 150)).
+    for (int i = 0; i < Widgets.count; ++i) {
+        if (GuiImages[At(i).image].flags == kImageDecoration) continue;
+        const bool apart = At(i).x + 100 < 560 - 310 || At(i).y + 30 < 150 - 192 || At(i).y - 30 > 150 + 192;
+        EXPECT_TRUE(apart) << "widget " << i << " at " << At(i).x << ", " << At(i).y;
+    }
     EndTutorial();
+}
+
+// At the smallest window and at 1024 x 768: the text page's dark boxes hold
+// their whole lines, and the settings tabs stand on a panel where the main
+// menu shows the scene.
+TEST_F(MenuWindow, TextsSitInsideTheirBoxesAndTheSettingsOnAPanel) {
+    for (const auto& size : {std::pair<int, int>{640, 480}, std::pair<int, int>{1024, 768}}) {
+        SCOPED_TRACE(size.first);
+        glfwSetWindowSize(Renderer.window, size.first, size.second);
+        for (int i = 0; i < 200 && GameWindow.width != size.first; ++i) glfwWaitEventsTimeout(0.01);
+        ASSERT_EQ(GameWindow.width, size.first);
+        ASSERT_EQ(ToggleMenu(GamePlayer), 1);
+        BuildTextScreen();
+        Draw();
+        Draw();
+        for (int i = 0; i < 3; ++i) {
+            const HitArea& drawn = At(i).hitArea;  // the box and its text together
+            EXPECT_GT(drawn.xTo - drawn.xFrom, 2 * At(i).labelWidth) << "line " << i << ": " << At(i).label;
+        }
+        BuildMainMenu();
+        Draw();
+        const Rgb scene = ReadPixel(LayoutX(-700), LayoutY(-300));
+        BuildSettingsTab(ScreenGraphicsTab);
+        Draw();
+        const Rgb panel = ReadPixel(LayoutX(-700), LayoutY(-300));
+        EXPECT_TRUE(panel.r != scene.r || panel.g != scene.g || panel.b != scene.b);
+        EXPECT_GT(panel.b, panel.r) << "the panel is dark blue";
+        UiToggleAllowed = 1;
+        ASSERT_EQ(ToggleMenu(GamePlayer), 0);
+    }
 }
 
 }  // namespace
