@@ -13,6 +13,7 @@
 #include "defs/text_scan.h"
 #include "player/player.h"
 #include "render/draw2d.h"
+#include "render/gui_images.h"
 
 TutorialState Tutorial;
 
@@ -194,30 +195,25 @@ void NextTutorialStep(Player& player) {
     }
 }
 
-namespace {
-constexpr uint8_t kInfoWindowImage = 68;
-constexpr uint8_t kTextCarrierImage = 70;  // clear, with a green terminal label
-}  // namespace
-
 void DrawTutorialBox(uint8_t anchor) {
-    const GuiImage& box = GuiImages[kInfoWindowImage];
-    DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, kInfoWindowImage, nullptr, box.textOffset, anchor, 0);
-    const GuiImage& carrier = GuiImages[kTextCarrierImage];
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, GuiInfoWindow, nullptr, box.textOffset, anchor, 0);
+    const GuiImage& carrier = GuiImages[GuiTextCarrier];
     const float x = anchor == kAnchorTopLeft ? 95.0f : 528.0f;
     for (int i = 1; i <= Tutorial.lineCount; ++i) {
-        DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, kTextCarrierImage,
+        DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, GuiTextCarrier,
                     Tutorial.lines[i - 1], carrier.textOffset, anchor, 0);
     }
 }
 
 void DrawTutorialBoxAt(float x, float y) {
-    const GuiImage& box = GuiImages[kInfoWindowImage];
-    DrawGuiQuad(kNoWidget, x, y, box.width, box.height, kInfoWindowImage, nullptr, box.textOffset, kAnchorCentre, 0);
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    DrawGuiQuad(kNoWidget, x, y, box.width, box.height, GuiInfoWindow, nullptr, box.textOffset, kAnchorCentre, 0);
     // The lines as the corner box sets them: centred, from 26 units below its top.
-    const GuiImage& carrier = GuiImages[kTextCarrierImage];
+    const GuiImage& carrier = GuiImages[GuiTextCarrier];
     const float top = y + static_cast<float>(box.height) / 2.0f;
     for (int i = 1; i <= Tutorial.lineCount; ++i) {
         DrawGuiQuad(kNoWidget, x, top - 26.0f - 34.0f * static_cast<float>(i), carrier.width, carrier.height,
-                    kTextCarrierImage, Tutorial.lines[i - 1], carrier.textOffset, kAnchorCentre, 0);
+                    GuiTextCarrier, Tutorial.lines[i - 1], carrier.textOffset, kAnchorCentre, 0);
     }
 }

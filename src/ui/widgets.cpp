@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "defs/language.h"
 #include "defs/options.h"
+#include "render/gui_images.h"
 #include "render/window.h"
 
 WidgetList Widgets = {};
@@ -14,7 +15,6 @@ int16_t PointerY = 0;
 
 namespace {
 
-constexpr uint8_t kPlainLabelImage = 22;
 constexpr float kLabelPadding = 40.0f;  // GUI units around a plain label's text
 
 void RunAction(int index) {
@@ -28,7 +28,7 @@ void RunAction(int index) {
 // travel of centred text is half its width.
 float QuadWidth(const Widget& widget, const GuiImage& entry) {
     const float width = static_cast<float>(entry.width);
-    if (widget.image != kPlainLabelImage || widget.labelWidth <= 0 || GameWindow.guiScale <= 0.0f) return width;
+    if (widget.image != GuiPlainLabel || widget.labelWidth <= 0 || GameWindow.guiScale <= 0.0f) return width;
     return std::max(width, 2.0f * static_cast<float>(widget.labelWidth) / GameWindow.guiScale + kLabelPadding);
 }
 
