@@ -23,6 +23,7 @@
 #include "voxel/voxel_pass.h"
 #include "player/aim.h"
 #include "world/block_access.h"
+#include "world/graphic_block.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
         GameOptions.fov = 75;
         GameOptions.maxVoxels = 1000000;
         ASSERT_TRUE(InitGraphics());
-        InitVoxelList(&list);
+        InitVoxelList(&GameVoxelList);  // the process-wide list, as in the game
         VoxelListLimit = VoxelBufferCapacity();
         ASSERT_TRUE(StartShipList());
         InitPlayer(GamePlayer);
@@ -63,9 +64,9 @@ protected:
         EXPECT_EQ(UpdateAim(GamePlayer, snapshot, WorldShips.Ships[0]), 1);
         const Player aimed = GamePlayer;
         for (int i = 0; i < 2; ++i) {
-            RunBlockPass(list, aimed);
-            GpuLink(list);
-            DrawFrame(aimed, list);
+            RunBlockPass(GameVoxelList, aimed);
+            GpuLink(GameVoxelList);
+            DrawFrame(aimed, GameVoxelList);
         }
         glFinish();
         std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -96,8 +97,10 @@ protected:
         return e;
     }
 
+    // The next StartShipList frees the ship with its caches.
+    void TearDown() override { FreeMeshCaches(PreviewBlock); }
+
     TempDir dir;
-    VoxelList list{};
 };
 
 // Half the on-screen width, in pixels, of a one-block face at a distance.
