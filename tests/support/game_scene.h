@@ -53,10 +53,11 @@ struct Shot {
         const uint8_t* p = At(x, y);
         return Brightest(x, y) >= 30 && p[0] > p[2] + 8;
     }
-    // The aim marker's cyan frame on the face of the rock in the middle.
+    // The aim marker's cyan frame on the face of the rock in the middle,
+    // however the light falls on it (the sky's blue is far darker).
     bool IsAimMarker(int x, int y) const {
         const uint8_t* p = At(x, y);
-        return p[2] > 150 && p[1] > 120 && p[0] + 60 < p[2];
+        return p[2] >= 60 && p[2] > p[0] + 40 && p[1] > p[0] + 20;
     }
     bool IsStar(int x, int y) const {
         const int bright = Brightest(x, y);
