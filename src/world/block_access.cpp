@@ -1,9 +1,11 @@
 #include "world/block_access.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "core/error_log.h"
 #include "core/locks.h"
@@ -100,11 +102,10 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
     graphic.Damage = nullptr;
 }
 
-// Lets the lights around a changed cell see it: without ExperimentalLight the
-// new block only gathers their entries; with it every light is brought up to
-// date where its view passes the changed cell.
-void RelightAround(Ship& ship, int x, int y, int z) {
-    bool experimental = GameOptions.experimentalLight != 0;
+// Calls visit(i, j, k, colour) for every light source within the lighting
+// radius of (x, y, z), other than one at (x, y, z) itself.
+template <typename Visit>
+void ForEachLightAround(Ship& ship, int x, int y, int z, Visit visit) {
     // Neighbouring blocks mostly share their component: remember the last one.
     int lastComponent = -1;
     uint8_t colour[3] = {0, 0, 0};
@@ -117,17 +118,33 @@ void RelightAround(Ship& ship, int x, int y, int z) {
             lastComponent = block.Component;
             LightColourOf(block, colour);
         }
-        if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
-        if (experimental) {
-            const int source[3] = {i, j, k};
-            const int changed[3] = {dx, dy, dz};
-            RecastShadowedLight(ship, source, colour, changed);
-        } else {
+        if (colour[0] != 0 || colour[1] != 0 || colour[2] != 0) visit(i, j, k, colour);
+    });
+}
+
+// Lets the lights around a changed cell see it: without ExperimentalLight the
+// new block only gathers their entries; with it every light is brought up to
+// date where its view passes the changed cell.
+void RelightAround(Ship& ship, int x, int y, int z) {
+    if (GameOptions.experimentalLight == 0) {
+        ForEachLightAround(ship, x, y, z, [&](int i, int j, int k, const uint8_t colour[3]) {
             LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
                              colour[0], colour[1], colour[2], 0};
             AddLightEntry(ship, entry, x, y, z);
-        }
+        });
+        return;
+    }
+    // The walks are gathered first: a walk must not run inside the scan.
+    std::vector<std::array<int, 3>> sources;
+    std::vector<std::array<uint8_t, 3>> colours;
+    ForEachLightAround(ship, x, y, z, [&](int i, int j, int k, const uint8_t colour[3]) {
+        sources.push_back({i, j, k});
+        colours.push_back({colour[0], colour[1], colour[2]});
     });
+    for (size_t l = 0; l < sources.size(); ++l) {
+        const int changed[3] = {x - sources[l][0], y - sources[l][1], z - sources[l][2]};
+        RecastShadowedLight(ship, sources[l].data(), colours[l].data(), changed);
+    }
 }
 
 // Casts the light of a new light source, then lets the lights around it
