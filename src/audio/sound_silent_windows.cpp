@@ -13,20 +13,22 @@ constexpr double SilentSongPause = 300.0;
 
 }  // namespace
 
+// As without a sound device: the menu shows sound as not available.
 int InitSound() {
     Sound.soundOff = 1;
     Sound.musicOff = 1;
+    Sound.deviceMissing = 1;
     LogWarning("This build has no sound");
-    return 1;
+    return 0;
 }
 
-void ShutdownSound() {}
+void ShutdownSound() { Sound.deviceMissing = 0; }  // until a start tells afresh
 
 bool PlaySource(int) { return false; }
 bool PlayEffect(int, float, float) { return false; }
 void StopSource(int) {}
 void SetSourceGain(int, float) {}
-bool PlayPlacementSound(PlaceSoundGroup) { return false; }
+bool PlayPlacementSound(PlaceSoundGroup, float) { return false; }
 uint16_t PlaySong(int) { return 0; }
 double SongStep() { return SilentSongPause; }
 

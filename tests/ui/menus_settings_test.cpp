@@ -183,7 +183,9 @@ TEST_F(SettingsTabs, InvertMouseShowsWhetherTheViewIsInverted) {
 // Without a sound device the sound toggle shows off, says sound is not
 // available and changes nothing when clicked.
 TEST_F(SettingsTabs, WithoutASoundDeviceSoundShowsUnavailable) {
+#ifndef _WIN32  // the Windows build has no sound device at all
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+#endif
     EXPECT_EQ(InitSound(), 0);
     BuildSettingsTab(ScreenSoundTab);
     int index = -1;
