@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "audio/sound.h"
 #include "core/free_voxels.h"
@@ -13,18 +14,25 @@
 #include "player/dampening.h"
 #include "player/movement.h"
 #include "player/player.h"
+#include "defs/language.h"
 #include "render/frame.h"
+#include "render/screenshot.h"
 #include "render/window.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/key_codes.h"
 #include "ui/text_entry_input.h"
 #include "ui/ui_mode.h"
+#include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/ship_list.h"
 #include "world/ship_switch.h"
 
 Relaxed<uint8_t> FrameCounter{0};
+
+// "Screenshot saved:"
+constexpr int kScreenshotSavedText = 118;
 
 double GameTime() {
     return PlatformSeconds();
@@ -56,6 +64,8 @@ double Render() {
         ProjectionRefreshRequest = 0;
     }
     DrawFrame(FramePlayer(), GameVoxelList);
+    const std::string shot = TakePendingScreenshot();
+    if (!shot.empty()) ShowHudNote(std::string(InterfaceText(kScreenshotSavedText)) + " " + shot, GameTime());
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
     return 1.0 / 64.0;
@@ -77,6 +87,7 @@ double Parse() {
         std::lock_guard<std::mutex> hold(MotionLock);
         snapshot = GamePlayer;
     }
+    if (snapshot.shipIndex < WorldShips.Count) FollowFlashlight(WorldShips.Ships[snapshot.shipIndex], snapshot);
     RunBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }

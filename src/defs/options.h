@@ -59,6 +59,9 @@ struct Options {
     Relaxed<float> musicVolume{0.7f};
     Relaxed<float> inertialDampening{1.0f};
     Relaxed<float> explosionScale{4.0f};
+    // Size of interface text and buttons over the fitted layout; 0 picks one
+    // from the window size and the monitor's content scale.
+    Relaxed<float> interfaceScale{0.0f};
 
     // Char section: single tokens of at most kOptionTextWidth characters.
     // Written on the main thread only (start-up, settings tabs).
@@ -76,6 +79,11 @@ struct Options {
     Relaxed<int32_t> keyMoveUp{90};
     Relaxed<int32_t> keyMoveDown{88};
     Relaxed<int32_t> keyStop{32};
+    Relaxed<int32_t> keyFlashlight{70};      // F
+    Relaxed<int32_t> keyScreenshot{326};     // Print Screen
+    Relaxed<int32_t> keyFullScreen{268};     // F11
+    Relaxed<int32_t> keyTextEntry{84};       // T
+    Relaxed<int32_t> keyTutorial{258};       // F1
     Relaxed<int32_t> mainMouse{0};
     Relaxed<int32_t> secondaryMouse{1};
     Relaxed<int32_t> thirdMouse{2};
@@ -85,7 +93,9 @@ struct Options {
     Relaxed<uint16_t> windowHeight{0};
     Relaxed<uint16_t> desktopWidth{1024};
     Relaxed<uint16_t> desktopHeight{768};
-    Relaxed<float> guiScale{0.5f};           // uniform GUI scale
+    Relaxed<float> guiScale{0.5f};           // uniform GUI scale: the 1920 x 1080 layout fitted
+    Relaxed<float> contentScale{1.0f};       // the monitor's content scale (1 on a plain screen)
+    Relaxed<float> interfaceFactor{1.0f};    // InterfaceScale in effect: text and buttons grow by it
     Relaxed<uint8_t> framesPerSecond{30};    // Render runs in the last second
     Relaxed<uint8_t> profiling{0};           // steps log their slow runs
     Relaxed<uint32_t> voxelCapacity{16384};  // capacity of the visible-voxel arrays
@@ -119,6 +129,14 @@ bool WriteOptions();
 // The lines WriteOptions writes, without their line ends; with sectionKeys
 // false, without "SwitchToFloat", "SwitchToChar", "SwitchToControls" and "End".
 std::vector<std::string> OptionLines(bool sectionKeys);
+
+// One bindable control of the controls section, in file order.
+struct ControlOption {
+    const char* key;
+    Relaxed<int32_t> Options::*field;
+};
+constexpr int kControlOptionCount = 17;
+extern const ControlOption kControlOptions[kControlOptionCount];
 
 // Copies a text into a text option, cut to kOptionTextWidth characters.
 void SetOptionText(char (&field)[kOptionTextWidth + 1], const char* text);

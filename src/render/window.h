@@ -37,6 +37,17 @@ bool InitGraphics();
 // GameOptions, the viewport and both projection matrices.
 void OnWindowResize(int width, int height);
 
+// How much interface text and buttons grow over the fitted layout: the
+// InterfaceScale option when set (above 0), else a choice from the window
+// size in pixels and the monitor's content scale: small windows and
+// high-density screens get larger text, at most twice the fitted size.
+float InterfaceFactor(float option, int width, int height, float contentScale);
+
+// Switches between a window and full screen on the primary monitor without
+// a restart; the window comes back at its old place and size. Keeps the
+// FullScreen option in step. Answers whether it switched. Main thread.
+bool ToggleFullScreen();
+
 // Sets QuitFlag and answers false: the window stays open and the main loop
 // ends the game in order.
 bool OnWindowClose();

@@ -2,6 +2,7 @@
 
 #include "audio/sound.h"
 #include "render/draw2d.h"
+#include "ui/menus_block.h"
 #include "ui/menus_settings.h"
 #include "ui/tutorial.h"
 #include "ui/ui_mode.h"
@@ -89,5 +90,6 @@ void DrawMenu() {
     DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, kBackdropImage, nullptr, backdrop.textOffset,
                 kAnchorCentre, 0);
     DrawWidgets();
+    if (MenuShowsBlockPage()) DrawBlockIcons();
     if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
 }

@@ -5,6 +5,7 @@
 #include "defs/language.h"
 #include "defs/options.h"
 #include "render/window.h"
+#include "ui/key_bindings.h"
 #include "ui/menus_sliders.h"
 #include "ui/ui_mode.h"
 #include "ui/widgets.h"
@@ -13,10 +14,15 @@
 constexpr uint8_t kButtonImage = 1;
 constexpr uint8_t kToggleOnImage = 3;
 constexpr uint8_t kToggleOffImage = 5;
+constexpr uint8_t kPlainLabelImage = 22;
 constexpr uint8_t kTabImage = 23;
 constexpr uint8_t kShownTabImage = 25;
 // "takes effect after a restart"
 constexpr int kRestartNote = 72;
+constexpr int kPressKeyText = 113;
+constexpr int kUsedTwiceText = 114;
+constexpr int kResetControlsText = 115;
+constexpr int kInterfaceScaleText = 116;
 
 using OptionBit = Relaxed<uint8_t> Options::*;
 
@@ -59,6 +65,7 @@ static void TabAction(int32_t screen) {
 }
 
 static void DoneAction(int32_t) {
+    StartRebinding(kNoAction);
     UiToggleAllowed = 1;
     Menu.closeRequest = 1;
     WriteOptions();
@@ -105,11 +112,47 @@ static void AddInterfaceTab() {
     AddToggle<&Options::crosshair>(48, -305, 350);
     AddToggle<&Options::showReticle>(27, 305, 350);
     AddSlider(SettingSlider::InertialDampening, 28, 250);
+    AddSlider(SettingSlider::InterfaceScale, kInterfaceScaleText, 150);
+}
+
+// A click on a binding: the next key or button pressed is its new one.
+static void RebindAction(int32_t action) {
+    StartRebinding(action);
+    BuildSettingsTab(ScreenControlsTab);
+}
+
+static void ResetControlsAction(int32_t) {
+    ResetBindings();
+    BuildSettingsTab(ScreenControlsTab);
+}
+
+// What a binding's button says: its key, whether another action has it too,
+// or the request for a press while it waits.
+static std::string BindingLabel(int action) {
+    if (RebindingAction() == action) return InterfaceText(kPressKeyText);
+    std::string label = ControlName(ActionCode(action));
+    if (ActionConflicts(action)) label += std::string(" - ") + InterfaceText(kUsedTwiceText);
+    return label;
+}
+
+// Two columns of action names, each with its binding beside it.
+static void AddBindings() {
+    constexpr int kRows = (kActionCount + 1) / 2;
+    for (int action = 0; action < kActionCount; ++action) {
+        const int16_t x = action < kRows ? -620 : 230;
+        const int16_t y = static_cast<int16_t>(240 - 62 * (action % kRows));
+        AddWidget(kPlainLabelImage, ActionTextNumber(action), "", x, y, nullptr, kOwnIndexArgument);
+        const bool waiting = RebindingAction() == action;
+        AddWidget(waiting ? kShownTabImage : kTabImage, 0, BindingLabel(action).c_str(), static_cast<int16_t>(x + 290),
+                  y, RebindAction, action);
+    }
+    AddWidget(kButtonImage, kResetControlsText, "", 650, -340, ResetControlsAction, kOwnIndexArgument);
 }
 
 static void AddControlsTab() {
     AddToggle<&Options::invertMouse>(26, -500, 350);
     AddSlider(SettingSlider::MouseSensitivity, 80, 350, -5, 300, 605);
+    AddBindings();
 }
 
 static void AddSoundTab() {
@@ -126,6 +169,8 @@ static void AddAdvancedTab() {
 
 void BuildSettingsTab(uint8_t screen) {
     if (screen < ScreenGraphicsTab || screen > ScreenAdvancedTab) return;
+    // Leaving the Controls tab forgets a binding that waited for its key.
+    if (screen != ScreenControlsTab) StartRebinding(kNoAction);
     UiToggleAllowed = 0;
     ClearWidgets();
     Menu.screen = screen;

@@ -8,6 +8,8 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
+#include "ui/key_bindings.h"
+#include "ui/menus_settings.h"
 #include "ui/menus.h"
 #include "ui/placement.h"
 #include "ui/tutorial.h"
@@ -81,7 +83,7 @@ void PressInPlay(int button) {
 }
 
 void PressInMenu(int button) {
-    if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
+    if (button != 0 && button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
     {
         std::lock_guard<std::mutex> hold(MotionLock);
@@ -103,6 +105,17 @@ void Release(int button) {
 }  // namespace
 
 void OnMouseButton(int button, int action) {
+    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(button)) {
+        BuildSettingsTab(ScreenControlsTab);
+        return;
+    }
+    // The left button always clicks the menus, whatever else it is bound to;
+    // a button bound to a key's action (or to nothing) goes the keys' way.
+    const bool menuClick = UiMode == UiMenu && button == 0;
+    if (!menuClick && !BoundToButtonAction(button)) {
+        OnKey(button, action);
+        return;
+    }
     if (action == 0) {
         Release(button);
     } else if (UiMode == UiMenu) {
