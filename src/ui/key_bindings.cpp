@@ -1,6 +1,6 @@
 #include "ui/key_bindings.h"
 
-#include "ui/key_codes.h"
+#include "input/key_codes.h"
 
 namespace {
 

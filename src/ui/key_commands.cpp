@@ -9,6 +9,8 @@
 #include "core/platform.h"
 #include "defs/language.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "io/ship_file.h"
 #include "player/player.h"
 #include "ui/debug_commands.h"
@@ -17,13 +19,13 @@
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "ui/key_bindings.h"
-#include "ui/key_codes.h"
+#include "input/key_codes.h"
+#include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
 #include "ui/menus_settings.h"
 #include "ui/text_entry_input.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 
 namespace {
 

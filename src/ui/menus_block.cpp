@@ -11,9 +11,9 @@
 #include "player/player.h"
 #include "render/block_icons.h"
 #include "render/text.h"
-#include "ui/key_codes.h"
+#include "input/key_codes.h"
+#include "ui/menu_state.h"
 #include "ui/menus.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 // GUI images of the pages.
@@ -164,11 +164,11 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
         const float share = std::min(static_cast<float>(position) / static_cast<float>(line - 16), 1.0f);
         thumb = static_cast<int16_t>(kThumbTop - 450.0f * share);
     }
+    AddFilterLine();
     AddWidget(kScrollBarImage, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
     AddWidget(kScrollUpImage, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
     AddWidget(kScrollDownImage, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
     AddWidget(kScrollThumbImage, 0, "", kScrollX, thumb, nullptr, kOwnIndexArgument);
-    AddFilterLine();
     return shown < kBlockListLines;
 }
 

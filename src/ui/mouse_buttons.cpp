@@ -2,18 +2,19 @@
 // the aimed block.
 #include <mutex>
 
+#include "build/placement.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
 #include "ui/key_bindings.h"
+#include "ui/menu_state.h"
 #include "ui/menus_settings.h"
 #include "ui/menus.h"
-#include "ui/placement.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"

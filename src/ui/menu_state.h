@@ -1,5 +1,5 @@
-// Which of the three UI modes the game is in, the switch between play and
-// the menu, and the state the menu screens keep between clicks.
+// The switch between play and the menu, and the state the menu screens keep
+// between clicks.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 #include "core/relaxed.h"
 
 struct Player;
-
-constexpr uint8_t UiPlay = 0;       // the pointer is captured and steers the view
-constexpr uint8_t UiMenu = 1;       // the pointer is free, a menu is shown
-constexpr uint8_t UiTextEntry = 2;  // keys go into a text field
 
 // Screen ids of the menu.
 constexpr uint8_t ScreenMainMenu = 0;
@@ -27,9 +23,6 @@ constexpr uint8_t ScreenComponents = 13;
 constexpr uint8_t LastPageComponents = 1;
 constexpr uint8_t LastPageMaterials = 2;
 
-// Read by the worker threads (movement, focus check), written on the main
-// thread and by the focus check.
-extern Relaxed<uint8_t> UiMode;
 // The menu may be opened and closed; set when the interface is set up,
 // cleared while a settings tab is shown, set again by the tabs' done button.
 extern Relaxed<uint8_t> UiToggleAllowed;

@@ -1,4 +1,4 @@
-#include "core/game_steps.h"
+#include "game/game_steps.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -9,25 +9,27 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "io/ship_file.h"
 #include "player/collision.h"
 #include "player/dampening.h"
 #include "player/movement.h"
 #include "player/player.h"
 #include "defs/language.h"
+#include "player/ship_switch.h"
 #include "render/frame.h"
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "ui/key_codes.h"
+#include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
-#include "ui/ui_mode.h"
+#include "input/ui_mode.h"
 #include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/ship_list.h"
-#include "world/ship_switch.h"
 
 Relaxed<uint8_t> FrameCounter{0};
 

@@ -1,16 +1,16 @@
-#include "ui/placement.h"
+#include "build/placement.h"
 
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "build/placement_rules.h"
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "defs/material.h"
+#include "support/real_content.h"
 #include "support/temp_dir.h"
-#include "ui/real_content.h"
-#include "ui/placement_rules.h"
 #include "world/block_access.h"
 #include "world/ship.h"
 

@@ -1,4 +1,4 @@
-#include "world/aim.h"
+#include "player/aim.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "player/player.h"
 #include "world/block_access.h"
-#include "world_fixture.h"
+#include "world/world_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/game_steps.h"
+#include "game/game_steps.h"
 
 #include <mutex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "world/aim.h"
+#include "player/aim.h"
 
 #include "defs/options.h"
 #include "player/player.h"

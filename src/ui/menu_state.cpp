@@ -1,13 +1,13 @@
-#include "ui/ui_mode.h"
+#include "ui/menu_state.h"
 
 #include <thread>
 
 #include "core/error_log.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/window.h"
 #include "ui/menus.h"
 
-Relaxed<uint8_t> UiMode{UiPlay};
 Relaxed<uint8_t> UiToggleAllowed{0};
 // The start values, so the first opening is right even before InitMenuState.
 MenuState Menu{ScreenMainMenu, 0, LastPageComponents, 1, 1, {0}};

@@ -1,18 +1,14 @@
-#include "ui/key_codes.h"
+#include "input/key_codes.h"
 
 #include <atomic>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "render/window.h"
-
 namespace {
 
 std::atomic<uint8_t> keysHeld[kKeyTableSize];
 std::atomic<uint8_t> buttonsHeld[kMouseButtonCount];
-std::atomic<KeyHandler> keyHandler{nullptr};
-std::atomic<MouseButtonHandler> buttonHandler{nullptr};
 
 // Special keys whose game codes do not follow from a run of library codes.
 struct KeyPair {
@@ -57,20 +53,6 @@ constexpr KeyPair kSpecialKeys[] = {
     {GLFW_KEY_PRINT_SCREEN, kKeyPrintScreen},
 };
 
-void KeyCallback(GLFWwindow*, int libraryKey, int, int action, int) {
-    const int key = GameKeyCode(libraryKey);
-    if (key == kKeyUnknown || action == GLFW_REPEAT) return;
-    const bool down = action == GLFW_PRESS;
-    RecordKey(key, down);
-    if (KeyHandler handler = keyHandler.load()) handler(key, down ? 1 : 0);
-}
-
-void MouseButtonCallback(GLFWwindow*, int button, int action, int) {
-    const bool down = action == GLFW_PRESS;
-    RecordMouseButton(button, down);
-    if (MouseButtonHandler handler = buttonHandler.load()) handler(button, down ? 1 : 0);
-}
-
 }  // namespace
 
 int GameKeyCode(int libraryKey) {
@@ -112,19 +94,4 @@ void RecordMouseButton(int button, bool down) {
 void ClearInputState() {
     for (auto& key : keysHeld) key.store(0, std::memory_order_relaxed);
     for (auto& button : buttonsHeld) button.store(0, std::memory_order_relaxed);
-}
-
-void SetKeyHandler(KeyHandler handler) {
-    keyHandler = handler;
-}
-
-void SetMouseButtonHandler(MouseButtonHandler handler) {
-    buttonHandler = handler;
-}
-
-void RegisterInputState() {
-    ClearInputState();
-    if (!Renderer.window) return;
-    glfwSetKeyCallback(Renderer.window, KeyCallback);
-    glfwSetMouseButtonCallback(Renderer.window, MouseButtonCallback);
 }

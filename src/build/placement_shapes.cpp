@@ -3,7 +3,7 @@
 
 #include <dSFMT.h>
 
-#include "ui/placement_rules.h"
+#include "build/placement_rules.h"
 
 int PlaceBox(Ship& ship, const Block& g, Cell origin, int width, int height, int depth) {
     Block occupant;

@@ -1,4 +1,4 @@
-#include "core/program_main.h"
+#include "game/program_main.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,6 @@
 
 #include "audio/sound.h"
 #include "core/error_log.h"
-#include "core/game_steps.h"
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -14,9 +13,11 @@
 #include "defs/language.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "game/game_steps.h"
 #include "io/ship_file.h"
 #include "player/player.h"
 #include "render/block_icons.h"
+#include "player/ship_switch.h"
 #include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
@@ -25,14 +26,13 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "ui/menu_state.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
 #include "world/ship_list.h"
-#include "world/ship_switch.h"
 
 uint8_t CoreCount = 4;
 

@@ -1,7 +1,8 @@
 // The game's key codes and the one place where the window library's codes
 // are translated into them, plus the table of keys and mouse buttons held
-// down. The callbacks fill the table on the main thread; any thread may read
-// it (the window library itself may only be asked on the main thread).
+// down. The window's callbacks (render/key_callbacks.h) fill the table on the
+// main thread; any thread may read it (the window library itself may only be
+// asked on the main thread).
 #pragma once
 
 #include <cstdint>
@@ -85,16 +86,3 @@ void RecordMouseButton(int button, bool down);
 
 // Clears the table: nothing is held.
 void ClearInputState();
-
-// The game's handlers for key and button events, with game codes and the
-// action 1 press or 0 release (held keys repeat no press). Either may be
-// null.
-using KeyHandler = void (*)(int key, int action);
-using MouseButtonHandler = void (*)(int button, int action);
-void SetKeyHandler(KeyHandler handler);
-void SetMouseButtonHandler(MouseButtonHandler handler);
-
-// Registers the key and button callbacks with the game window; they keep
-// the table and pass each event on to the handlers above. Main thread,
-// after InitGraphics.
-void RegisterInputState();

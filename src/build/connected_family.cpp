@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "build/placement_rules.h"
 #include "defs/component.h"
-#include "ui/placement_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/ship_switch.h"
+#include "player/ship_switch.h"
 
 #include <cmath>
 #include <mutex>

@@ -3,7 +3,7 @@
 // of a nearby edge piece.
 #include <initializer_list>
 
-#include "ui/placement_rules.h"
+#include "build/placement_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/placement.h"
+#include "build/placement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <initializer_list>
 
 #include "audio/sound.h"
+#include "build/placement_rules.h"
 #include "defs/component.h"
 #include "defs/material.h"
-#include "ui/placement_rules.h"
 #include "world/block_access.h"
 
 namespace {

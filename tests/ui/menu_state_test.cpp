@@ -1,4 +1,4 @@
-#include "ui/ui_mode.h"
+#include "ui/menu_state.h"
 
 #include <thread>
 
