@@ -17,8 +17,8 @@ struct GuiImageRow {
     uint8_t flags;
 };
 
-// Entries 1 to 75 in loading order.
-constexpr int kGuiImageRowCount = 75;
+// Entries 1 to 79 in loading order.
+constexpr int kGuiImageRowCount = 79;
 // Text offset of the flat-colour rows that are drawn at their own size.
 constexpr float kFlatEntry = -4242.0f;
 
@@ -99,6 +99,12 @@ inline constexpr GuiImageRow kGuiImageRows[kGuiImageRowCount] = {
     {73, "gui/expandplusbright.png", 25, 25, -20, 30, 255, 255, 255, 2},
     {74, "gui/expandminusdull.png", 25, 25, -20, 30, 150, 150, 150, 2},
     {75, "gui/expandminusbright.png", 25, 25, -20, 30, 255, 255, 255, 2},
+    // The block menu's wider list entries, room for a name beside its picture:
+    // plain, hovered, selected, selected and hovered.
+    {76, "gui/listentry.png", 248, 40, 0, 28, 150, 150, 150, 1},
+    {77, "gui/listentry.png", 248, 40, 0, 28, 255, 255, 255, 1},
+    {78, "gui/listentry.png", 248, 40, 0, 28, 0, 200, 200, 1},
+    {79, "gui/listentry.png", 248, 40, 0, 28, 0, 255, 255, 1},
 };
 // clang-format on
 

@@ -23,8 +23,8 @@ constexpr uint8_t kScrollUpImage = 15;
 constexpr uint8_t kScrollDownImage = 17;
 constexpr uint8_t kScrollThumbImage = 19;
 constexpr uint8_t kScrollBarImage = 21;
-constexpr uint8_t kEntryImage = 23;
-constexpr uint8_t kSelectedEntryImage = 25;
+constexpr uint8_t kEntryImage = 76;
+constexpr uint8_t kSelectedEntryImage = 78;
 constexpr uint8_t kPageTabImage = 59;
 constexpr uint8_t kCollapsedImage = 72;
 constexpr uint8_t kExpandedImage = 74;
@@ -38,8 +38,8 @@ constexpr int kFilterHintText = 117;
 
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};
 // A member's picture sits left of its entry, as tall as a line.
-constexpr float kIconOffset = -123.0f;
-constexpr float kIconSize = 40.0f;
+constexpr float kIconOffset = -146.0f;
+constexpr float kIconSize = 38.0f;
 
 namespace {
 
@@ -126,7 +126,9 @@ static void ScrollDownAction(int32_t) {
 
 // The list of a page's categories from the list position on; answers
 // whether fewer than kBlockListLines lines were shown. With a filter,
-// categories without a match are left out and the others shown open.
+// categories without a match are left out and the others shown open; the
+// "debug" category (always the first) keeps its one line above the list
+// position and shows no members.
 static bool AddCategoryList(const std::vector<BlockCategory>& categories, int position, uint16_t selected,
                             const char* (*memberName)(size_t), IconAtlas atlas, WidgetAction expand,
                             WidgetAction pick) {
@@ -136,6 +138,10 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
     auto lineY = [&]() { return static_cast<int16_t>(284 - 42 * shown++); };
     for (size_t c = 0; c < categories.size(); ++c) {
         const BlockCategory& category = categories[c];
+        if (!filter.empty() && c == 0) {
+            ++line;
+            continue;
+        }
         const std::vector<uint16_t> members = ShownMembers(category, memberName);
         if (!filter.empty() && members.empty()) continue;
         const bool open = category.expanded || !filter.empty();

@@ -74,7 +74,7 @@ TEST_F(BlockMenu, AHeaderClickShowsTheMembersBelowItAndPickingOneSelectsIt) {
     const uint16_t picked = category.members[1];
     Click(header + 2);
     EXPECT_EQ(GamePlayer.buildBlock.Component, picked);
-    EXPECT_EQ(At(header + 2).image, 25);
+    EXPECT_EQ(At(header + 2).image, 78);  // the wide selected entry
     EXPECT_EQ(At(header + 1).image, picked == category.members[0] ? 25 : 23);
 }
 
@@ -85,7 +85,7 @@ TEST_F(BlockMenu, TheMaterialsPagePicksTheMaterial) {
     const uint16_t picked = category.members.back();
     Click(FindLabel(MaterialName(picked)));
     EXPECT_EQ(GamePlayer.buildBlock.Material, picked);
-    EXPECT_EQ(At(FindLabel(MaterialName(picked))).image, 25);
+    EXPECT_EQ(At(FindLabel(MaterialName(picked))).image, 78);
 }
 
 TEST_F(BlockMenu, TheFacingToggleSwitchesBetweenAutomaticAndFacingOne) {
