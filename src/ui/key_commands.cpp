@@ -48,14 +48,6 @@ bool AltHeld() {
     return KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt);
 }
 
-// The flashlight's state is a setting: written at once, so the next start
-// keeps it.
-void FlashlightKey() {
-    GameOptions.flashlight = GameOptions.flashlight ? 0 : 1;
-    WriteOptions();
-    ShowHudNote(InterfaceText(GameOptions.flashlight ? kFlashlightOnText : kFlashlightOffText), PlatformSeconds());
-}
-
 void FullScreenKey() {
     if (ToggleFullScreen()) WriteOptions();
 }
@@ -64,6 +56,15 @@ void AdvanceTutorialIf(bool awaited) {
     if (!awaited) return;
     std::lock_guard<std::mutex> hold(MotionLock);
     NextTutorialStep(GamePlayer);
+}
+
+// The flashlight's state is a setting: written at once, so the next start
+// keeps it.
+void FlashlightKey() {
+    GameOptions.flashlight = GameOptions.flashlight ? 0 : 1;
+    WriteOptions();
+    ShowHudNote(InterfaceText(GameOptions.flashlight ? kFlashlightOnText : kFlashlightOffText), PlatformSeconds());
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitFlashlight));
 }
 
 uint8_t ToggleMenuLocked() {

@@ -143,8 +143,12 @@ static void AddBindings() {
         const int16_t y = static_cast<int16_t>(240 - 62 * (action % kRows));
         AddWidget(kPlainLabelImage, ActionTextNumber(action), "", x, y, nullptr, kOwnIndexArgument);
         const bool waiting = RebindingAction() == action;
-        AddWidget(waiting ? kShownTabImage : kTabImage, 0, BindingLabel(action).c_str(), static_cast<int16_t>(x + 290),
-                  y, RebindAction, action);
+        // Set after adding: AddWidget drops one-character texts, and "W" is a key.
+        const int binding = Widgets.count;
+        if (AddWidget(waiting ? kShownTabImage : kTabImage, 0, "", static_cast<int16_t>(x + 290), y, RebindAction,
+                      action) != nullptr) {
+            SetWidgetLabel(binding, BindingLabel(action).c_str());
+        }
     }
     AddWidget(kButtonImage, kResetControlsText, "", 650, -340, ResetControlsAction, kOwnIndexArgument);
 }

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The tutorial's next step when it waits for what just happened.
+void AdvanceTutorialOn(uint8_t awaited) {
+    if (!TutorialAwaits(awaited)) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    NextTutorialStep(GamePlayer);
+}
+
 Player PlayerCopy() {
     std::lock_guard<std::mutex> hold(MotionLock);
     return GamePlayer;
@@ -46,16 +53,14 @@ void PlaceAimed(const Player& player, Ship& ship) {
     }
     PlayPlaceSound(player.buildBlock.Material);
     RefreshAim();
-    if (TutorialAwaits(TutorialAwaitPlacement)) {
-        std::lock_guard<std::mutex> hold(MotionLock);
-        NextTutorialStep(GamePlayer);
-    }
+    AdvanceTutorialOn(TutorialAwaitPlacement);
 }
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
     if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
         RefreshAim();
+        AdvanceTutorialOn(TutorialAwaitRemoval);
     } else {
         LogWarning("Unable to remove block");
     }
@@ -65,8 +70,11 @@ void RemoveAimed(const Player& player, Ship& ship) {
 void PickAimed(const Player& player, const Ship& ship) {
     Block picked = player.buildBlock;
     if (PickBlock(ship, player.hitCell[0], player.hitCell[1], player.hitCell[2], picked) != LookupFound) return;
-    std::lock_guard<std::mutex> hold(MotionLock);
-    GamePlayer.buildBlock = picked;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        GamePlayer.buildBlock = picked;
+    }
+    AdvanceTutorialOn(TutorialAwaitPick);
 }
 
 void PressInPlay(int button) {

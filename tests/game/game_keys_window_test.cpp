@@ -1,0 +1,250 @@
+// The whole game on a private X server, driven with real key presses and
+// clicks: the screenshot keys, the flashlight key, full screen and back, and
+// a key rebound on the Controls tab that still holds after a restart.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/images.h"
+#include "support/child_process.h"
+#include "support/private_display.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The private server's screen, which full screen fills.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+class GameKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nTutorial 0\nAntiAliasing 0\nEnd 1\n");
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        setenv("DISPLAY", display.name().c_str(), 1);
+        pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
+        unsetenv("DISPLAY");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
+        // A few voxel passes and frames before the first key.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    void Stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitChild(pid), 0);
+        pid = -1;
+    }
+    // An xdotool command for the game's window.
+    void Send(const std::string& command, const std::string& arguments = "") const {
+        const std::string window = "$(DISPLAY=" + display.name() + " xdotool search --name '^Quarnel$' | head -n 1)";
+        const std::string line = "DISPLAY=" + display.name() + " xdotool " + command + " --window " + window + " " +
+                                 arguments + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+    void Key(const std::string& keys) const { Send("key", keys); }
+    // A click at window pixels, after the pointer rested there for a frame.
+    // It moves twice: the first move after the pointer was freed from play
+    // can be taken for the release of the capture.
+    void ClickAt(int x, int y) const {
+        Send("mousemove", std::to_string(x + 2) + " " + std::to_string(y + 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Send("mousemove", std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Send("click", "1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // A widget's centre in window pixels from its place in the 1920 x 1080 layout.
+    static int LayoutX(int x) { return kWidth / 2 + x * kWidth / 1920; }
+    static int LayoutY(int y) { return kHeight / 2 - y * kWidth / 1920; }
+
+    bool WaitForOption(const std::string& line, double seconds = 10.0) const {
+        return WaitForText(pid, dir, "config/text/options", "\n" + line + "\n", seconds);
+    }
+    // The window's size as the X server has it.
+    std::string WindowSize() const {
+        const std::string line = "DISPLAY=" + display.name() +
+                                 " xdotool getwindowgeometry $(DISPLAY=" + display.name() +
+                                 " xdotool search --name '^Quarnel$' | head -n 1) | sed -n 's/.*Geometry: //p'";
+        FILE* pipe = popen(line.c_str(), "r");
+        char text[64] = {};
+        if (pipe != nullptr) {
+            if (std::fgets(text, sizeof text, pipe) == nullptr) text[0] = '\0';
+            pclose(pipe);
+        }
+        std::string size = text;
+        while (!size.empty() && (size.back() == '\n' || size.back() == ' ')) size.pop_back();
+        return size;
+    }
+    bool WaitForWindowSize(const std::string& size) const {
+        for (int i = 0; i < 100; ++i) {
+            if (WindowSize() == size) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
+    std::string ScreenshotPath(int n) const {
+        const std::regex saved("info: Screenshot saved: (\\S+) \n");
+        for (int i = 0; i < 200; ++i) {
+            const std::string log = dir.ReadFile("errors.txt");
+            int found = 0;
+            for (auto it = std::sregex_iterator(log.begin(), log.end(), saved); it != std::sregex_iterator(); ++it) {
+                if (++found == n) return (*it)[1];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    TempDir dir;
+    PrivateDisplay display;
+    pid_t pid = -1;
+};
+
+// A screenshot file: its size from the PNG header and its pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    int Brightest(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return std::max(p[0], std::max(p[1], p[2]));
+    }
+    // Share of the square up and to the right of the middle that is
+    // asteroid (lit rock or its glowing core), as the whole-game window test
+    // looks at it; the sky there is darker.
+    double AsteroidShare() const {
+        int lit = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) lit += Brightest(x, y) >= 30;
+        }
+        return static_cast<double>(lit) / all;
+    }
+    // The mean blue of that square: the flashlight's white light greys the
+    // brown rock, so blue is where it shows most.
+    double MeanBlue() const {
+        double sum = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) {
+                sum += pixels[(static_cast<size_t>(y) * width + x) * 4 + 2];
+            }
+        }
+        return sum / all;
+    }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    uint8_t header[24] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!read) return false;
+    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    picture.width = word(16);
+    picture.height = word(20);
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+    return ReadPng(picture.pixels.data(), picture.pixels.size(), path.c_str()) == 1;
+}
+
+TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
+    Start();
+    Key("Print");
+    const std::string first = ScreenshotPath(1);
+    ASSERT_FALSE(first.empty()) << dir.ReadFile("errors.txt");
+    EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(dir.path() + "/" + first, picture));
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+    EXPECT_GT(picture.AsteroidShare(), 0.8);
+
+    Key("F6");
+    const std::string second = ScreenshotPath(2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);  // a second shot in the same second gets its own name
+    EXPECT_TRUE(ReadPicture(dir.path() + "/" + second, picture));
+}
+
+TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
+    Start();
+    Key("Print");
+    Picture lit;
+    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(1), lit));
+    Key("f");
+    ASSERT_TRUE(WaitForOption("Flashlight 0"));
+    // The caches near the player are rebuilt without the flashlight's light.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Key("Print");
+    Picture dark;
+    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(2), dark));
+    EXPECT_LT(dark.MeanBlue(), lit.MeanBlue() * 0.75) << dark.MeanBlue() << " against " << lit.MeanBlue();
+
+    Stop();
+    Start();
+    EXPECT_TRUE(WaitForOption("Flashlight 0", 1.0));
+    Key("f");
+    EXPECT_TRUE(WaitForOption("Flashlight 1"));
+}
+
+TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
+    Start();
+    ASSERT_EQ(WindowSize(), "1024x768");
+    Key("F11");
+    EXPECT_TRUE(WaitForWindowSize(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)));
+    EXPECT_TRUE(WaitForOption("FullScreen 1"));
+    Key("F11");
+    EXPECT_TRUE(WaitForWindowSize("1024x768"));
+    EXPECT_TRUE(WaitForOption("FullScreen 0"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Key("Print");
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(1), picture));
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+    EXPECT_GT(picture.AsteroidShare(), 0.8);
+
+    Key("alt+Return");
+    EXPECT_TRUE(WaitForOption("FullScreen 1"));
+}
+
+TEST_F(GameKeys, AKeyReboundOnTheControlsTabWorksAndHoldsAfterARestart) {
+    Start();
+    Key("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickAt(LayoutX(0), LayoutY(200));    // Settings
+    ClickAt(LayoutX(0), LayoutY(450));    // the Controls tab
+    ClickAt(LayoutX(520), LayoutY(240));  // the flashlight's binding, first of the second column
+    Key("k");
+    ClickAt(LayoutX(0), LayoutY(-450));   // Done
+    ASSERT_TRUE(WaitForOption("ToggleFlashlight 75")) << dir.ReadFile("config/text/options");
+    Key("k");
+    EXPECT_TRUE(WaitForOption("Flashlight 0"));
+
+    Stop();
+    Start();
+    // F does nothing now; K switches the light back on.
+    Key("f");
+    Key("k");
+    EXPECT_TRUE(WaitForOption("Flashlight 1"));
+    EXPECT_TRUE(WaitForOption("ToggleFlashlight 75", 1.0));
+}
+
+}  // namespace
