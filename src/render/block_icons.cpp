@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "render/draw2d.h"
 #include "render/images.h"
 
@@ -14,7 +15,7 @@ namespace {
 uint32_t atlasTextures[2] = {0, 0};
 
 uint32_t LoadAtlas(const char* file) {
-    const std::string path = std::string(kIconFolder) + "/" + file;
+    const std::string path = DataPath(std::string(kIconFolder) + "/" + file);
     std::vector<uint8_t> pixels(static_cast<size_t>(kIconAtlasPixels) * kIconAtlasPixels * 4);
     if (ReadPng(pixels.data(), pixels.size(), path.c_str()) != 1) {
         const std::string line = "Could not load the block menu's pictures " + path;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/relaxed.h"
 #include "render/images.h"
 #include "render/window.h"
@@ -51,7 +52,7 @@ std::string ScreenshotName(std::time_t when) {
 
 std::string NextScreenshotPath(std::time_t when) {
     const std::string name = ScreenshotName(when);
-    const std::string stem = std::string(kScreenshotFolder) + "/" + name.substr(0, name.size() - 4);
+    const std::string stem = Paths.screenshots + "/" + name.substr(0, name.size() - 4);
     std::string path = stem + ".png";
     std::error_code error;
     for (int copy = 2; std::filesystem::exists(path, error) && copy < 1000; ++copy) {
@@ -67,7 +68,7 @@ std::string TakePendingScreenshot() {
     glfwGetFramebufferSize(Renderer.window, &width, &height);
     if (width <= 0 || height <= 0) return "";
     std::error_code error;
-    std::filesystem::create_directories(kScreenshotFolder, error);
+    std::filesystem::create_directories(Paths.screenshots, error);
     const std::string path = NextScreenshotPath(std::time(nullptr));
     const std::vector<uint8_t> pixels = ReadFrame(width, height);
     if (!WritePngRgb(path.c_str(), pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {

@@ -1,13 +1,10 @@
 // Screenshots: a key asks for one, and after the next frame is drawn the
 // picture in the window (the game's own drawing, so never the pointer) is
-// written as a PNG under the screenshots folder.
+// written as a PNG in the player's screenshots folder (Paths.screenshots).
 #pragma once
 
 #include <ctime>
 #include <string>
-
-// The folder screenshots go to, relative to the working directory.
-constexpr const char* kScreenshotFolder = "screenshots";
 
 // Asks for a screenshot of the next frame drawn. Any thread.
 void RequestScreenshot();

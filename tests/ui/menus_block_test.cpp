@@ -69,13 +69,14 @@ TEST_F(BlockMenu, AHeaderClickShowsTheMembersBelowItAndPickingOneSelectsIt) {
         EXPECT_STREQ(entry.label, ComponentName(member));
         EXPECT_EQ(entry.x, kColumns[m % 3]);
         EXPECT_EQ(entry.y, At(header).y - 42 * (1 + static_cast<int>(m / 3)));
-        EXPECT_EQ(entry.image, member == GamePlayer.buildBlock.Component ? 25 : 23);
+        // The wide list entries (76, selected 78) leave room for the picture.
+        EXPECT_EQ(entry.image, member == GamePlayer.buildBlock.Component ? 78 : 76);
     }
     const uint16_t picked = category.members[1];
     Click(header + 2);
     EXPECT_EQ(GamePlayer.buildBlock.Component, picked);
     EXPECT_EQ(At(header + 2).image, 78);  // the wide selected entry
-    EXPECT_EQ(At(header + 1).image, picked == category.members[0] ? 25 : 23);
+    EXPECT_EQ(At(header + 1).image, picked == category.members[0] ? 78 : 76);
 }
 
 TEST_F(BlockMenu, TheMaterialsPagePicksTheMaterial) {
