@@ -64,9 +64,11 @@ protected:
         Send("mousemove", std::to_string(x + 2) + " " + std::to_string(y + 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Send("mousemove", std::to_string(x) + " " + std::to_string(y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Frames come slowly on a loaded machine: the screen a click builds
+        // has its hit areas only once it was drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         Send("click", "1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     }
     // A widget's centre in window pixels from its place in the 1920 x 1080 layout.
     static int LayoutX(int x) { return kWidth / 2 + x * kWidth / 1920; }
@@ -228,11 +230,12 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
 TEST_F(GameKeys, AKeyReboundOnTheControlsTabWorksAndHoldsAfterARestart) {
     Start();
     Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     ClickAt(LayoutX(0), LayoutY(200));    // Settings
     ClickAt(LayoutX(0), LayoutY(450));    // the Controls tab
     ClickAt(LayoutX(520), LayoutY(240));  // the flashlight's binding, first of the second column
     Key("k");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ClickAt(LayoutX(0), LayoutY(-450));   // Done
     ASSERT_TRUE(WaitForOption("ToggleFlashlight 75")) << dir.ReadFile("config/text/options");
     Key("k");
