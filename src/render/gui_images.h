@@ -101,10 +101,10 @@ inline constexpr GuiImageRow kGuiImageRows[kGuiImageRowCount] = {
     {75, "gui/expandminusbright.png", 25, 25, -20, 30, 255, 255, 255, 2},
     // The block menu's wider list entries, room for a name beside its picture:
     // plain, hovered, selected, selected and hovered.
-    {76, "gui/listentry.png", 248, 40, 0, 28, 150, 150, 150, 1},
-    {77, "gui/listentry.png", 248, 40, 0, 28, 255, 255, 255, 1},
-    {78, "gui/listentry.png", 248, 40, 0, 28, 0, 200, 200, 1},
-    {79, "gui/listentry.png", 248, 40, 0, 28, 0, 255, 255, 1},
+    {76, "gui/listentry.png", 248, 40, 0, 25, 150, 150, 150, 1},
+    {77, "gui/listentry.png", 248, 40, 0, 25, 255, 255, 255, 1},
+    {78, "gui/listentry.png", 248, 40, 0, 25, 0, 200, 200, 1},
+    {79, "gui/listentry.png", 248, 40, 0, 25, 0, 255, 255, 1},
 };
 // clang-format on
 

@@ -202,12 +202,12 @@ void ReleaseStop() {
     if (DampeningMode == 2) DampeningMode = 0;
 }
 
-void ReleaseMovement() {
+void ReleaseMovement(bool counts) {
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         GamePlayer.modeFlags &= static_cast<uint8_t>(~MovingBit);
     }
-    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitMovement));
+    AdvanceTutorialIf(counts && TutorialAwaits(TutorialAwaitMovement));
     std::lock_guard<std::mutex> hold(MotionLock);
     GamePlayer.modeFlags &= static_cast<uint8_t>(~PushOffModeBit);
 }
@@ -232,9 +232,11 @@ void OnKey(int key, int action) {
         }
         return;
     }
+    // A letter typed into the block menu's filter is no move and no stop.
+    const bool typed = UiMode == UiMenu && MenuShowsBlockPage() && key >= ' ' && key < 127;
     if (key == GameOptions.keyStop) {
-        ReleaseStop();
+        if (!typed) ReleaseStop();
     } else if (IsMovementKey(key)) {
-        ReleaseMovement();
+        ReleaseMovement(!typed);
     }
 }

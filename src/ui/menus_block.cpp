@@ -72,7 +72,7 @@ std::vector<uint16_t> ShownMembers(const BlockCategory& category, const char* (*
 
 void AddFilterLine() {
     const std::string line = filter.empty() ? std::string(InterfaceText(kFilterHintText)) : "> " + filter + "_";
-    AddWidget(kPlainLabelImage, 0, line.c_str(), 200, 380, nullptr, kOwnIndexArgument);
+    AddWidget(kPlainLabelImage, 0, line.c_str(), -280, 345, nullptr, kOwnIndexArgument);
 }
 
 void RebuildShownPage() {
