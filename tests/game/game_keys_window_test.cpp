@@ -26,6 +26,54 @@ constexpr int kHeight = 768;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
+// A screenshot file: its size from the PNG header and its pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    int Brightest(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return std::max(p[0], std::max(p[1], p[2]));
+    }
+    // Share of the square up and to the right of the middle that is
+    // asteroid (lit rock or its glowing core), as the whole-game window test
+    // looks at it; the sky there is darker.
+    double AsteroidShare() const {
+        int lit = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) lit += Brightest(x, y) >= 30;
+        }
+        return static_cast<double>(lit) / all;
+    }
+    // The mean blue of that square: the flashlight's white light greys the
+    // brown rock, so blue is where it shows most.
+    double MeanBlue() const {
+        double sum = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) {
+                sum += pixels[(static_cast<size_t>(y) * width + x) * 4 + 2];
+            }
+        }
+        return sum / all;
+    }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    uint8_t header[24] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!read) return false;
+    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    picture.width = word(16);
+    picture.height = word(20);
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+    return ReadPng(picture.pixels.data(), picture.pixels.size(), path.c_str()) == 1;
+}
+
 class GameKeys : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +92,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     void Stop() {
+        shots = 0;
         if (pid <= 0) return;
         kill(pid, SIGTERM);
         EXPECT_EQ(WaitChild(pid), 0);
@@ -99,6 +148,21 @@ protected:
         }
         return false;
     }
+    // Screenshots with the key until one shows what is wanted (a loaded
+    // machine draws the first frames slowly); false after 15 tries.
+    template <typename Wanted>
+    bool ShootUntil(const char* key, Picture& picture, Wanted wanted) {
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            Key(key);
+            const std::string path = ScreenshotPath(++shots);
+            if (path.empty() || !ReadPicture(dir.path() + "/" + path, picture)) return false;
+            lastShot = path;
+            if (wanted(picture)) return true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        return false;
+    }
+
     // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
     std::string ScreenshotPath(int n) const {
         const std::regex saved("info: Screenshot saved: (\\S+) \n");
@@ -116,88 +180,35 @@ protected:
     TempDir dir;
     PrivateDisplay display;
     pid_t pid = -1;
+    int shots = 0;  // screenshots taken in this run of the game
+    std::string lastShot;
 };
-
-// A screenshot file: its size from the PNG header and its pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    int Brightest(int x, int y) const {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        return std::max(p[0], std::max(p[1], p[2]));
-    }
-    // Share of the square up and to the right of the middle that is
-    // asteroid (lit rock or its glowing core), as the whole-game window test
-    // looks at it; the sky there is darker.
-    double AsteroidShare() const {
-        int lit = 0;
-        int all = 0;
-        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
-            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) lit += Brightest(x, y) >= 30;
-        }
-        return static_cast<double>(lit) / all;
-    }
-    // The mean blue of that square: the flashlight's white light greys the
-    // brown rock, so blue is where it shows most.
-    double MeanBlue() const {
-        double sum = 0;
-        int all = 0;
-        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
-            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) {
-                sum += pixels[(static_cast<size_t>(y) * width + x) * 4 + 2];
-            }
-        }
-        return sum / all;
-    }
-};
-
-bool ReadPicture(const std::string& path, Picture& picture) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t header[24] = {};
-    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    if (!read) return false;
-    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
-    picture.width = word(16);
-    picture.height = word(20);
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
-    return ReadPng(picture.pixels.data(), picture.pixels.size(), path.c_str()) == 1;
-}
 
 TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
     Start();
-    Key("Print");
-    const std::string first = ScreenshotPath(1);
-    ASSERT_FALSE(first.empty()) << dir.ReadFile("errors.txt");
-    EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
     Picture picture;
-    ASSERT_TRUE(ReadPicture(dir.path() + "/" + first, picture));
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
+        << picture.AsteroidShare() << "\n" << dir.ReadFile("errors.txt");
+    const std::string first = lastShot;
+    EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
-    EXPECT_GT(picture.AsteroidShare(), 0.8);
 
-    Key("F6");
-    const std::string second = ScreenshotPath(2);
-    ASSERT_FALSE(second.empty());
-    EXPECT_NE(second, first);  // a second shot in the same second gets its own name
-    EXPECT_TRUE(ReadPicture(dir.path() + "/" + second, picture));
+    ASSERT_TRUE(ShootUntil("F6", picture, [](const Picture&) { return true; }));
+    EXPECT_NE(lastShot, first);  // never over an earlier shot, even in the same second
 }
 
 TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
     Start();
-    Key("Print");
     Picture lit;
-    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(1), lit));
+    ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.8; }));
     Key("f");
     ASSERT_TRUE(WaitForOption("Flashlight 0"));
     // The caches near the player are rebuilt without the flashlight's light.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Key("Print");
     Picture dark;
-    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(2), dark));
-    EXPECT_LT(dark.MeanBlue(), lit.MeanBlue() * 0.75) << dark.MeanBlue() << " against " << lit.MeanBlue();
+    const double blue = lit.MeanBlue();
+    EXPECT_TRUE(ShootUntil("Print", dark, [blue](const Picture& p) { return p.MeanBlue() < blue * 0.75; }))
+        << dark.MeanBlue() << " against " << blue;
 
     Stop();
     Start();
@@ -215,13 +226,10 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
     Key("F11");
     EXPECT_TRUE(WaitForWindowSize("1024x768"));
     EXPECT_TRUE(WaitForOption("FullScreen 0"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Key("Print");
     Picture picture;
-    ASSERT_TRUE(ReadPicture(dir.path() + "/" + ScreenshotPath(1), picture));
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }));
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
-    EXPECT_GT(picture.AsteroidShare(), 0.8);
 
     Key("alt+Return");
     EXPECT_TRUE(WaitForOption("FullScreen 1"));
