@@ -33,8 +33,6 @@
 
 Relaxed<uint8_t> FrameCounter{0};
 
-// "Screenshot saved:"
-constexpr int kScreenshotSavedText = 118;
 
 double GameTime() {
     return PlatformSeconds();
@@ -57,7 +55,7 @@ double Render() {
     const double swapStart = GameTime();
     PresentFrame();  // the input handlers run in here
     const double drawStart = GameTime();
-    ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
+    ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
     RefreshAim();  // the aimed block and the placement cell for this frame
@@ -67,9 +65,9 @@ double Render() {
     }
     DrawFrame(FramePlayer(), GameVoxelList);
     const std::string shot = TakePendingScreenshot();
-    if (!shot.empty()) ShowHudNote(std::string(InterfaceText(kScreenshotSavedText)) + " " + shot, GameTime());
+    if (!shot.empty()) ShowHudNote(std::string(InterfaceText(TextScreenshotSaved)) + " " + shot, GameTime());
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
-    ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
+    ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;
 }
 
@@ -107,7 +105,7 @@ double Save() {
 
 double OPS() {
     AgeFreeVoxels();
-    GameOptions.framesPerSecond = FrameCounter.exchange(0);
+    FramesPerSecond = FrameCounter.exchange(0);
     return 1.0;
 }
 
@@ -198,9 +196,9 @@ ThreadingSystem DualCoreSystem() {
 }
 
 int StartQuadCoreThreading() {
-    return RunThreadingSystem(QuadCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling);
 }
 
 int StartDualCoreThreading() {
-    return RunThreadingSystem(DualCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(DualCoreSystem(), GameClock(), StepProfiling);
 }

@@ -17,6 +17,7 @@
 #include "voxel/camera.h"
 
 RenderState Renderer;
+WindowMetrics GameWindow;
 Relaxed<uint8_t> ProjectionRefreshRequest{0};
 
 namespace {
@@ -36,7 +37,7 @@ struct WindowedPlace {
 WindowedPlace windowedPlace = {0, 0, 0, 0};
 
 void ContentScaleCallback(GLFWwindow*, float xScale, float yScale) {
-    GameOptions.contentScale = xScale > yScale ? xScale : yScale;
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
     ProjectionRefreshRequest = 1;
 }
 
@@ -79,8 +80,8 @@ GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return nullptr;
-    GameOptions.desktopWidth = static_cast<uint16_t>(mode->width);
-    GameOptions.desktopHeight = static_cast<uint16_t>(mode->height);
+    GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
+    GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
     GameOptions.screenWidth = static_cast<uint16_t>(mode->width);
     GameOptions.screenHeight = static_cast<uint16_t>(mode->height);
     return glfwCreateWindow(mode->width, mode->height, "Quarnel", monitor, nullptr);
@@ -96,7 +97,7 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     float xScale = 1.0f;
     float yScale = 1.0f;
     glfwGetWindowContentScale(window, &xScale, &yScale);
-    GameOptions.contentScale = xScale > yScale ? xScale : yScale;
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
     windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
     windowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE ? 1 : 0;
     glfwSwapInterval(0);
@@ -149,18 +150,22 @@ bool InitGraphics() {
     return InitGlResources();
 }
 
+void ResetWindowMetrics() {
+    GameWindow = WindowMetrics{};
+}
+
 void OnWindowResize(int width, int height) {
     if (width < 640) width = 640;
     if (height < 480) height = 480;
     GameOptions.guiScaleX = static_cast<float>(width) / 1920.0f;
     GameOptions.guiScaleY = static_cast<float>(height) / 1080.0f;
-    GameOptions.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
-                                                                         : GameOptions.guiScaleY;
-    GameOptions.interfaceFactor = InterfaceFactor(GameOptions.interfaceScale, width, height, GameOptions.contentScale);
+    GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
+                                                                        : GameOptions.guiScaleY;
+    GameWindow.interfaceFactor = InterfaceFactor(GameOptions.interfaceScale, width, height, GameWindow.contentScale);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
-    GameOptions.windowWidth = w;
-    GameOptions.windowHeight = h;
+    GameWindow.width = w;
+    GameWindow.height = h;
     GameOptions.screenWidth = w;
     GameOptions.screenHeight = h;
     const float fov = static_cast<float>(GameOptions.fov.load());
@@ -207,8 +212,8 @@ bool ToggleFullScreen() {
         if (mode == nullptr) return false;
         glfwGetWindowPos(window, &windowedPlace.x, &windowedPlace.y);
         glfwGetWindowSize(window, &windowedPlace.width, &windowedPlace.height);
-        GameOptions.desktopWidth = static_cast<uint16_t>(mode->width);
-        GameOptions.desktopHeight = static_cast<uint16_t>(mode->height);
+        GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
+        GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
         glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
         GameOptions.fullScreen = 1;
     }

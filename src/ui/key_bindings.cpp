@@ -1,11 +1,9 @@
 #include "ui/key_bindings.h"
 
+#include "defs/language.h"
 #include "input/key_codes.h"
 
 namespace {
-
-// Interface texts 96 on name the actions in table order.
-constexpr int kFirstActionText = 96;
 
 int rebinding = kNoAction;
 
@@ -37,7 +35,7 @@ bool ValidAction(int action) {
 }  // namespace
 
 int ActionTextNumber(int action) {
-    return ValidAction(action) ? kFirstActionText + action : 0;
+    return ValidAction(action) ? TextFirstAction + action : 0;
 }
 
 int32_t ActionCode(int action) {

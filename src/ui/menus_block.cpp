@@ -5,36 +5,18 @@
 #include <vector>
 
 #include "defs/component.h"
-#include "defs/material.h"
 #include "defs/language.h"
+#include "defs/material.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
 #include "player/player.h"
 #include "render/block_icons.h"
+#include "render/gui_images.h"
 #include "render/text.h"
-#include "input/key_codes.h"
+#include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/widgets.h"
-
-// GUI images of the pages.
-constexpr uint8_t kToggleOnImage = 3;
-constexpr uint8_t kToggleOffImage = 5;
-constexpr uint8_t kScrollUpImage = 15;
-constexpr uint8_t kScrollDownImage = 17;
-constexpr uint8_t kScrollThumbImage = 19;
-constexpr uint8_t kScrollBarImage = 21;
-constexpr uint8_t kEntryImage = 76;
-constexpr uint8_t kSelectedEntryImage = 78;
-constexpr uint8_t kPageTabImage = 59;
-constexpr uint8_t kCollapsedImage = 72;
-constexpr uint8_t kExpandedImage = 74;
-// Interface texts of the page tabs and the facing toggle.
-constexpr int kMaterialsText = 62;
-constexpr int kComponentsText = 63;
-constexpr int kAutomaticFacingText = 61;
-
-constexpr uint8_t kPlainLabelImage = 22;
-constexpr int kFilterHintText = 117;
 
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};
 // A member's picture sits left of its entry, as tall as a line.
@@ -71,8 +53,8 @@ std::vector<uint16_t> ShownMembers(const BlockCategory& category, const char* (*
 }
 
 void AddFilterLine() {
-    const std::string line = filter.empty() ? std::string(InterfaceText(kFilterHintText)) : "> " + filter + "_";
-    AddWidget(kPlainLabelImage, 0, line.c_str(), -280, 345, nullptr, kOwnIndexArgument);
+    const std::string line = filter.empty() ? std::string(InterfaceText(TextTypeToFilter)) : "> " + filter + "_";
+    AddWidget(GuiPlainLabel, 0, line.c_str(), -280, 345, nullptr, kOwnIndexArgument);
 }
 
 void RebuildShownPage() {
@@ -100,19 +82,19 @@ constexpr int16_t kThumbTop = 220;
 static void AddPageFrame(bool componentsPage, WidgetAction otherPage) {
     // The tab of the other page comes first and opens it; the shown page's tab sits on top.
     if (componentsPage) {
-        AddWidget(kPageTabImage, kMaterialsText, "", -680, 450, otherPage, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextMaterials, "", -680, 450, otherPage, kOwnIndexArgument);
     } else {
-        AddWidget(kPageTabImage, kComponentsText, "", -380, 458, otherPage, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextComponents, "", -380, 458, otherPage, kOwnIndexArgument);
     }
-    AddWidget(65, 0, "", 0, -50, nullptr, kOwnIndexArgument);
-    AddWidget(66, 0, "", 560, -50, nullptr, kOwnIndexArgument);
-    AddWidget(67, 0, "", 200, -220, nullptr, kOwnIndexArgument);
-    AddWidget(58, 0, "", 200, -50, nullptr, kOwnIndexArgument);
-    AddWidget(57, 0, "", 0, -55, nullptr, kOwnIndexArgument);
+    AddWidget(GuiListPanel, 0, "", 0, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPreviewPanel, 0, "", 560, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPreviewSquare, 0, "", 200, -220, nullptr, kOwnIndexArgument);
+    AddWidget(GuiTabDivider, 0, "", 200, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiTabBackground, 0, "", 0, -55, nullptr, kOwnIndexArgument);
     if (componentsPage) {
-        AddWidget(kPageTabImage, kComponentsText, "", -380, 458, nullptr, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextComponents, "", -380, 458, nullptr, kOwnIndexArgument);
     } else {
-        AddWidget(kPageTabImage, kMaterialsText, "", -680, 450, nullptr, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextMaterials, "", -680, 450, nullptr, kOwnIndexArgument);
     }
 }
 
@@ -146,7 +128,7 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
         if (!filter.empty() && members.empty()) continue;
         const bool open = category.expanded || !filter.empty();
         if (lineShown()) {
-            AddWidget(open ? kExpandedImage : kCollapsedImage, 0, category.name.c_str(), -690, lineY(), expand,
+            AddWidget(open ? GuiExpanded : GuiCollapsed, 0, category.name.c_str(), -690, lineY(), expand,
                       static_cast<int32_t>(c));
         }
         if (!open) continue;
@@ -158,7 +140,7 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
                 const uint16_t member = members[m];
                 const int index = Widgets.count;
                 const std::string label = FitEntryLabel(memberName(member));
-                if (AddWidget(member == selected ? kSelectedEntryImage : kEntryImage, 0, label.c_str(),
+                if (AddWidget(member == selected ? GuiChosenListEntry : GuiListEntry, 0, label.c_str(),
                               kMemberColumns[m - first], y, pick, member) != nullptr) {
                     shownIcons[index] = {atlas, member};
                 }
@@ -171,10 +153,10 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
         thumb = static_cast<int16_t>(kThumbTop - 450.0f * share);
     }
     AddFilterLine();
-    AddWidget(kScrollBarImage, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
-    AddWidget(kScrollUpImage, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
-    AddWidget(kScrollDownImage, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
-    AddWidget(kScrollThumbImage, 0, "", kScrollX, thumb, nullptr, kOwnIndexArgument);
+    AddWidget(GuiScrollBar, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
+    AddWidget(GuiScrollUp, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
+    AddWidget(GuiScrollDown, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
+    AddWidget(GuiScrollThumb, 0, "", kScrollX, thumb, nullptr, kOwnIndexArgument);
     return shown < kBlockListLines;
 }
 
@@ -213,10 +195,10 @@ static void PickMaterial(int32_t row) {
 // Automatic facing, or facing 1 to start from; either way rotation 0.
 static void FacingToggleAction(int32_t self) {
     Block& block = GamePlayer.buildBlock;
-    SetBlockFacing(block, BlockFacing(block) == 0 ? 1 : 0);
+    SetBlockFacing(block, BlockFacing(block) == FacingAutomatic ? FacingMinusZ : FacingAutomatic);
     SetBlockRotation(block, 0);
     if (self >= 0 && self < Widgets.count) {
-        Widgets.widgets[self].image = BlockFacing(block) == 0 ? kToggleOnImage : kToggleOffImage;
+        Widgets.widgets[self].image = BlockFacing(block) == FacingAutomatic ? GuiToggleOn : GuiToggleOff;
     }
 }
 
@@ -231,8 +213,8 @@ bool BuildComponentsPage() {
     Menu.screen = ScreenComponents;
     Menu.lastBlockPage = LastPageComponents;
     AddPageFrame(true, ShowMaterialsAction);
-    const bool automatic = BlockFacing(GamePlayer.buildBlock) == 0;
-    AddWidget(automatic ? kToggleOnImage : kToggleOffImage, kAutomaticFacingText, "", 600, -380, FacingToggleAction,
+    const bool automatic = BlockFacing(GamePlayer.buildBlock) == FacingAutomatic;
+    AddWidget(automatic ? GuiToggleOn : GuiToggleOff, TextAutomaticFacing, "", 600, -380, FacingToggleAction,
               kOwnIndexArgument);
     return AddCategoryList(ComponentCategories, Menu.componentListPosition, GamePlayer.buildBlock.Component,
                            ComponentName, IconAtlas::Components, ExpandComponentCategory, PickComponent);
@@ -318,11 +300,11 @@ void TypeBlockFilter(int character) {
 }
 
 std::string FitEntryLabel(const char* name) {
-    const GuiImage& entry = GuiImages[kEntryImage];
-    const float scale = GameOptions.guiScale;
+    const GuiImage& entry = GuiImages[GuiListEntry];
+    const float scale = GameWindow.guiScale;
     const LabelPlacement label = PlaceLabel(entry, 0, 0, entry.width, entry.height, entry.textOffset, kAnchorCentre,
-                                            scale, GameOptions.windowWidth, GameOptions.windowHeight);
-    const float size = label.size * GameOptions.interfaceFactor;
+                                            scale, GameWindow.width, GameWindow.height);
+    const float size = label.size * GameWindow.interfaceFactor;
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
     const int room = static_cast<int>(static_cast<float>(entry.width) * scale * 0.94f);
     std::string fitted = name;
@@ -336,7 +318,7 @@ std::string FitEntryLabel(const char* name) {
 }
 
 void DrawBlockIcons() {
-    const float scale = GameOptions.guiScale;
+    const float scale = GameWindow.guiScale;
     for (int i = 0; i < Widgets.count; ++i) {
         const ShownIcon& icon = shownIcons[i];
         if (icon.row == 0) continue;

@@ -80,10 +80,10 @@ ShipMarker ToEdge(float dx, float dy, float halfWidth, float halfHeight, float m
 }
 
 void DrawGuideLine(const std::string& text, int line, float size) {
-    const float scale = GameOptions.guiScale;
+    const float scale = GameWindow.guiScale;
     const float pixels = static_cast<float>(TextPixelSize(size, scale));
-    const float x = -static_cast<float>(GameOptions.windowWidth / 2) + 16.0f;
-    const float y = static_cast<float>(GameOptions.windowHeight / 2) - pixels * (1.3f * static_cast<float>(line) + 1.2f);
+    const float x = -static_cast<float>(GameWindow.width / 2) + 16.0f;
+    const float y = static_cast<float>(GameWindow.height / 2) - pixels * (1.3f * static_cast<float>(line) + 1.2f);
     DrawText(text.c_str(), x, y, kGuideColour, kAlignLeft, size);
 }
 
@@ -98,7 +98,7 @@ uint8_t ArrowFor(uint8_t side) {
 
 // The marker in pixels; DrawGuiQuad takes GUI units.
 void DrawMarker(const ShipMarker& marker, const std::string& distance, float size) {
-    const float scale = GameOptions.guiScale;
+    const float scale = GameWindow.guiScale;
     const uint8_t image = marker.side == kMarkerInView ? kMarkerImage : ArrowFor(marker.side);
     const GuiImage& entry = GuiImages[image];
     DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
@@ -165,7 +165,7 @@ std::string SpeedLine(float blocksPerSecond) {
 void DrawShipGuide(const Player& player) {
     const GuideShip& ship = CopyShip(player.shipIndex);
     if (!ship.known) return;
-    const float size = kGuideTextSize * GameOptions.interfaceFactor;
+    const float size = kGuideTextSize * GameWindow.interfaceFactor;
     int32_t relative[3];
     for (int axis = 0; axis < 3; ++axis) relative[axis] = player.velocity[axis] - ship.velocity[axis];
     const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
@@ -179,9 +179,9 @@ void DrawShipGuide(const Player& player) {
     MultiplyMatrices(Renderer.projection3d, view, projectionView);
     float toCentre[3];
     for (int axis = 0; axis < 3; ++axis) toCentre[axis] = ship.centre[axis] - player.shipPos[axis];
-    const float halfWidth = static_cast<float>(GameOptions.windowWidth / 2);
-    const float halfHeight = static_cast<float>(GameOptions.windowHeight / 2);
-    const float margin = 60.0f * GameOptions.guiScale * GameOptions.interfaceFactor;
+    const float halfWidth = static_cast<float>(GameWindow.width / 2);
+    const float halfHeight = static_cast<float>(GameWindow.height / 2);
+    const float margin = 60.0f * GameWindow.guiScale * GameWindow.interfaceFactor;
     DrawMarker(PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin), DistanceLine(distance),
                size);
 }

@@ -201,7 +201,8 @@ TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
 TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
     Start();
     Picture lit;
-    ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.8; }));
+    ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
+        << lit.AsteroidShare() << " in " << lastShot << "\n" << dir.ReadFile("errors.txt");
     Key("f");
     ASSERT_TRUE(WaitForOption("Flashlight 0"));
     // The caches near the player are rebuilt without the flashlight's light.
@@ -227,7 +228,8 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
     EXPECT_TRUE(WaitForWindowSize("1024x768"));
     EXPECT_TRUE(WaitForOption("FullScreen 0"));
     Picture picture;
-    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }));
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
+        << picture.AsteroidShare() << " in " << lastShot << "\n" << dir.ReadFile("errors.txt");
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
 

@@ -114,8 +114,8 @@ protected:
 
     void Read() {
         glFinish();
-        width = GameOptions.windowWidth;
-        height = GameOptions.windowHeight;
+        width = GameWindow.width;
+        height = GameWindow.height;
         pixels.assign(static_cast<size_t>(width) * height * 4, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -157,7 +157,7 @@ TEST_F(Layer2d, FlatQuadScalesByTheSmallerFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Begin(c.width, c.height);
-        ASSERT_FLOAT_EQ(GameOptions.guiScale, c.scale);
+        ASSERT_FLOAT_EQ(GameWindow.guiScale, c.scale);
         // Entry 65 is flat (85, 85, 85); 200 GUI units wide at (300, -100).
         DrawGuiQuad(kNoWidget, 300, -100, 200, 200, 65, nullptr, 0, kAnchorCentre, 0);
         Read();
@@ -197,7 +197,7 @@ TEST_F(Layer2d, TextAppearsWhereItIsLaidOutAndAnswersItsTravel) {
 
 TEST_F(Layer2d, LabelledWidgetGetsAHitAreaInPointerCoordinates) {
     Begin(1024, 768);
-    GameOptions.guiScale = 1.0f;  // GUI units as pixels, to read the area directly
+    GameWindow.guiScale = 1.0f;  // GUI units as pixels, to read the area directly
     DrawnQuad drawn = {};
     // A toggle (label on its left) at (300, 200).
     DrawGuiQuad(7, 300, 200, 200, 83, 3, "Crosshair", 120, kAnchorCentre, 0, &drawn);
@@ -239,13 +239,13 @@ TEST_F(Layer2d, TheInterfaceScaleGrowsLabelsAndButtons) {
     auto drawAt = [this](float scale) {
         GameOptions.interfaceScale = scale;
         Begin(1024, 768);
-        EXPECT_FLOAT_EQ(GameOptions.interfaceFactor, scale);
+        EXPECT_FLOAT_EQ(GameWindow.interfaceFactor, scale);
         // A plain label (image 22, blue-white text) at (0, 200); a button at (0, -300).
         DrawGuiQuad(kNoWidget, 0, 200, 1, 1, 22, "Quarnel Quarnel", 0, kAnchorCentre, 0);
         DrawnQuad button = {};
         DrawGuiQuad(4, 0, -300, GuiImages[1].width, GuiImages[1].height, 1, "Go", 0, kAnchorCentre, 0, &button);
         Read();
-        const int y = static_cast<int>(200 * GameOptions.guiScale);
+        const int y = static_cast<int>(200 * GameWindow.guiScale);
         const std::vector<int> columns = LitColumns(y - 40, y + 40);
         int rows = 0;
         for (int row = y - 40; row <= y + 40; ++row) {
