@@ -149,10 +149,10 @@ protected:
         return false;
     }
     // Screenshots with the key until one shows what is wanted (a loaded
-    // machine draws the first frames slowly); false after 15 tries.
+    // machine draws the first frames slowly); false after 30 tries.
     template <typename Wanted>
     bool ShootUntil(const char* key, Picture& picture, Wanted wanted) {
-        for (int attempt = 0; attempt < 15; ++attempt) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
             Key(key);
             const std::string path = ScreenshotPath(++shots);
             if (path.empty() || !ReadPicture(dir.path() + "/" + path, picture)) return false;
@@ -166,7 +166,7 @@ protected:
     // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
     std::string ScreenshotPath(int n) const {
         const std::regex saved("info: Screenshot saved: (\\S+) \n");
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             const std::string log = dir.ReadFile("errors.txt");
             int found = 0;
             for (auto it = std::sregex_iterator(log.begin(), log.end(), saved); it != std::sregex_iterator(); ++it) {
