@@ -106,18 +106,22 @@ protected:
         ASSERT_EQ(std::system(line.c_str()), 0) << line;
     }
     void Key(const std::string& keys) const { Send("key", keys); }
-    // A click at window pixels, after the pointer rested there for a frame.
-    // It moves twice: the first move after the pointer was freed from play
-    // can be taken for the release of the capture.
-    void ClickAt(int x, int y) const {
+    // Waits until the game has drawn a frame since now: a screenshot is
+    // taken after the next frame, so its log line says one was drawn. A
+    // screen a click builds has its hit areas only once it was drawn.
+    void WaitForFrame() {
+        Key("Print");
+        ASSERT_FALSE(ScreenshotPath(++shots).empty()) << dir.ReadFile("errors.txt");
+    }
+    // A click at window pixels on the screen drawn last. The pointer moves
+    // twice: the first move after it was freed from play can be taken for
+    // the release of the capture.
+    void ClickAt(int x, int y) {
         Send("mousemove", std::to_string(x + 2) + " " + std::to_string(y + 2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Send("mousemove", std::to_string(x) + " " + std::to_string(y));
-        // Frames come slowly on a loaded machine: the screen a click builds
-        // has its hit areas only once it was drawn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        WaitForFrame();
         Send("click", "1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        WaitForFrame();
     }
     // A widget's centre in window pixels from its place in the 1920 x 1080 layout.
     static int LayoutX(int x) { return kWidth / 2 + x * kWidth / 1920; }
@@ -240,13 +244,18 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
 TEST_F(GameKeys, AKeyReboundOnTheControlsTabWorksAndHoldsAfterARestart) {
     Start();
     Key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    ClickAt(LayoutX(0), LayoutY(200));    // Settings
-    ClickAt(LayoutX(0), LayoutY(450));    // the Controls tab
-    ClickAt(LayoutX(520), LayoutY(240));  // the flashlight's binding, first of the second column
+    WaitForFrame();
+    ClickAt(LayoutX(0), LayoutY(200));  // Settings
+    ClickAt(LayoutX(0), LayoutY(450));  // the Controls tab
+    // The flashlight's binding, first of the second column; the press after
+    // the click binds it, so no frame is waited for by a key in between.
+    Send("mousemove", std::to_string(LayoutX(520) + 2) + " " + std::to_string(LayoutY(240)));
+    Send("mousemove", std::to_string(LayoutX(520)) + " " + std::to_string(LayoutY(240)));
+    WaitForFrame();
+    Send("click", "1");
     Key("k");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    ClickAt(LayoutX(0), LayoutY(-450));   // Done
+    WaitForFrame();
+    ClickAt(LayoutX(0), LayoutY(-450));  // Done
     ASSERT_TRUE(WaitForOption("ToggleFlashlight 75")) << dir.ReadFile("config/text/options");
     Key("k");
     EXPECT_TRUE(WaitForOption("Flashlight 0"));
