@@ -192,7 +192,7 @@ TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
     Start();
     Picture picture;
     EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
-        << picture.AsteroidShare() << "\n" << dir.ReadFile("errors.txt");
+        << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
     const std::string first = lastShot;
     EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
     EXPECT_EQ(picture.width, kWidth);
@@ -206,7 +206,7 @@ TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
     Start();
     Picture lit;
     ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
-        << lit.AsteroidShare() << " in " << lastShot << "\n" << dir.ReadFile("errors.txt");
+        << "asteroid share " << lit.AsteroidShare() << " in " << lastShot;
     Key("f");
     ASSERT_TRUE(WaitForOption("Flashlight 0"));
     // The caches near the player are rebuilt without the flashlight's light.
@@ -233,7 +233,7 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
     EXPECT_TRUE(WaitForOption("FullScreen 0"));
     Picture picture;
     EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.8; }))
-        << picture.AsteroidShare() << " in " << lastShot << "\n" << dir.ReadFile("errors.txt");
+        << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
 
