@@ -88,8 +88,9 @@ protected:
         unsetenv("DISPLAY");
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
-        // A few voxel passes and frames before the first key.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // A few voxel passes, and the window taking keys, before the first key.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        WaitForFrame();
     }
     void Stop() {
         shots = 0;
