@@ -33,9 +33,14 @@ struct WindowMetrics {
     Relaxed<uint16_t> desktopWidth{1024};  // the desktop mode, found when opening full screen
     Relaxed<uint16_t> desktopHeight{768};
     Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
+    Relaxed<float> pixelsPerUnit{1.0f};    // framebuffer pixels per unit of the window's size
     Relaxed<float> contentScale{1.0f};     // the monitor's content scale (1 on a plain screen)
     Relaxed<float> interfaceFactor{1.0f};  // InterfaceScale in effect: text and buttons grow by it
 };
+
+// The smallest window the game lays itself out for.
+constexpr int SmallestWindowWidth = 640;
+constexpr int SmallestWindowHeight = 480;
 
 extern WindowMetrics GameWindow;
 
@@ -50,8 +55,10 @@ extern Relaxed<uint8_t> ProjectionRefreshRequest;
 // buffers, skybox, the free-voxel list. Main thread, once, before any GL use.
 bool InitGraphics();
 
-// Clamps to at least 640 x 480, updates the GUI scales, the window size,
-// the viewport and both projection matrices.
+// The window's new size in its own units (the pointer's): keeps it as the
+// window size and ScreenWidth/ScreenHeight, and sets the viewport, both
+// projections and the GUI scales from the framebuffer's size in pixels. A
+// size of 0 (an iconified window) changes nothing.
 void OnWindowResize(int width, int height);
 
 // How much interface text and buttons grow over the fitted layout: the

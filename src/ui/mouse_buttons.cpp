@@ -58,7 +58,10 @@ void PlaceAimed(const Player& player, Ship& ship) {
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
+    Block removed{};
+    GetBlock(ship, cell[0], cell[1], cell[2], removed);
     if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+        PlayRemoveSound(removed.Material);
         RefreshAim();
         AdvanceTutorialOn(TutorialAwaitRemoval);
     } else {
@@ -94,6 +97,7 @@ void PressInPlay(int button) {
 void PressInMenu(int button) {
     if (button != 0 && button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
+    UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         answer = MenuClick(GamePlayer);

@@ -52,7 +52,7 @@ TEST_F(ControlsTabTest, AClickThenAKeyBindsItAndTheOptionsFileKeepsIt) {
     const int forward = ActionOf(&Options::keyMoveForward);
     Click(BindingOf(forward));
     EXPECT_EQ(RebindingAction(), forward);
-    EXPECT_EQ(At(BindingOf(forward)).label, std::string(InterfaceText(113)));
+    EXPECT_EQ(At(BindingOf(forward)).label, std::string(InterfaceText(TextPressKey)));
     OnKey('I', 1);
     EXPECT_EQ(GameOptions.keyMoveForward, 'I');
     EXPECT_EQ(RebindingAction(), kNoAction);
@@ -85,11 +85,11 @@ TEST_F(ControlsTabTest, ConflictsAreShownAndResetBringsTheDefaults) {
     OnKey(' ', 1);
     EXPECT_TRUE(ActionConflicts(use));
     EXPECT_TRUE(ActionConflicts(stop));
-    const std::string twice = std::string("Space - ") + InterfaceText(114);
+    const std::string twice = std::string("Space - ") + InterfaceText(TextUsedTwice);
     EXPECT_EQ(At(BindingOf(use)).label, twice);
     EXPECT_EQ(At(BindingOf(stop)).label, twice);
 
-    Click(FindText(115));
+    Click(FindText(TextResetControls));
     for (int action = 0; action < kActionCount; ++action) {
         EXPECT_EQ(ActionCode(action), DefaultActionCode(action)) << kControlOptions[action].key;
         EXPECT_FALSE(ActionConflicts(action)) << kControlOptions[action].key;
