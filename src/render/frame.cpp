@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "player/player.h"
+#include "render/face_pass.h"
 #include "render/gpu_buffers.h"
 #include "render/skybox.h"
 #include "render/window.h"
@@ -26,12 +27,17 @@ void DrawSky(const Player& player) {
     DrawSkybox();
 }
 
-void DrawVoxels(const Player& player, int32_t drawnCount) {
+// The faces of the player's ship first, then the voxels as cubes: the
+// other blocks, other ships, particles and the translucent voxels last, in
+// the order the pass put them.
+void DrawVoxels(const Player& player, const VoxelList& list) {
+    const int32_t drawnCount = list.drawnCount;
     glActiveTexture(GL_TEXTURE0);
     float view[16];
     float projectionView[16];
     ViewMatrix(player.pitch, player.yaw, view);
     MultiplyMatrices(Renderer.projection3d, view, projectionView);
+    DrawFaces(projectionView, player.shipPos, list.drawnQuads);
     glBindVertexArray(Gpu.vertexArray3d);
     glUseProgram(Gpu.program3d);
     glUniformMatrix4fv(Gpu.projectionModelUniform, 1, GL_FALSE, projectionView);
@@ -67,6 +73,7 @@ bool GpuLink(VoxelList& list) {
     glActiveTexture(GL_TEXTURE1);
     glBindBuffer(GL_TEXTURE_BUFFER, Gpu.colourBuffer);
     glBufferSubData(GL_TEXTURE_BUFFER, 0, floats, list.publishedBytes);
+    list.drawnQuads = UploadFaces(list.publishedFaces);
     GlCheckpoint("PostLink");
     list.uploaded = 1;
     return true;
@@ -76,7 +83,7 @@ void DrawFrame(const Player& player, const VoxelList& list) {
     GlCheckpoint("PreRender");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSky(player);
-    DrawVoxels(player, list.drawnCount);
+    DrawVoxels(player, list);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glFrontFace(GL_CCW);

@@ -11,6 +11,7 @@
 #include "core/free_voxels.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "render/face_pass.h"
 #include "render/shaders.h"
 #include "render/skybox.h"
 #include "render/window.h"
@@ -101,6 +102,7 @@ bool InitGlResources() {
     SetHints();
     if (!InitShaders()) return LogError("Unable to initialize 3D shaders");
     GlCheckpoint("PostInit3dShaders");
+    if (!InitFacePass()) return LogError("Unable to initialize 3D shaders");
     if (!Init2DShaders()) return LogError("Unable to initialize 2D shaders");
     GlCheckpoint("PostInit2dShaders");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &Renderer.maxTextureSize);

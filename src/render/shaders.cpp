@@ -30,21 +30,6 @@ void LogInfoLog(GLuint object, bool isProgram) {
     LogError(log.data());
 }
 
-GLuint CreateVertexArray() {
-    if (!glGenVertexArrays) return 0;
-    GLuint array = 0;
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    return array;
-}
-
-bool MakeProgram(const char* vertexPath, const char* fragmentPath, uint32_t* program) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath);
-    *program = LinkProgram(vertex, fragment);
-    return *program != 0;
-}
-
 void PointCubeAttribute() {
     const GLint attribute = glGetAttribLocation(Gpu.program3d, "CubeVertices");
     glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -90,6 +75,21 @@ void CreateCube() {
 }
 
 }  // namespace
+
+uint32_t CreateVertexArray() {
+    if (!glGenVertexArrays) return 0;
+    GLuint array = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    return array;
+}
+
+bool MakeProgram(const char* vertexPath, const char* fragmentPath, uint32_t* program) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath);
+    *program = LinkProgram(vertex, fragment);
+    return *program != 0;
+}
 
 bool ReadShaderFile(const char* path, std::string* text) {
     text->clear();

@@ -183,6 +183,7 @@ int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Pla
     if (Walkable(block, build)) WalkModel(build, Lists);
     if (!build.preview) MergeLevels(build, Lists, graphic.LitColour);
     StoreLists(graphic, !build.preview);
+    if (!build.preview) BuildFaces(build, Lists, *graphic.Mesh);
     BuildFrames(block, ship, x, y, z, snapshot, graphic, firstFrame, frameNumber,
                 build.preview ? build.previewAlpha : 0);
     return 1;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "core/error_log.h"
 #include "core/locks.h"
@@ -37,6 +38,7 @@ void PublishVoxelList(VoxelList* list) {
     std::lock_guard<std::mutex> hold(GpuLinkLock);
     list->publishedFloats = floats;
     list->publishedBytes = bytes;
+    std::swap(list->producedFaces, list->publishedFaces);
     list->uploaded = 0;
     list->publishedCount = list->producedCount;
 }

@@ -11,6 +11,7 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "voxel/block_cache.h"
+#include "voxel/face_emit.h"
 #include "voxel/frustum.h"
 #include "voxel/other_ships.h"
 #include "voxel/voxel_emit.h"
@@ -20,6 +21,7 @@
 GraphicBlock PreviewBlock;
 Block PreviewRecord;
 PassStats LastPassStats;
+OpaqueDrawing PassDrawing = OpaqueDrawing::Faces;
 
 namespace {
 
@@ -104,6 +106,16 @@ void RebuildIfDue(Budget& budget, const VisibleEntry& entry) {
     ++budget.rebuilt;
 }
 
+// One opaque level of a block, as faces or as voxels.
+bool EmitOpaque(Budget& budget, GraphicBlock* graphic, int level) {
+    if (PassDrawing == OpaqueDrawing::Faces) {
+        return EmitFaces(graphic, budget.list, level, budget.snapshot.shipPos);
+    }
+    if (level == FaceFine) return EmitFine(graphic, budget.list);
+    if (level == FaceMedium) return EmitMedium(graphic, budget.list);
+    return EmitCoarse(graphic, budget.list);
+}
+
 void WholeBlock(Budget& budget, const VisibleEntry& entry) {
     EmitWholeBlock(entry.graphic, budget.list, *entry.block, budget.ship);
     budget.used += 1;
@@ -114,7 +126,7 @@ void StageFine(Budget& budget, int64_t limit) {
         Prefetch(budget.list, budget.at, MeshFineOpaque);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
-        if (EmitFine(entry.graphic, budget.list)) {
+        if (EmitOpaque(budget, entry.graphic, FaceFine)) {
             budget.used += entry.graphic->MeshCount[MeshFineOpaque] +
                            budget.translucentWeight * entry.graphic->MeshCount[MeshFineTranslucent];
         } else {
@@ -130,9 +142,9 @@ void StageMedium(Budget& budget, int64_t limit) {
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
         if (GetVisibility(*graphic) == MaybeVisible) {
-            if (EmitCoarse(graphic, budget.list)) budget.used += graphic->MeshCount[MeshCoarse];
+            if (EmitOpaque(budget, graphic, FaceCoarse)) budget.used += graphic->MeshCount[MeshCoarse];
             else WholeBlock(budget, entry);
-        } else if (EmitMedium(graphic, budget.list)) {
+        } else if (EmitOpaque(budget, graphic, FaceMedium)) {
             budget.used += graphic->MeshCount[MeshMedium];
         } else {
             WholeBlock(budget, entry);
@@ -146,7 +158,7 @@ void StageCoarse(Budget& budget, int64_t limit) {
         const VisibleEntry& entry = budget.list.visible[budget.at++];
         RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
-        if (GetVisibility(*graphic) != MaybeVisible && EmitCoarse(graphic, budget.list)) {
+        if (GetVisibility(*graphic) != MaybeVisible && EmitOpaque(budget, graphic, FaceCoarse)) {
             budget.used += graphic->MeshCount[MeshCoarse];
         } else {
             WholeBlock(budget, entry);
@@ -305,6 +317,7 @@ void EmitTranslucent(VoxelList& list, const Player& snapshot, int n) {
 void RunBlockPass(VoxelList& list, const Player& snapshot) {
     ResizeProduction(&list);
     list.producedCount = 0;
+    list.producedFaces.Clear();
     LastPassStats = PassStats{};
     ComputeFrustumPlanes(snapshot);
     Ship* own = snapshot.shipIndex < WorldShips.Count ? &WorldShips.Ships[snapshot.shipIndex] : nullptr;

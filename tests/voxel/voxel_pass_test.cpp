@@ -6,9 +6,20 @@
 
 namespace {
 
-// The viewer stands at (100.5, 100.5, 120.5) looking along -z.
+// The viewer stands at (100.5, 100.5, 120.5) looking along -z. The budget
+// is the same whether the opaque levels become faces or cubes; counted in
+// cubes, every voxel it spends shows in the list.
 class VoxelPassTest : public VoxelTest {
 protected:
+    void SetUp() override {
+        VoxelTest::SetUp();
+        PassDrawing = OpaqueDrawing::Voxels;
+    }
+    void TearDown() override {
+        PassDrawing = OpaqueDrawing::Faces;
+        VoxelTest::TearDown();
+    }
+
     // Three cubes straight ahead, far enough apart to show all their faces.
     void PlaceRow() {
         for (int z : {110, 105, 100}) Place(MakeBlock(kCube), 100, 100, z);
