@@ -39,7 +39,7 @@ void SetGlobalState() {
     glShadeModel(GL_FLAT);
     GlCheckpoint("Opengl misc settings");
     // GL starts with multisampling on; without samples it stays off.
-    if (GameOptions.antiAliasing != 0) {
+    if (Renderer.samples != 0) {
         glEnable(GL_MULTISAMPLE);
     } else {
         glDisable(GL_MULTISAMPLE);

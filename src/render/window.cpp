@@ -8,6 +8,8 @@
 #include <GLFW/glfw3.h>
 #include <GL/glu.h>
 
+#include <cstring>
+
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
@@ -43,9 +45,45 @@ void IconifyCallback(GLFWwindow*, int iconified) {
     windowIconified = iconified == GLFW_TRUE ? 1 : 0;
 }
 
-void SetWindowHints() {
+// Whether the renderer names a software rasteriser, which pays for every
+// sample of every pixel on the processor.
+bool SoftwareRenderer(const char* renderer) {
+    if (renderer == nullptr) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(renderer, name) != nullptr) return true;
+    }
+    return false;
+}
+
+// The renderer's name, from a small hidden window opened and closed again
+// before the game's own window exists.
+bool ProbeSoftwareRenderer() {
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_SAMPLES, GameOptions.antiAliasing);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "Quarnel", nullptr, nullptr);
+    if (!probe) return false;
+    glfwMakeContextCurrent(probe);
+    const bool software = SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return software;
+}
+
+// Samples for the window: AntiAliasing, except that a software renderer
+// skips the default two (a clear alone costs it several times as much);
+// four and more are honoured everywhere.
+int WindowSamples() {
+    const int wanted = GameOptions.antiAliasing;
+    if (wanted == 0 || wanted >= 4 || !ProbeSoftwareRenderer()) return wanted;
+    LogInfoInt("Software renderer: no multisampling below 4 samples, AntiAliasing", wanted);
+    return 0;
+}
+
+void SetWindowHints(int samples) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_RED_BITS, 8);
@@ -117,8 +155,9 @@ void InitEntryPoints(GLFWwindow* window) {
 
 bool InitGraphics() {
     if (glfwInit() != GLFW_TRUE) return LogError("Failed to Initialize glfw");
-    SetWindowHints();
     Renderer = RenderState{};
+    Renderer.samples = WindowSamples();
+    SetWindowHints(Renderer.samples);
     Renderer.compatibilityMode = GameOptions.mesaGpu == 0;
     GLFWwindow* window = OpenWindow();
     if (!window) return LogError("Absolutely unable to get an appropriate window. Sorry.");
