@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "player/player.h"
 #include "render/face_pass.h"
 #include "render/gpu_buffers.h"
@@ -13,6 +16,9 @@
 namespace {
 
 OverlayDrawer frameOverlay = nullptr;
+std::atomic<bool> redrawRequested{true};
+Player lastDrawnView{};
+double lastDrawnTime = -1.0e9;
 
 void DrawSky(const Player& player) {
     if (!Renderer.compatibilityMode) {
@@ -76,6 +82,7 @@ bool GpuLink(VoxelList& list) {
     list.drawnQuads = UploadFaces(list.publishedFaces);
     GlCheckpoint("PostLink");
     list.uploaded = 1;
+    RequestRedraw();
     return true;
 }
 
@@ -91,6 +98,20 @@ void DrawFrame(const Player& player, const VoxelList& list) {
     glUseProgram(Gpu.program2d);
     if (frameOverlay) frameOverlay(player);
     GlCheckpoint("Post2DRender");
+}
+
+void RequestRedraw() {
+    redrawRequested = true;
+}
+
+bool FrameDue(const Player& view, double now) {
+    const bool requested = redrawRequested.exchange(false);
+    // The record is copied whole, so comparing its bytes tells any change.
+    const bool changed = std::memcmp(&view, &lastDrawnView, sizeof(Player)) != 0;
+    if (!requested && !changed && now - lastDrawnTime < kIdleFramePeriod) return false;
+    std::memcpy(static_cast<void*>(&lastDrawnView), &view, sizeof(Player));
+    lastDrawnTime = now;
+    return true;
 }
 
 void SetFrameOverlay(OverlayDrawer drawer) {

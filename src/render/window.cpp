@@ -13,6 +13,7 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
+#include "render/frame.h"
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
 
@@ -35,14 +36,17 @@ void CloseCallback(GLFWwindow* window) {
 
 void SizeCallback(GLFWwindow*, int width, int height) {
     OnWindowResize(width, height);
+    RequestRedraw();
 }
 
 void FocusCallback(GLFWwindow*, int focused) {
     windowFocused = focused == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
 void IconifyCallback(GLFWwindow*, int iconified) {
     windowIconified = iconified == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
 // Whether the renderer names a software rasteriser, which pays for every
@@ -79,6 +83,35 @@ int WindowSamples() {
     if (wanted == 0 || wanted >= 4 || !ProbeSoftwareRenderer()) return wanted;
     LogInfoInt("Software renderer: no multisampling below 4 samples, AntiAliasing", wanted);
     return 0;
+}
+
+// Pointer, wheel and typed characters reach the game's own handlers, set by
+// the interface; each also asks for a new frame, so these watchers sit in
+// front of whichever handlers are there when events are first polled.
+GLFWcursorposfun cursorHandler = nullptr;
+GLFWscrollfun scrollHandler = nullptr;
+GLFWcharfun charHandler = nullptr;
+bool watching = false;
+
+void CursorWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (cursorHandler) cursorHandler(window, x, y);
+}
+void ScrollWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (scrollHandler) scrollHandler(window, x, y);
+}
+void CharWatch(GLFWwindow* window, unsigned int codepoint) {
+    RequestRedraw();
+    if (charHandler) charHandler(window, codepoint);
+}
+
+void WatchInputEvents(GLFWwindow* window) {
+    if (watching) return;
+    watching = true;
+    cursorHandler = glfwSetCursorPosCallback(window, CursorWatch);
+    scrollHandler = glfwSetScrollCallback(window, ScrollWatch);
+    charHandler = glfwSetCharCallback(window, CharWatch);
 }
 
 void SetWindowHints(int samples) {
@@ -156,6 +189,7 @@ void InitEntryPoints(GLFWwindow* window) {
 bool InitGraphics() {
     if (glfwInit() != GLFW_TRUE) return LogError("Failed to Initialize glfw");
     Renderer = RenderState{};
+    watching = false;
     Renderer.samples = WindowSamples();
     SetWindowHints(Renderer.samples);
     Renderer.compatibilityMode = GameOptions.mesaGpu == 0;
@@ -227,6 +261,12 @@ bool WindowIsIconified() {
 void PresentFrame() {
     if (!Renderer.window) return;
     glfwSwapBuffers(Renderer.window);
+    PollWindowEvents();
+}
+
+void PollWindowEvents() {
+    if (!Renderer.window) return;
+    WatchInputEvents(Renderer.window);
     const uint8_t wanted = mouseCaptureWanted;
     if (wanted != mouseCaptureApplied) {
         glfwSetInputMode(Renderer.window, GLFW_CURSOR, wanted ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);

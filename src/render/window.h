@@ -73,3 +73,6 @@ bool WindowIsIconified();
 // Shows the frame just drawn, then lets the window library run the input and
 // window handlers (on this thread, before this returns). Main thread.
 void PresentFrame();
+
+// The same without showing a new frame, for a render step that draws none.
+void PollWindowEvents();

@@ -1,6 +1,7 @@
 #include "voxel/voxel_list.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -30,7 +31,27 @@ void InitVoxelList(VoxelList* list) {
     list->publishedBytes = static_cast<uint8_t*>(std::calloc(capacity, 1));
 }
 
+namespace {
+
+// Whether the pass made exactly the list already published: handing it over
+// again would only make the renderer draw the same picture once more.
+bool SameAsPublished(const VoxelList& list) {
+    const size_t floats = static_cast<size_t>(list.producedCount);
+    return list.producedCount == list.publishedCount &&
+           std::memcmp(list.producedFloats, list.publishedFloats, floats * sizeof(float)) == 0 &&
+           std::memcmp(list.producedBytes, list.publishedBytes, floats) == 0 &&
+           list.producedFaces.vertices.size() == list.publishedFaces.vertices.size() &&
+           list.producedFaces.texels.size() == list.publishedFaces.texels.size() &&
+           std::memcmp(list.producedFaces.vertices.data(), list.publishedFaces.vertices.data(),
+                       list.producedFaces.vertices.size() * sizeof(FaceVertex)) == 0 &&
+           std::memcmp(list.producedFaces.texels.data(), list.publishedFaces.texels.data(),
+                       list.producedFaces.texels.size() * sizeof(CacheColour)) == 0;
+}
+
+}  // namespace
+
 void PublishVoxelList(VoxelList* list) {
+    if (SameAsPublished(*list)) return;
     float* floats = list->producedFloats;
     uint8_t* bytes = list->producedBytes;
     list->producedFloats = list->publishedFloats;

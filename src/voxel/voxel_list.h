@@ -90,6 +90,7 @@ void InitVoxelList(VoxelList* list);
 
 // The pass's single exit: makes the production pair the published pair under
 // GpuLinkLock and takes the old published pair as the next production pair.
+// A list the same as the published one is not handed over again.
 void PublishVoxelList(VoxelList* list);
 
 // Reallocates both production arrays to GameOptions.voxelCapacity.

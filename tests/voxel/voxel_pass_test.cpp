@@ -168,9 +168,26 @@ TEST_F(VoxelPassTest, PassHandsTheListOverAndKeepsBothPairs) {
     EXPECT_EQ(GameVoxelList.uploaded, 0);
     EXPECT_GT(GameVoxelList.publishedCount, 0);
     GameVoxelList.uploaded = 1;
+    Place(MakeBlock(kCube), 100, 100, 95);  // a new list, not the same again
     RunBlockPass(GameVoxelList, player);
     EXPECT_EQ(GameVoxelList.producedFloats, first);
     EXPECT_EQ(GameVoxelList.uploaded, 0);
+}
+
+TEST_F(VoxelPassTest, AnUnchangedListIsNotHandedOverAgain) {
+    PassDrawing = OpaqueDrawing::Faces;
+    PlaceRow();
+    RunBlockPass(GameVoxelList, player);
+    const std::vector<FaceVertex> first = GameVoxelList.publishedFaces.vertices;
+    ASSERT_FALSE(first.empty());
+    GameVoxelList.uploaded = 1;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(GameVoxelList.uploaded, 1);
+    // A removed block is a changed list.
+    RemoveBlockLocked(Own(), 100, 100, 105);
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(GameVoxelList.uploaded, 0);
+    EXPECT_LT(GameVoxelList.publishedFaces.vertices.size(), first.size());
 }
 
 TEST_F(VoxelPassTest, GlassIsDrawnLastAndSortedNearestFirst) {
