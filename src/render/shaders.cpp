@@ -190,6 +190,7 @@ bool Init2DShaders() {
     Gpu.vertexArray2d = CreateVertexArray();
     if (Gpu.vertexArray2d == 0) return LogError("Glew failed to find VAO support. Please contact Brennick.");
     glActiveTexture(GL_TEXTURE0);
+    Gpu.quadTintUniform = glGetUniformLocation(Gpu.program2d, "QuadTint");
     const GLint attribute = glGetAttribLocation(Gpu.program2d, "SquareVertices");
     glVertexAttribPointer(static_cast<GLuint>(attribute), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(static_cast<GLuint>(attribute));
