@@ -32,6 +32,10 @@ constexpr int kVisibleStep = 4096;
 enum class OpaqueDrawing : uint8_t { Faces, Voxels };
 extern OpaqueDrawing PassDrawing;
 
+// Seconds a pass may go on rebuilding caches once it has rebuilt the
+// CachePerFrame minimum; the rebuilds are shared among the cache builders.
+extern double RebuildSeconds;
+
 // Counts of the last pass, for the tools and the benchmarks.
 struct PassStats {
     int visible;          // entries of the visible list, the preview included

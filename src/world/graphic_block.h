@@ -70,13 +70,15 @@ struct FaceMesh {
     CacheColour* Texels;
 };
 
-// The cache arrays of the four levels, index for index, and the faces of
-// the three opaque ones. The record is made with new, the arrays with
+// The cache arrays of the four levels, index for index (MeshCount gives
+// their voxels), and the faces of the three opaque ones. The record is made with new, the arrays with
 // new[]; FreeMeshCaches releases them all.
 struct MeshCache {
     CacheVoxel* Voxels[MeshLevelCount];
     CacheColour* Colours[MeshLevelCount];
     FaceMesh Faces[FaceLevelCount];
+    bool CubesKept;  // the opaque levels' arrays hold their voxels; else
+                     // only the faces do, and the arrays are empty
 };
 
 // Visibility classes (GfxFlags bits 0-1).

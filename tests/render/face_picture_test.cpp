@@ -49,6 +49,7 @@ class FacePicture : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadRealContentOnce();
+        KeepCubeLists = true;  // every scene is drawn both ways
         dir.LinkRealConfig();
         ErrorLogInit();
         GameOptions = Options{};
@@ -69,6 +70,7 @@ protected:
     }
     void TearDown() override {
         PassDrawing = OpaqueDrawing::Faces;
+        KeepCubeLists = false;
         FreeMeshCaches(PreviewBlock);
     }
 

@@ -5,6 +5,7 @@
 
 #include "voxel/block_cache.h"
 #include "voxel/face_emit.h"
+#include "voxel/voxel_emit.h"
 #include "voxel_fixture.h"
 
 namespace {
@@ -101,6 +102,25 @@ TEST_F(BlockFacesTest, OnlyTheSidesFacingTheViewerAreEmitted) {
             EXPECT_TRUE(FacesViewer(v.direction, corner, c.viewer));
         }
     }
+}
+
+TEST_F(BlockFacesTest, WithoutCubeListsTheOpaqueLevelsKeepOnlyTheirCounts) {
+    KeepCubeLists = false;
+    GraphicBlock& graphic = Build(MakeBlock(kGlassCore));
+    ASSERT_TRUE(HasMeshCaches(graphic));
+    EXPECT_FALSE(graphic.Mesh->CubesKept);
+    EXPECT_EQ(graphic.MeshCount[MeshFineOpaque], 1);
+    EXPECT_EQ(graphic.Mesh->Voxels[MeshFineOpaque][0].ModelIndex, 0);  // the end record only
+    // Glass stays drawn voxel by voxel, so its list is kept whole: the
+    // surface and the six voxels that touch the opaque one.
+    EXPECT_EQ(graphic.MeshCount[MeshFineTranslucent], 4096 - 14 * 14 * 14 + 6);
+    EXPECT_NE(graphic.Mesh->Voxels[MeshFineTranslucent][graphic.MeshCount[MeshFineTranslucent] - 1].ModelIndex, 0);
+    // The opaque voxel's six sides face glass, which hides nothing.
+    EXPECT_EQ(graphic.Mesh->Faces[FaceFine].QuadStart[FaceDirectionCount], 6);
+    // Drawn as cubes, such a cache shows nothing of its opaque levels.
+    GameVoxelList.producedCount = 0;
+    EXPECT_TRUE(EmitFine(&graphic, GameVoxelList));
+    EXPECT_EQ(GameVoxelList.producedCount, 0);
 }
 
 TEST_F(BlockFacesTest, ABlockWithoutCachesHasNoFacesToEmit) {

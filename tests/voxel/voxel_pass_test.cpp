@@ -11,14 +11,19 @@ namespace {
 // cubes, every voxel it spends shows in the list.
 class VoxelPassTest : public VoxelTest {
 protected:
+    // CachePerFrame alone limits the rebuilds here, whatever the time.
     void SetUp() override {
         VoxelTest::SetUp();
         PassDrawing = OpaqueDrawing::Voxels;
+        rebuildSeconds = RebuildSeconds;
+        RebuildSeconds = 0.0;
     }
     void TearDown() override {
         PassDrawing = OpaqueDrawing::Faces;
+        RebuildSeconds = rebuildSeconds;
         VoxelTest::TearDown();
     }
+    double rebuildSeconds = 0.0;
 
     // Three cubes straight ahead, far enough apart to show all their faces.
     void PlaceRow() {
@@ -172,6 +177,15 @@ TEST_F(VoxelPassTest, PassHandsTheListOverAndKeepsBothPairs) {
     RunBlockPass(GameVoxelList, player);
     EXPECT_EQ(GameVoxelList.producedFloats, first);
     EXPECT_EQ(GameVoxelList.uploaded, 0);
+}
+
+TEST_F(VoxelPassTest, RebuildsGoOnPastTheMinimumWhileTheTimeLasts) {
+    for (int z = 60; z <= 110; z += 2) Place(MakeBlock(kCube), 100, 100, z);
+    GameOptions.cachePerFrame = 1;
+    RebuildSeconds = 10.0;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(LastPassStats.rebuilt, LastPassStats.visible);
+    for (int i = 0; i < GameVoxelList.visibleCount; ++i) EXPECT_TRUE(HasMeshCaches(*GameVoxelList.visible[i].graphic));
 }
 
 TEST_F(VoxelPassTest, AnUnchangedListIsNotHandedOverAgain) {
