@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ protected:
     Ship& Own() { return WorldShips.Ships[0]; }
 
     void Place(uint16_t componentCode, uint16_t materialCode, int x, int y, int z, uint8_t facing = 3) {
+        if (skipped == std::vector<int>{x, y, z}) return;
         ASSERT_EQ(PlaceBlockAt(Own(), MakeBlock(ComponentRowOf(componentCode), MaterialRowOf(materialCode), facing),
                                x, y, z),
                   1);
@@ -141,6 +143,7 @@ protected:
 
     TempDir dir;
     Player viewer{};
+    std::vector<int> skipped;  // a cell the scene leaves empty
 };
 
 // Pixels whose colour differs by more than a rounding step in any channel.
@@ -184,6 +187,71 @@ TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {
     }
     EXPECT_LT(differing, kWidth * kHeight / 500);
     EXPECT_TRUE(GlCheckpoint("after the pictures"));
+}
+
+TEST_F(FacePicture, AChangedBlockIsDrawnChangedInTheNextFrame) {
+    BuildScene();
+    const std::vector<uint8_t> before = Picture();
+    // The cube beside the riveted block becomes copper.
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 97, 100, 100));
+    Place(2, 4, 97, 100, 100);
+    SetCoordinates(Own());
+    const std::vector<uint8_t> changed = Picture();
+    EXPECT_GT(DifferingPixels(before, changed), 2000);
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 97, 100, 100));
+    Place(2, 1, 97, 100, 100);
+    SetCoordinates(Own());
+    EXPECT_LT(DifferingPixels(before, Picture()), 50);
+}
+
+TEST_F(FacePicture, ARemovedBlockDisappears) {
+    BuildScene();
+    const std::vector<uint8_t> before = Picture();
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 99, 100, 100));
+    const std::vector<uint8_t> removed = Picture();
+    EXPECT_GT(DifferingPixels(before, removed), 2000);
+    // The same scene built without that block.
+    ASSERT_TRUE(StartShipList());
+    skipped = {99, 100, 100};
+    BuildScene();
+    EXPECT_LT(DifferingPixels(removed, Picture()), 50);
+}
+
+TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
+    BuildScene();
+    for (uint32_t budget : {3000u, 20000u, 200000u}) {
+        SCOPED_TRACE(budget);
+        GameOptions.maxVoxels = budget;
+        const std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
+        const std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
+        EXPECT_LT(DifferingPixels(cubes, faces), kWidth * kHeight / 500);
+        // No face twice, and no block both as faces and as one whole voxel.
+        const std::vector<FaceVertex>& corners = GameVoxelList.publishedFaces.vertices;
+        std::set<std::vector<float>> quads;
+        std::set<std::vector<int>> faced;
+        for (size_t q = 0; q + 3 < corners.size(); q += 4) {
+            std::vector<float> key;
+            float centre[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                key.insert(key.end(), {corners[q + k].x, corners[q + k].y, corners[q + k].z});
+                centre[0] += corners[q + k].x / 4;
+                centre[1] += corners[q + k].y / 4;
+                centre[2] += corners[q + k].z / 4;
+            }
+            EXPECT_TRUE(quads.insert(key).second);
+            // Half a sub-voxel back into the block the face belongs to.
+            const int d = corners[q].direction;
+            centre[d / 2] += d % 2 == 0 ? -1.0f / 32 : 1.0f / 32;
+            faced.insert({static_cast<int>(centre[0]), static_cast<int>(centre[1]), static_cast<int>(centre[2])});
+        }
+        const float* floats = GameVoxelList.publishedFloats;
+        for (int v = 0; v < GameVoxelList.publishedCount / 4; ++v) {
+            if (floats[4 * v + 3] != 15.875f) continue;
+            const std::vector<int> cell = {static_cast<int>(floats[4 * v]), static_cast<int>(floats[4 * v + 1]),
+                                           static_cast<int>(floats[4 * v + 2])};
+            EXPECT_EQ(faced.count(cell), 0u);
+        }
+    }
 }
 
 TEST_F(FacePicture, TheStartAsteroidLooksTheSame) {
