@@ -58,7 +58,7 @@ double Render() {
     }
     frameWaiting = false;
     const double drawStart = GameTime();
-    ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
+    ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
     RefreshAim();  // the aimed block and the placement cell for this frame
@@ -72,7 +72,7 @@ double Render() {
     DrawFrame(view, GameVoxelList);
     frameWaiting = true;
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
-    ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
+    ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;
 }
 
@@ -109,7 +109,7 @@ double Save() {
 
 double OPS() {
     AgeFreeVoxels();
-    GameOptions.framesPerSecond = FrameCounter.exchange(0);
+    FramesPerSecond = FrameCounter.exchange(0);
     return 1.0;
 }
 
@@ -200,9 +200,9 @@ ThreadingSystem DualCoreSystem() {
 }
 
 int StartQuadCoreThreading() {
-    return RunThreadingSystem(QuadCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling);
 }
 
 int StartDualCoreThreading() {
-    return RunThreadingSystem(DualCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(DualCoreSystem(), GameClock(), StepProfiling);
 }

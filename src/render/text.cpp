@@ -143,7 +143,7 @@ GlyphAtlas* BuildAtlas(FT_Face face, int pixels) {
 // size is too small to draw.
 const GlyphAtlas* AtlasFor(uint32_t colour, float size) {
     FT_Face face = UsesTerminalFace(colour) ? Fonts.terminalFace : Fonts.mainFace;
-    const int pixels = TextPixelSize(size, GameOptions.guiScale);
+    const int pixels = TextPixelSize(size, GameWindow.guiScale);
     if (face == nullptr || pixels < 1) return nullptr;
     if (atlasWindow != Renderer.window) {
         Atlases.clear();
