@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -88,7 +90,6 @@ bool BuildHull(SceneId id) {
 bool BuildAsteroid() {
     if (!StartShipList()) return false;
     InitPlayer(Current.viewer);
-    GameOptions.rockComponentIndex = static_cast<uint16_t>(ComponentByCode(215));
     const int64_t* solar = Current.viewer.solarPos;
     const int64_t centre[3] = {solar[0], solar[1], solar[2] - 60000};
     Ship& ship = WorldShips.Ships[0];
@@ -241,6 +242,25 @@ void BM_CacheBuild(benchmark::State& state) {
 BENCHMARK(BM_CacheBuild)->Arg(1)->Arg(2)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// --save-ships=DIR writes both hulls as ship files into DIR, to load them in
+// the game (as saves/Default.sts) and count its frames there.
+bool SaveShips(const std::string& folder) {
+    const SceneRows rows;
+    if (!rows.Complete()) return false;
+    bool saved = true;
+    for (SceneId id : {kSmallHull, kReferenceHull}) {
+        Ship built{};
+        InitShip(built);
+        if (!CreateRoot(built)) return false;
+        const int blocks = id == kSmallHull ? BuildSmallHull(built, rows) : BuildReferenceHull(built, rows);
+        const std::string path = folder + "/hull" + std::to_string(blocks) + ".sts";
+        saved = SaveShipFile(built, path.c_str()) && saved;
+        std::printf("%s: %d blocks\n", path.c_str(), blocks);
+        FreeShip(built);
+    }
+    return saved;
+}
+
 // The game reads config/ from its working directory: run in a fresh one
 // that links the source tree's, removed again at the end.
 std::filesystem::path EnterWorkingDirectory() {
@@ -256,6 +276,13 @@ std::filesystem::path EnterWorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string flag = "--save-ships=";
+    std::string shipFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
+            shipFolder = std::filesystem::absolute(argv[i] + flag.size()).string();
+        }
+    }
     const std::filesystem::path directory = EnterWorkingDirectory();
     if (directory.empty()) return 1;
     ErrorLogInit();
@@ -263,7 +290,9 @@ int main(int argc, char** argv) {
     GameOptions.screenWidth = kWidth;
     GameOptions.screenHeight = kHeight;
     const bool opened = InitGraphics() && LoadMaterialTable() != 0 && LoadComponentTable() != 0;
-    if (opened) {
+    if (opened && !shipFolder.empty()) {
+        SaveShips(shipFolder);
+    } else if (opened) {
         KeepCubeLists = true;  // every scene is drawn both ways
         VoxelListLimit = VoxelBufferCapacity();
         InitFreeVoxels();

@@ -106,7 +106,6 @@ protected:
         InitPlayer(viewer);
         viewer.aimFlags[0] = PreviewSuppressedBit;
         const int64_t centre[3] = {viewer.solarPos[0], viewer.solarPos[1], viewer.solarPos[2] - 60000};
-        GameOptions.rockComponentIndex = ComponentRowOf(215);
         ASSERT_TRUE(GenerateAsteroid(1, centre, Own(), 12345));
         for (int axis = 0; axis < 3; ++axis) {
             viewer.shipPos[axis] = static_cast<float>((viewer.solarPos[axis] - Own().SolarLoc[axis]) * 0.0001);
@@ -141,9 +140,12 @@ protected:
         return Picture();
     }
 
+    int CompareBothWays(const char* name);
+
     TempDir dir;
     Player viewer{};
     std::vector<int> skipped;  // a cell the scene leaves empty
+    PassStats cubeStats{};     // of the cube pass of the last comparison
 };
 
 // Pixels whose colour differs by more than a rounding step in any channel.
@@ -160,8 +162,8 @@ int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return differing;
 }
 
-void SavePicture(const std::vector<uint8_t>& pixels, const char* path) {
-    FILE* file = std::fopen(path, "wb");
+void SavePicture(const std::vector<uint8_t>& pixels, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return;
     std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
     for (int y = kHeight - 1; y >= 0; --y) {
@@ -170,21 +172,28 @@ void SavePicture(const std::vector<uint8_t>& pixels, const char* path) {
     std::fclose(file);
 }
 
+// Draws the scene as cubes and as faces and answers how many pixels differ,
+// printed under name; QUARNEL_KEEP_PICTURES=DIR keeps both pictures there.
+int FacePicture::CompareBothWays(const char* name) {
+    const std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
+    cubeStats = LastPassStats;
+    const std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
+    const int differing = DifferingPixels(cubes, faces);
+    std::printf("%s: %d of %d pixels differ between cubes and faces\n", name, differing, kWidth * kHeight);
+    if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
+        SavePicture(cubes, std::string(keep) + "/" + name + "_cubes.ppm");
+        SavePicture(faces, std::string(keep) + "/" + name + "_faces.ppm");
+    }
+    return differing;
+}
+
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {
     BuildScene();
     GameOptions.maxVoxels = 20000;
-    std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
-    const PassStats cubeStats = LastPassStats;
-    std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
+    const int differing = CompareBothWays("scene");
     EXPECT_GT(cubeStats.fullResolution, 3);
     EXPECT_LT(cubeStats.fullResolution + 10, cubeStats.visible);
     EXPECT_GT(GameVoxelList.drawnQuads, 0);
-    const int differing = DifferingPixels(cubes, faces);
-    std::printf("pixels that differ between cubes and faces: %d of %d\n", differing, kWidth * kHeight);
-    if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
-        SavePicture(cubes, (std::string(keep) + "/cubes.ppm").c_str());
-        SavePicture(faces, (std::string(keep) + "/faces.ppm").c_str());
-    }
     EXPECT_LT(differing, kWidth * kHeight / 500);
     EXPECT_TRUE(GlCheckpoint("after the pictures"));
 }
@@ -222,9 +231,7 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
     for (uint32_t budget : {3000u, 20000u, 200000u}) {
         SCOPED_TRACE(budget);
         GameOptions.maxVoxels = budget;
-        const std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
-        const std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
-        EXPECT_LT(DifferingPixels(cubes, faces), kWidth * kHeight / 500);
+        EXPECT_LT(CompareBothWays("budget"), kWidth * kHeight / 500);
         // No face twice, and no block both as faces and as one whole voxel.
         const std::vector<FaceVertex>& corners = GameVoxelList.publishedFaces.vertices;
         std::set<std::vector<float>> quads;
@@ -256,15 +263,7 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
 
 TEST_F(FacePicture, TheStartAsteroidLooksTheSame) {
     BuildStartAsteroid();
-    std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
-    std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
-    const int differing = DifferingPixels(cubes, faces);
-    std::printf("pixels that differ on the asteroid: %d of %d\n", differing, kWidth * kHeight);
-    if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
-        SavePicture(cubes, (std::string(keep) + "/rock_cubes.ppm").c_str());
-        SavePicture(faces, (std::string(keep) + "/rock_faces.ppm").c_str());
-    }
-    EXPECT_LT(differing, kWidth * kHeight / 500);
+    EXPECT_LT(CompareBothWays("asteroid"), kWidth * kHeight / 500);
 }
 
 }  // namespace
