@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include "player/player.h"
 #include "render/gpu_buffers.h"
 #include "voxel/block_cache.h"
+#include "voxel/cache_pool.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/block_access.h"
@@ -216,7 +218,31 @@ void BM_ColdPass(benchmark::State& state) {
     state.counters["voxels"] = GameVoxelList.publishedCount / 4;
 }
 
+// From a freshly loaded ship (no caches) to a pass that rebuilds nothing,
+// one pass every 0.033 s as the Parse step runs them: the time until the
+// ship is fully detailed.
+void BM_TimeToFullDetail(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Warm = false;
+    int passes = 0;
+    for (auto _ : state) {
+        FreeAllMeshCaches(WorldShips.Ships[0]);
+        passes = 0;
+        do {
+            {
+                std::lock_guard<std::mutex> hold(WorldLock);
+                RunBlockPass(GameVoxelList, Ref.viewer);
+            }
+            ++passes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        } while (LastPassStats.rebuilt > 0 && passes < 10000);
+    }
+    state.counters["passes"] = passes;
+    state.counters["builders"] = CacheBuilderCount();
+}
+
 BENCHMARK(BM_BuildBlockCacheFullCube)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeToFullDetail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_WarmPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOfAWarmPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdPass)->Unit(benchmark::kMillisecond)->Iterations(10);

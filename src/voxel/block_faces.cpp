@@ -60,6 +60,19 @@ void MarkSealed(const CacheBuild& build, FaceWork& work) {
     }
 }
 
+// Whether every sub-voxel of the cell (cx, cy, cz) of edge edge is solid.
+bool AllSolid(const FaceWork& work, int edge, int cx, int cy, int cz) {
+    for (int z = cz * edge; z < (cz + 1) * edge; ++z) {
+        for (int y = cy * edge; y < (cy + 1) * edge; ++y) {
+            const bool* row = work.solid + kModelSide * (y + kModelSide * z);
+            for (int x = cx * edge; x < (cx + 1) * edge; ++x) {
+                if (!row[x]) return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Which cells of the level are drawn (with their colour), and which hide a
 // face toward them: drawn ones, and those whose sub-voxels are all solid.
 void MarkCells(const CacheLists& lists, int level, FaceWork& work) {
@@ -72,14 +85,12 @@ void MarkCells(const CacheLists& lists, int level, FaceWork& work) {
         const int c[3] = {v.X / edge, v.Y / edge, v.Z / edge};
         work.cell[CellIndex(side, c)] = static_cast<int16_t>(i);
     }
+    if (edge == 1) {
+        for (int k = 0; k < kModelVoxels; ++k) work.closed[k] = work.cell[k] >= 0 || work.solid[k];
+        return;
+    }
     for (int k = 0; k < side * side * side; ++k) {
-        const int c[3] = {k % side, (k / side) % side, k / (side * side)};
-        bool solid = true;
-        for (int s = 0; s < edge * edge * edge && solid; ++s) {
-            const int x = c[0] * edge + s % edge, y = c[1] * edge + (s / edge) % edge, z = c[2] * edge + s / (edge * edge);
-            solid = work.solid[x + kModelSide * (y + kModelSide * z)];
-        }
-        work.closed[k] = work.cell[k] >= 0 || solid;
+        work.closed[k] = work.cell[k] >= 0 || AllSolid(work, edge, k % side, (k / side) % side, k / (side * side));
     }
 }
 
@@ -93,26 +104,40 @@ bool SealedUnder(const FaceWork& work, int d, int edge, int u, int v) {
     return true;
 }
 
-// The exposed faces of one layer of direction d into the mask.
-void MaskLayer(const FaceWork& work, int level, int d, int layer, int16_t* mask) {
+// Index steps of a level's cell grid along the axis of direction d and
+// along its u and v axes.
+struct LayerSteps {
+    int axis, u, v;
+};
+
+LayerSteps StepsOf(int side, int d) {
+    const int stride[3] = {1, side, side * side};
+    const int axis = d / 2;
+    return LayerSteps{stride[axis], stride[(axis + 1) % 3], stride[(axis + 2) % 3]};
+}
+
+// The exposed faces of one layer of direction d into the mask; answers
+// whether there is any.
+bool MaskLayer(const FaceWork& work, int level, int d, int layer, int16_t* mask) {
     const int edge = kEdges[level];
     const int side = kModelSide / edge;
-    const int axis = d / 2, step = d % 2 == 0 ? 1 : -1;
+    const LayerSteps steps = StepsOf(side, d);
+    const bool positive = d % 2 == 0;
+    const bool inside = positive ? layer + 1 < side : layer > 0;
+    const int beyond = positive ? steps.axis : -steps.axis;
+    bool any = false;
     for (int v = 0; v < side; ++v) {
-        for (int u = 0; u < side; ++u) {
-            int c[3];
-            c[axis] = layer;
-            c[(axis + 1) % 3] = u;
-            c[(axis + 2) % 3] = v;
+        int at = layer * steps.axis + v * steps.v;
+        for (int u = 0; u < side; ++u, at += steps.u) {
             int16_t& m = mask[u + side * v];
-            m = work.cell[CellIndex(side, c)];
+            m = work.cell[at];
             if (m < 0) continue;
-            c[axis] += step;
-            const bool inside = c[axis] >= 0 && c[axis] < side;
-            const bool hidden = inside ? work.closed[CellIndex(side, c)] : SealedUnder(work, d, edge, u, v);
+            const bool hidden = inside ? work.closed[at + beyond] : SealedUnder(work, d, edge, u, v);
             if (hidden) m = -1;
+            any = any || !hidden;
         }
     }
+    return any;
 }
 
 // Greedy rectangles over one layer's mask: widest run first, then as many
@@ -152,8 +177,9 @@ void BuildLevel(const CacheLists& lists, int level, FaceMesh& faces) {
         faces.QuadStart[d] = static_cast<uint16_t>(quads);
         faces.TexelStart[d] = static_cast<uint16_t>(texels);
         for (int layer = 0; layer < side; ++layer) {
-            MaskLayer(Work, level, d, layer, Work.mask);
-            MergeLayer(lists, level, layer, Work.mask, quads, texels);
+            if (MaskLayer(Work, level, d, layer, Work.mask)) {
+                MergeLayer(lists, level, layer, Work.mask, quads, texels);
+            }
         }
     }
     faces.QuadStart[FaceDirectionCount] = static_cast<uint16_t>(quads);
