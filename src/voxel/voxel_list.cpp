@@ -35,19 +35,25 @@ void InitVoxelList(VoxelList* list) {
 
 namespace {
 
+// memcmp of n bytes; an empty array may have no storage at all.
+bool SameBytes(const void* a, const void* b, size_t n) {
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+template <typename T>
+bool SameVectors(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size() * sizeof(T));
+}
+
 // Whether the pass made exactly the list already published: handing it over
 // again would only make the renderer draw the same picture once more.
 bool SameAsPublished(const VoxelList& list) {
     const size_t floats = static_cast<size_t>(list.producedCount);
     return list.producedCount == list.publishedCount &&
-           std::memcmp(list.producedFloats, list.publishedFloats, floats * sizeof(float)) == 0 &&
-           std::memcmp(list.producedBytes, list.publishedBytes, floats) == 0 &&
-           list.producedFaces.vertices.size() == list.publishedFaces.vertices.size() &&
-           list.producedFaces.texels.size() == list.publishedFaces.texels.size() &&
-           std::memcmp(list.producedFaces.vertices.data(), list.publishedFaces.vertices.data(),
-                       list.producedFaces.vertices.size() * sizeof(FaceVertex)) == 0 &&
-           std::memcmp(list.producedFaces.texels.data(), list.publishedFaces.texels.data(),
-                       list.producedFaces.texels.size() * sizeof(CacheColour)) == 0;
+           SameBytes(list.producedFloats, list.publishedFloats, floats * sizeof(float)) &&
+           SameBytes(list.producedBytes, list.publishedBytes, floats) &&
+           SameVectors(list.producedFaces.vertices, list.publishedFaces.vertices) &&
+           SameVectors(list.producedFaces.texels, list.publishedFaces.texels);
 }
 
 }  // namespace
