@@ -23,7 +23,8 @@ struct FaceWork {
     bool sealed[FaceDirectionCount][kModelSide * kModelSide];  // touching sub-voxel hides: u + 16 v
     int16_t cell[kModelVoxels];                    // colour index of a drawn cell, -1 none
     bool closed[kModelVoxels];                     // the cell hides a face toward it
-    int16_t mask[kModelSide * kModelSide];         // exposed faces of one layer
+    int16_t masks[FaceDirectionCount][kModelSide][kModelSide * kModelSide];  // exposed faces, u + side v
+    bool layerUsed[FaceDirectionCount][kModelSide];
     FaceQuad quads[kMostQuads];
     CacheColour texels[kMostQuads];
 };
@@ -104,40 +105,35 @@ bool SealedUnder(const FaceWork& work, int d, int edge, int u, int v) {
     return true;
 }
 
-// Index steps of a level's cell grid along the axis of direction d and
-// along its u and v axes.
-struct LayerSteps {
-    int axis, u, v;
+// Index steps of a level's cell grid along the x, y and z axes.
+struct Strides {
+    int of[3];
 };
 
-LayerSteps StepsOf(int side, int d) {
-    const int stride[3] = {1, side, side * side};
-    const int axis = d / 2;
-    return LayerSteps{stride[axis], stride[(axis + 1) % 3], stride[(axis + 2) % 3]};
-}
-
-// The exposed faces of one layer of direction d into the mask; answers
-// whether there is any.
-bool MaskLayer(const FaceWork& work, int level, int d, int layer, int16_t* mask) {
+// Marks every exposed face of the level's drawn cells in the mask of its
+// direction and layer; notes which layers got any.
+void MaskFaces(const CacheLists& lists, int level, FaceWork& work) {
     const int edge = kEdges[level];
     const int side = kModelSide / edge;
-    const LayerSteps steps = StepsOf(side, d);
-    const bool positive = d % 2 == 0;
-    const bool inside = positive ? layer + 1 < side : layer > 0;
-    const int beyond = positive ? steps.axis : -steps.axis;
-    bool any = false;
-    for (int v = 0; v < side; ++v) {
-        int at = layer * steps.axis + v * steps.v;
-        for (int u = 0; u < side; ++u, at += steps.u) {
-            int16_t& m = mask[u + side * v];
-            m = work.cell[at];
-            if (m < 0) continue;
-            const bool hidden = inside ? work.closed[at + beyond] : SealedUnder(work, d, edge, u, v);
-            if (hidden) m = -1;
-            any = any || !hidden;
+    const Strides strides{{1, side, side * side}};
+    std::fill(&work.masks[0][0][0], &work.masks[0][0][0] + sizeof(work.masks) / sizeof(int16_t), int16_t{-1});
+    std::fill(&work.layerUsed[0][0], &work.layerUsed[0][0] + sizeof(work.layerUsed), false);
+    const int list = kLists[level];
+    for (int i = 0; i < lists.count[list]; ++i) {
+        const CacheVoxel& voxel = lists.voxels[list][i];
+        const int c[3] = {voxel.X / edge, voxel.Y / edge, voxel.Z / edge};
+        const int at = CellIndex(side, c);
+        for (int d = 0; d < FaceDirectionCount; ++d) {
+            const int axis = d / 2, u = c[(axis + 1) % 3], v = c[(axis + 2) % 3];
+            const int next = c[axis] + (d % 2 == 0 ? 1 : -1);
+            const bool inside = next >= 0 && next < side;
+            const bool hidden = inside ? work.closed[at + (next - c[axis]) * strides.of[axis]]
+                                       : SealedUnder(work, d, edge, u, v);
+            if (hidden) continue;
+            work.masks[d][c[axis]][u + side * v] = static_cast<int16_t>(i);
+            work.layerUsed[d][c[axis]] = true;
         }
     }
-    return any;
 }
 
 // Greedy rectangles over one layer's mask: widest run first, then as many
@@ -171,15 +167,14 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
 
 void BuildLevel(const CacheLists& lists, int level, FaceMesh& faces) {
     MarkCells(lists, level, Work);
+    MaskFaces(lists, level, Work);
     const int side = kModelSide / kEdges[level];
     int quads = 0, texels = 0;
     for (int d = 0; d < FaceDirectionCount; ++d) {
         faces.QuadStart[d] = static_cast<uint16_t>(quads);
         faces.TexelStart[d] = static_cast<uint16_t>(texels);
         for (int layer = 0; layer < side; ++layer) {
-            if (MaskLayer(Work, level, d, layer, Work.mask)) {
-                MergeLayer(lists, level, layer, Work.mask, quads, texels);
-            }
+            if (Work.layerUsed[d][layer]) MergeLayer(lists, level, layer, Work.masks[d][layer], quads, texels);
         }
     }
     faces.QuadStart[FaceDirectionCount] = static_cast<uint16_t>(quads);
