@@ -23,7 +23,7 @@ GraphicBlock PreviewBlock;
 Block PreviewRecord;
 PassStats LastPassStats;
 OpaqueDrawing PassDrawing = OpaqueDrawing::Faces;
-double RebuildSeconds = 0.010;
+double RebuildSeconds = 0.025;
 
 namespace {
 
