@@ -22,3 +22,7 @@ int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const
 // Plays a placement sound of the material's sound class; a class without
 // sounds places silently. Always answers 1.
 int PlayPlaceSound(uint16_t material);
+// The same group's sound a fourth lower (pitch 0.75): a block taken apart.
+// Always 1.
+constexpr float RemovePitch = 0.75f;
+int PlayRemoveSound(uint16_t material);

@@ -3,6 +3,8 @@
 
 #include "render/window.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -13,6 +15,7 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
+#include "defs/window_size.h"
 #include "render/frame.h"
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
@@ -38,6 +41,25 @@ void CloseCallback(GLFWwindow* window) {
 void SizeCallback(GLFWwindow*, int width, int height) {
     OnWindowResize(width, height);
     RequestRedraw();
+}
+
+// The framebuffer can change on its own (the window moved to a screen of
+// another scale); the window's size in units stays.
+void FramebufferSizeCallback(GLFWwindow*, int, int) {
+    OnWindowResize(GameWindow.width, GameWindow.height);
+    RequestRedraw();
+}
+
+// The smallest window the menus and the HUD are laid out for. The player
+// cannot make the window smaller, and a smaller size from the options
+// file opens at this size.
+void KeepAtLeastSmallestWindow(GLFWwindow* window) {
+    glfwSetWindowSizeLimits(window, SmallestWindowWidth, SmallestWindowHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    if (glfwGetWindowMonitor(window) == nullptr && (width < SmallestWindowWidth || height < SmallestWindowHeight))
+        glfwSetWindowSize(window, std::max(width, SmallestWindowWidth), std::max(height, SmallestWindowHeight));
 }
 
 void FocusCallback(GLFWwindow*, int focused) {
@@ -128,15 +150,25 @@ void SetWindowHints(int samples) {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
-// Windowed at ScreenWidth x ScreenHeight, or full screen at the desktop size,
-// which then becomes the screen size the options file keeps.
-GLFWwindow* OpenWindow() {
-    if (!GameOptions.fullScreen) {
-        return glfwCreateWindow(GameOptions.screenWidth, GameOptions.screenHeight, "Quarnel",
-                                nullptr, nullptr);
+// Windowed at ScreenWidth x ScreenHeight kept within what the display offers.
+GLFWwindow* OpenWindowed(const GLFWvidmode* mode) {
+    const WindowSize requested{GameOptions.screenWidth, GameOptions.screenHeight};
+    const WindowSize display = mode ? WindowSize{mode->width, mode->height} : WindowSize{0, 0};
+    const WindowSize size = ClampWindowSize(requested, display);
+    if (size.width != requested.width || size.height != requested.height) {
+        LogInfo(ClampedWindowLine(requested, display, size).c_str());
+        GameOptions.screenWidth = static_cast<uint16_t>(size.width);
+        GameOptions.screenHeight = static_cast<uint16_t>(size.height);
     }
+    return glfwCreateWindow(size.width, size.height, "Quarnel", nullptr, nullptr);
+}
+
+// Windowed, or full screen at the desktop size, which then becomes the
+// screen size the options file keeps.
+GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!GameOptions.fullScreen) return OpenWindowed(mode);
     if (!mode) return nullptr;
     GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
     GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
@@ -149,6 +181,8 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     glfwSetWindowCloseCallback(window, CloseCallback);
     glfwSetWindowTitle(window, "Quarnel");
     glfwSetWindowSizeCallback(window, SizeCallback);
+    glfwSetFramebufferSizeCallback(window, FramebufferSizeCallback);
+    KeepAtLeastSmallestWindow(window);
     glfwSetWindowFocusCallback(window, FocusCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
     windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
@@ -210,12 +244,20 @@ void ResetWindowMetrics() {
 }
 
 void OnWindowResize(int width, int height) {
-    if (width < 640) width = 640;
-    if (height < 480) height = 480;
-    GameOptions.guiScaleX = static_cast<float>(width) / 1920.0f;
-    GameOptions.guiScaleY = static_cast<float>(height) / 1080.0f;
+    // An iconified window reports no size; the last one stays.
+    if (width <= 0 || height <= 0) return;
+    // The pointer and the options count in the window's units; the viewport,
+    // the projections and the GUI scale in the framebuffer's pixels, which
+    // differ on a scaling screen. Both follow the window whatever its size.
+    int pixelsWide = width;
+    int pixelsHigh = height;
+    if (Renderer.window) glfwGetFramebufferSize(Renderer.window, &pixelsWide, &pixelsHigh);
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return;
+    GameOptions.guiScaleX = static_cast<float>(pixelsWide) / 1920.0f;
+    GameOptions.guiScaleY = static_cast<float>(pixelsHigh) / 1080.0f;
     GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
                                                                         : GameOptions.guiScaleY;
+    GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
@@ -223,21 +265,22 @@ void OnWindowResize(int width, int height) {
     GameOptions.screenWidth = w;
     GameOptions.screenHeight = h;
     const float fov = static_cast<float>(GameOptions.fov.load());
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, pixelsWide, pixelsHigh);
     // The fixed-function matrices only serve the skybox; a strict context
     // would reject them.
     if (Renderer.compatibilityMode) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(fov, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
+        gluPerspective(fov, static_cast<float>(pixelsWide) / static_cast<float>(pixelsHigh), kNearPlane,
                        kFarPlane);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    ProjectionMatrix(fov, w, h, Renderer.projection3d);
+    ProjectionMatrix(fov, static_cast<uint16_t>(pixelsWide), static_cast<uint16_t>(pixelsHigh),
+                     Renderer.projection3d);
     for (float& element : Renderer.projection2d) element = 0.0f;
-    Renderer.projection2d[0] = 2.0f / static_cast<float>(width);
-    Renderer.projection2d[5] = 2.0f / static_cast<float>(height);
+    Renderer.projection2d[0] = 2.0f / static_cast<float>(pixelsWide);
+    Renderer.projection2d[5] = 2.0f / static_cast<float>(pixelsHigh);
     Renderer.projection2d[10] = -1.0f;
     Renderer.projection2d[15] = 1.0f;
 }

@@ -51,7 +51,10 @@ void PlaceAimed(const Player& player, Ship& ship) {
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
+    Block removed{};
+    GetBlock(ship, cell[0], cell[1], cell[2], removed);
     if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+        PlayRemoveSound(removed.Material);
         RefreshAim();
     } else {
         LogWarning("Unable to remove block");
@@ -83,6 +86,7 @@ void PressInPlay(int button) {
 void PressInMenu(int button) {
     if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
+    UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         answer = MenuClick(GamePlayer);
