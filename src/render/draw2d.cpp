@@ -23,6 +23,8 @@ GuiImage GuiImages[kGuiImageCapacity] = {};
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// The button image; the one after it is the button pressed.
+constexpr uint8_t kButtonImage = 1;
 // Labels above or below the quad carry their vertical offset beyond +-1000.
 constexpr float kVerticalOffsetBase = 1000.0f;
 
@@ -177,6 +179,12 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 }
 
 void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture) {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    DrawTintedStrip(corners, x, y, angle, texture, kWhite);
+}
+
+void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture,
+                     const float tint[4]) {
     const float radians = angle * kPi / 180.0f;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -184,6 +192,7 @@ void DrawTexturedStrip(const float corners[16], float x, float y, float angle, u
     float matrix[16];
     MultiplyMatrices(Renderer.projection2d, model, matrix);
     glUniformMatrix4fv(glGetUniformLocation(Gpu.program2d, "Projection2DModel"), 1, GL_FALSE, matrix);
+    glUniform4fv(Gpu.quadTintUniform, 1, tint);
     glBindBuffer(GL_ARRAY_BUFFER, Gpu.quadBuffer);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), corners, GL_DYNAMIC_DRAW);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -201,6 +210,12 @@ uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height,
     const int windowWidth = GameWindow.width;
     const int windowHeight = GameWindow.height;
     const GuiImage& entry = GuiImages[image];
+    // The interface scale grows buttons and every label in place; the layout stays fitted to the window.
+    const float factor = GameWindow.interfaceFactor;
+    if (image == kButtonImage || image == kButtonImage + 1) {
+        width *= factor;
+        height *= factor;
+    }
     const QuadPlacement placed =
         PlaceGuiQuad(widget, x, y, width, height, image, anchor, angle, scale, windowWidth, windowHeight);
     const float left = placed.left;
@@ -211,8 +226,9 @@ uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height,
                                left, bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f};
     DrawTexturedStrip(corners, placed.centreX, placed.centreY, placed.angle, entry.texture);
     if (label == nullptr) return widget;
-    const LabelPlacement text =
+    LabelPlacement text =
         PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
+    text.size *= factor;
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
     const int travel = DrawText(label, text.x, text.y, colour, text.alignment, text.size);
     if (widget == kNoWidget || drawn == nullptr) return widget;

@@ -10,10 +10,14 @@
 #include <GLFW/glfw3.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
 #include "defs/window_size.h"
+#include "render/frame.h"
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
 
@@ -31,18 +35,31 @@ Relaxed<uint8_t> windowIconified{0};
 Relaxed<uint8_t> mouseCaptureWanted{0};
 uint8_t mouseCaptureApplied = 0;
 
+// Where the window was before it went full screen.
+struct WindowedPlace {
+    int x, y, width, height;
+};
+WindowedPlace windowedPlace = {0, 0, 0, 0};
+
+void ContentScaleCallback(GLFWwindow*, float xScale, float yScale) {
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
+    ProjectionRefreshRequest = 1;
+}
+
 void CloseCallback(GLFWwindow* window) {
     if (!OnWindowClose()) glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 void SizeCallback(GLFWwindow*, int width, int height) {
     OnWindowResize(width, height);
+    RequestRedraw();
 }
 
 // The framebuffer can change on its own (the window moved to a screen of
 // another scale); the window's size in units stays.
 void FramebufferSizeCallback(GLFWwindow*, int, int) {
     OnWindowResize(GameWindow.width, GameWindow.height);
+    RequestRedraw();
 }
 
 // The smallest window the menus and the HUD are laid out for. The player
@@ -59,15 +76,82 @@ void KeepAtLeastSmallestWindow(GLFWwindow* window) {
 
 void FocusCallback(GLFWwindow*, int focused) {
     windowFocused = focused == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
 void IconifyCallback(GLFWwindow*, int iconified) {
     windowIconified = iconified == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
-void SetWindowHints() {
+// Whether the renderer names a software rasteriser, which pays for every
+// sample of every pixel on the processor.
+bool SoftwareRenderer(const char* renderer) {
+    if (renderer == nullptr) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(renderer, name) != nullptr) return true;
+    }
+    return false;
+}
+
+// The renderer's name, from a small hidden window opened and closed again
+// before the game's own window exists.
+bool ProbeSoftwareRenderer() {
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_SAMPLES, GameOptions.antiAliasing);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "Quarnel", nullptr, nullptr);
+    if (!probe) return false;
+    glfwMakeContextCurrent(probe);
+    const bool software = SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return software;
+}
+
+// Samples for the window: AntiAliasing, except that a software renderer
+// skips the default two (a clear alone costs it several times as much);
+// four and more are honoured everywhere.
+int WindowSamples() {
+    const int wanted = GameOptions.antiAliasing;
+    if (wanted == 0 || wanted >= 4 || !ProbeSoftwareRenderer()) return wanted;
+    LogInfoInt("Software renderer: no multisampling below 4 samples, AntiAliasing", wanted);
+    return 0;
+}
+
+// Pointer, wheel and typed characters reach the game's own handlers, set by
+// the interface; each also asks for a new frame, so these watchers sit in
+// front of whichever handlers are there when events are first polled.
+GLFWcursorposfun cursorHandler = nullptr;
+GLFWscrollfun scrollHandler = nullptr;
+GLFWcharfun charHandler = nullptr;
+bool watching = false;
+
+void CursorWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (cursorHandler) cursorHandler(window, x, y);
+}
+void ScrollWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (scrollHandler) scrollHandler(window, x, y);
+}
+void CharWatch(GLFWwindow* window, unsigned int codepoint) {
+    RequestRedraw();
+    if (charHandler) charHandler(window, codepoint);
+}
+
+void WatchInputEvents(GLFWwindow* window) {
+    if (watching) return;
+    watching = true;
+    cursorHandler = glfwSetCursorPosCallback(window, CursorWatch);
+    scrollHandler = glfwSetScrollCallback(window, ScrollWatch);
+    charHandler = glfwSetCharCallback(window, CharWatch);
+}
+
+void SetWindowHints(int samples) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_RED_BITS, 8);
@@ -113,6 +197,11 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     KeepAtLeastSmallestWindow(window);
     glfwSetWindowFocusCallback(window, FocusCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
+    glfwSetWindowContentScaleCallback(window, ContentScaleCallback);
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    glfwGetWindowContentScale(window, &xScale, &yScale);
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
     windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
     windowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE ? 1 : 0;
     glfwSwapInterval(0);
@@ -151,8 +240,10 @@ void InitEntryPoints(GLFWwindow* window) {
 
 bool InitGraphics() {
     if (glfwInit() != GLFW_TRUE) return LogError("Failed to Initialize glfw");
-    SetWindowHints();
     Renderer = RenderState{};
+    watching = false;
+    Renderer.samples = WindowSamples();
+    SetWindowHints(Renderer.samples);
     Renderer.compatibilityMode = GameOptions.mesaGpu == 0;
     GLFWwindow* window = OpenWindow();
     if (!window) return LogError("Absolutely unable to get an appropriate window. Sorry.");
@@ -184,6 +275,9 @@ void OnWindowResize(int width, int height) {
     GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
                                                                         : GameOptions.guiScaleY;
     GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
+    // What of the screen's content scale the framebuffer does not carry already.
+    GameWindow.interfaceFactor = InterfaceFactor(GameOptions.interfaceScale, width, height,
+                                                 GameWindow.contentScale / GameWindow.pixelsPerUnit);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
@@ -211,6 +305,44 @@ void OnWindowResize(int width, int height) {
     Renderer.projection2d[15] = 1.0f;
 }
 
+float InterfaceFactor(float option, int width, int height, float contentScale) {
+    if (option > 0.0f) return std::clamp(option, 0.5f, 2.0f);
+    const float fitted = std::min(static_cast<float>(width) / 1920.0f, static_cast<float>(height) / 1080.0f);
+    // Below about 0.7 of the layout the fitted text gets too small to read.
+    const float small = fitted > 0.0f ? std::clamp(0.7f / fitted, 1.0f, 1.4f) : 1.0f;
+    return std::clamp(std::max(contentScale, 1.0f) * small, 1.0f, 2.0f);
+}
+
+bool ToggleFullScreen() {
+    GLFWwindow* window = Renderer.window;
+    if (window == nullptr) return false;
+    if (glfwGetWindowMonitor(window) != nullptr) {
+        const Options defaults{};
+        const WindowedPlace place = windowedPlace.width > 0
+                                        ? windowedPlace
+                                        : WindowedPlace{0, 0, defaults.screenWidth, defaults.screenHeight};
+        glfwSetWindowMonitor(window, nullptr, place.x, place.y, place.width, place.height, GLFW_DONT_CARE);
+        GameOptions.fullScreen = 0;
+    } else {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode == nullptr) return false;
+        glfwGetWindowPos(window, &windowedPlace.x, &windowedPlace.y);
+        glfwGetWindowSize(window, &windowedPlace.width, &windowedPlace.height);
+        GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
+        GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
+        glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        GameOptions.fullScreen = 1;
+    }
+    // The size handler follows, but not on every system: the projections
+    // are set from the size the window has now.
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    OnWindowResize(width, height);
+    return true;
+}
+
 bool OnWindowClose() {
     QuitFlag = 1;
     return false;
@@ -235,6 +367,12 @@ bool WindowIsIconified() {
 void PresentFrame() {
     if (!Renderer.window) return;
     glfwSwapBuffers(Renderer.window);
+    PollWindowEvents();
+}
+
+void PollWindowEvents() {
+    if (!Renderer.window) return;
+    WatchInputEvents(Renderer.window);
     const uint8_t wanted = mouseCaptureWanted;
     if (wanted != mouseCaptureApplied) {
         glfwSetInputMode(Renderer.window, GLFW_CURSOR, wanted ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);

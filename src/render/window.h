@@ -21,6 +21,7 @@ struct RenderState {
     float projection3d[16];      // perspective of FOV degrees, column-major
     float projection2d[16];      // pixels, origin at the window centre, y up
     int32_t maxTextureSize;      // GL_MAX_TEXTURE_SIZE
+    int32_t samples;             // multisamples asked of the window
 };
 
 extern RenderState Renderer;
@@ -34,6 +35,8 @@ struct WindowMetrics {
     Relaxed<uint16_t> desktopHeight{768};
     Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
     Relaxed<float> pixelsPerUnit{1.0f};    // framebuffer pixels per unit of the window's size
+    Relaxed<float> contentScale{1.0f};     // the monitor's content scale (1 on a plain screen)
+    Relaxed<float> interfaceFactor{1.0f};  // InterfaceScale in effect: text and buttons grow by it
 };
 
 // The smallest window the game lays itself out for.
@@ -58,6 +61,17 @@ bool InitGraphics();
 // projections and the GUI scales from the framebuffer's size in pixels. A
 // size of 0 (an iconified window) changes nothing.
 void OnWindowResize(int width, int height);
+
+// How much interface text and buttons grow over the fitted layout: the
+// InterfaceScale option when set (above 0), else a choice from the window
+// size in pixels and the monitor's content scale: small windows and
+// high-density screens get larger text, at most twice the fitted size.
+float InterfaceFactor(float option, int width, int height, float contentScale);
+
+// Switches between a window and full screen on the primary monitor without
+// a restart; the window comes back at its old place and size. Keeps the
+// FullScreen option in step. Answers whether it switched. Main thread.
+bool ToggleFullScreen();
 
 // Sets QuitFlag and answers false: the window stays open and the main loop
 // ends the game in order.
@@ -94,3 +108,6 @@ bool WindowIsIconified();
 // Shows the frame just drawn, then lets the window library run the input and
 // window handlers (on this thread, before this returns). Main thread.
 void PresentFrame();
+
+// The same without showing a new frame, for a render step that draws none.
+void PollWindowEvents();
