@@ -17,6 +17,7 @@
 #include "ui/menus.h"
 #include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
+#include "ui/tool_commands.h"
 #include "ui/tutorial.h"
 #include "ui/ui_mode.h"
 
@@ -127,6 +128,8 @@ void Press(int key) {
     } else if (key == 'T' && UiMode == UiPlay) {
         OpenTextEntry();
     } else if (key == 'F') {
+        return;
+    } else if (ToolKey(key)) {
         return;
     } else if (IsMovementKey(key) && UiMode != UiMenu) {
         if (KeyDown(GameOptions.keyStop)) return;

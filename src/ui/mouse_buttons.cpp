@@ -7,9 +7,14 @@
 #include "core/platform.h"
 #include "defs/options.h"
 #include "player/player.h"
+#include "ui/box_tool.h"
+#include "ui/edit_history.h"
 #include "ui/input_handlers.h"
+#include "ui/key_codes.h"
 #include "ui/menus.h"
 #include "ui/placement.h"
+#include "ui/symmetry.h"
+#include "ui/tool_keys.h"
 #include "ui/tutorial.h"
 #include "ui/ui_mode.h"
 #include "ui/widgets.h"
@@ -36,8 +41,15 @@ Ship* CurrentShip(const Player& player) {
 void PlaceAimed(const Player& player, Ship& ship) {
     Input.placeRepeat = PlatformSeconds() + 0.2;
     const uint16_t* cell = player.placeCell;
-    if (BlockExists(ship, cell[0], cell[1], cell[2]) ||
-        !DispatchPlacement(player.buildBlock, cell[0], cell[1], cell[2], ship, player.hitCell, player.shipPos)) {
+    if (BlockExists(ship, cell[0], cell[1], cell[2])) {
+        LogWarning("Unable to place block");
+        return;
+    }
+    BeginEditStep(player.shipIndex);
+    const int placed = PlaceMirrored(ship, player.buildBlock, Cell{cell[0], cell[1], cell[2]},
+                                     Cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]}, player.shipPos);
+    EndEditStep();
+    if (!placed) {
         LogWarning("Unable to place block");
         return;
     }
@@ -51,7 +63,10 @@ void PlaceAimed(const Player& player, Ship& ship) {
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
-    if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+    BeginEditStep(player.shipIndex);
+    const bool removed = RemoveMirrored(ship, Cell{cell[0], cell[1], cell[2]});
+    EndEditStep();
+    if (removed) {
         RefreshAim();
     } else {
         LogWarning("Unable to remove block");
@@ -66,10 +81,16 @@ void PickAimed(const Player& player, const Ship& ship) {
     GamePlayer.buildBlock = picked;
 }
 
+bool BoxModifierHeld() { return KeyDown(kKeyBoxModifier) || KeyDown(kKeyBoxModifierRight); }
+
 void PressInPlay(int button) {
     const Player player = PlayerCopy();
     Ship* ship = CurrentShip(player);
     if (ship == nullptr || !AimValid(player)) return;
+    if (BoxModifierHeld() && (button == GameOptions.mainMouse || button == GameOptions.secondaryMouse)) {
+        StartBoxDrag(player, button == GameOptions.mainMouse);
+        return;
+    }
     const uint8_t aimState = player.aimFlags[0] & AimStateMask;
     if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
         PlaceAimed(player, *ship);
@@ -91,7 +112,23 @@ void PressInMenu(int button) {
     UpdateHover();
 }
 
+// A box drag ends with the button that started it, modifier held or not.
+void FinishDrag(int button) {
+    Cell from, to;
+    bool fill;
+    const Player player = PlayerCopy();
+    if (!DragCorners(player, from, to, fill)) return;
+    if (button != (fill ? GameOptions.mainMouse : GameOptions.secondaryMouse)) return;
+    Ship* ship = CurrentShip(player);
+    if (ship == nullptr) return CancelBoxDrag();
+    if (FinishBoxDrag(player, *ship) > 0) {
+        if (fill) PlayPlaceSound(player.buildBlock.Material);
+        RefreshAim();
+    }
+}
+
 void Release(int button) {
+    FinishDrag(button);
     if (button == GameOptions.mainMouse) Input.placeRepeat = 0;
     if (button != GameOptions.secondaryMouse) return;
     std::lock_guard<std::mutex> hold(MotionLock);

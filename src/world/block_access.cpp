@@ -20,6 +20,12 @@ namespace {
 // Component code of the blocks the Rmv count follows.
 constexpr uint16_t kRemovableCode = 9;
 
+BlockChangeObserver ChangeObserver = nullptr;
+
+void TellObserver(const Ship& ship, int x, int y, int z) {
+    if (ChangeObserver != nullptr) ChangeObserver(ship, x, y, z);
+}
+
 void ReportGetOutOfBounds(int x, int y, int z) {
     std::printf("%i %i %i :", x, y, z);
     LogError("Block get attempt outside bounds");
@@ -162,6 +168,8 @@ bool IsAnimatedComponent(int component) {
 
 bool IsRemovableComponent(int component) { return ComponentRow(component).code == kRemovableCode; }
 
+void SetBlockChangeObserver(BlockChangeObserver observer) { ChangeObserver = observer; }
+
 int GetBlock(const Ship& ship, int x, int y, int z, Block& out) {
     if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), LookupOutOfBounds;
     TreePath path;
@@ -218,6 +226,7 @@ int PlaceBlock(Ship& ship, const Block& templ, int x, int y, int z) {
 
 int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    TellObserver(ship, x, y, z);
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
@@ -253,6 +262,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return false;
+    TellObserver(ship, x, y, z);
     Block& block = *path.Cell;
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.

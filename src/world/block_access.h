@@ -28,6 +28,12 @@ bool RemoveBlock(Ship& ship, int x, int y, int z);
 int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z);
 bool RemoveBlockLocked(Ship& ship, int x, int y, int z);
 
+// Told, under WorldLock, just before PlaceBlock or RemoveBlock changes a
+// cell, so the building tools can record what a change did around it (the
+// undo history); null: nobody listens. Set on the main thread only.
+using BlockChangeObserver = void (*)(const Ship& ship, int x, int y, int z);
+void SetBlockChangeObserver(BlockChangeObserver observer);
+
 // Placement for generators and the ship-file loader, on ships no other
 // thread walks yet: tree, record and counts only, no lock, no lighting.
 int PlaceBlockAt(Ship& ship, const Block& templ, int x, int y, int z);
