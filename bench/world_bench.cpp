@@ -8,8 +8,8 @@
 
 #include "defs/component.h"
 #include "defs/material.h"
+#include "player/aim.h"
 #include "player/player.h"
-#include "world/aim.h"
 #include "world/block_access.h"
 #include "world/block_tree.h"
 #include "world/ship.h"

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/program_main.h"
+#include "game/program_main.h"
 
 // ProgramMain ends the process itself after a normal run; it returns only
 // when start-up failed, which the exit code must not report as success.

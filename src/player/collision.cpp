@@ -5,10 +5,10 @@
 
 #include "core/free_voxels.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
 #include "player/impact.h"
 #include "player/movement.h"
 #include "player/player.h"
-#include "ui/key_codes.h"
 #include "world/ray.h"
 #include "world/ship.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "defs/options.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "player/player_input.h"
-#include "ui/ui_mode.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
 

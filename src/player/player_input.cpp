@@ -2,10 +2,10 @@
 
 #include "audio/sound.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "player/impact.h"
 #include "player/player.h"
-#include "ui/key_codes.h"
-#include "ui/ui_mode.h"
 #include "world/block_access.h"
 #include "world/ship.h"
 

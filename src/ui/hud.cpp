@@ -6,11 +6,11 @@
 #include "defs/component.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "ui/menus.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 #include "world/block.h"
 #include "world/ship_list.h"
 

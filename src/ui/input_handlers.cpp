@@ -7,10 +7,11 @@
 #include <GLFW/glfw3.h>
 
 #include "core/locks.h"
+#include "input/key_codes.h"
+#include "player/aim.h"
 #include "player/player.h"
+#include "render/key_callbacks.h"
 #include "render/window.h"
-#include "ui/key_codes.h"
-#include "world/aim.h"
 #include "world/ship_list.h"
 
 InputState Input;

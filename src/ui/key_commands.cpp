@@ -8,18 +8,19 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "io/ship_file.h"
 #include "player/player.h"
 #include "ui/debug_commands.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "ui/key_codes.h"
+#include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
 #include "ui/tool_commands.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "audio/sound.h"
 #include "render/draw2d.h"
+#include "ui/menu_state.h"
 #include "ui/menus_settings.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 // GUI images of these screens.

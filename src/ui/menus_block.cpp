@@ -6,8 +6,8 @@
 #include "defs/component.h"
 #include "defs/material.h"
 #include "player/player.h"
+#include "ui/menu_state.h"
 #include "ui/menus.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 // GUI images of the pages.

@@ -5,8 +5,8 @@
 #include "defs/language.h"
 #include "defs/options.h"
 #include "render/window.h"
+#include "ui/menu_state.h"
 #include "ui/menus_sliders.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 // GUI images of the tabs.

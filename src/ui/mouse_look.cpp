@@ -6,12 +6,12 @@
 
 #include "core/locks.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
-#include "ui/key_codes.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 namespace {

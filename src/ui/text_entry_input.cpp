@@ -4,12 +4,12 @@
 
 #include "core/error_log.h"
 #include "core/platform.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "ui/key_codes.h"
 #include "ui/text_entry_input.h"
-#include "ui/ui_mode.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "core/locks.h"
 #include "defs/options.h"
 #include "player/player.h"
-#include "ui/edit_history.h"
+#include "build/edit_history.h"
 #include "ui/input_handlers.h"
-#include "ui/symmetry.h"
-#include "ui/tool_keys.h"
-#include "ui/ui_mode.h"
+#include "build/symmetry.h"
+#include "build/tool_keys.h"
+#include "input/ui_mode.h"
 
 namespace {
 

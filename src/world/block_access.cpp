@@ -102,7 +102,7 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
 
 // Lets the lights around a changed cell see it: without ExperimentalLight the
 // new block only gathers their entries; with it every light is cast again
-// (its old entries cleared over its whole radius first).
+// (its old entries cleared over its whole radius, its own cell included).
 void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
     bool experimental = GameOptions.experimentalLight != 0;
     // Neighbouring blocks mostly share their component: remember the last one.
@@ -119,14 +119,23 @@ void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
         }
         if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
         if (experimental) {
-            UncastLight(ship, i, j, k);
-            CastLight(ship, i, j, k, colour);
+            RecastLight(ship, i, j, k, colour);
         } else if (gather) {
             LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
                              colour[0], colour[1], colour[2], 0};
             AddLightEntry(ship, entry, x, y, z);
         }
     });
+}
+
+// Casts the light of a new light source, then lets the lights around it
+// see the new block.
+void LightNewBlock(Ship& ship, const Block& block, int x, int y, int z) {
+    uint8_t colour[3];
+    LightColourOf(block, colour);
+    if (BlockState(block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
+        CastLight(ship, x, y, z, colour);
+    RelightAround(ship, x, y, z, true);
 }
 
 // The twelve blocks at distance 1 and 2 along the axes; cells outside the
@@ -152,8 +161,7 @@ void RecastLightsThrough(Ship& ship, int x, int y, int z, Block& block, GraphicB
         int lx = x + copy[e].Dx, ly = y + copy[e].Dy, lz = z + copy[e].Dz;
         if (!ValidCoordinate(lx, ly, lz)) continue;
         const uint8_t colour[3] = {copy[e].R, copy[e].G, copy[e].B};
-        UncastLight(ship, lx, ly, lz);
-        CastLight(ship, lx, ly, lz, colour);
+        RecastLight(ship, lx, ly, lz, colour);
     }
 }
 
@@ -232,7 +240,12 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
     Block* block = PrepareCell(ship, index, path);
     if (block == nullptr) return 0;
-    if (wasLight) UncastLight(ship, x, y, z);
+    bool batched = LightBatchOpen();
+    if (batched) {
+        NoteLightChange(ship, x, y, z, wasLight);
+    } else if (wasLight) {
+        UncastLight(ship, x, y, z);
+    }
     GraphicBlock& graphic = path.Chunk->Graphics[index.Block];
     WriteBases(path, x, y, z, graphic);
     Register(ship, index, *block, templ);
@@ -242,11 +255,7 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
         MarkTempUnstable(ship, index);
     }
     RestartSideData(ship, graphic);
-    uint8_t colour[3];
-    LightColourOf(*block, colour);
-    if (BlockState(*block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
-        CastLight(ship, x, y, z, colour);
-    RelightAround(ship, x, y, z, true);
+    if (!batched) LightNewBlock(ship, *block, x, y, z);
     UpdateVisibilityAround(ship, x, y, z);
     return 1;
 }
@@ -267,7 +276,9 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
-    if (IsLightSource(block)) {
+    if (LightBatchOpen()) {
+        NoteLightChange(ship, x, y, z, IsLightSource(block));
+    } else if (IsLightSource(block)) {
         UncastLight(ship, x, y, z);
     } else if (GameOptions.experimentalLight != 0 && graphic != nullptr) {
         RecastLightsThrough(ship, x, y, z, block, *graphic);

@@ -178,6 +178,13 @@ void UncastLight(Ship& ship, int sx, int sy, int sz) {
     });
 }
 
+void RecastLight(Ship& ship, int x, int y, int z, const uint8_t colour[3]) {
+    UncastLight(ship, x, y, z);
+    GraphicBlock* graphic;
+    if (LocateGraphic(ship, x, y, z, graphic) == LookupFound) RemoveEntry(*graphic, 0, 0, 0);
+    CastLight(ship, x, y, z, colour);
+}
+
 void LightAll(Ship& ship) {
     ForEachBlock(ship, [&](const TreeIndex& index, const Block& block, const GraphicBlock*) {
         uint8_t colour[3];

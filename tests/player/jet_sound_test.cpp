@@ -7,10 +7,10 @@
 
 #include "audio/sound.h"
 #include "audio/sound_fixture.h"
-#include "core/game_steps.h"
+#include "game/game_steps.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
-#include "ui/key_codes.h"
-#include "ui/ui_mode.h"
 #include "world/ship_list.h"
 #include "world/world_fixture.h"
 

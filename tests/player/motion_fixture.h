@@ -10,11 +10,11 @@
 
 #include "core/error_log.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "player/collision.h"
 #include "player/player.h"
 #include "support/temp_dir.h"
-#include "ui/key_codes.h"
-#include "ui/ui_mode.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
 #include "world/world_fixture.h"

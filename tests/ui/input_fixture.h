@@ -7,13 +7,15 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
+#include "render/key_callbacks.h"
+#include "support/real_content.h"
 #include "support/temp_dir.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "ui/key_codes.h"
-#include "ui/real_content.h"
-#include "ui/ui_mode.h"
+#include "ui/menu_state.h"
 #include "world/ship_list.h"
 
 class InputTest : public ::testing::Test {

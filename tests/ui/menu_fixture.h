@@ -13,13 +13,14 @@
 #include "defs/language.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/gui_images.h"
 #include "support/temp_dir.h"
+#include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/tutorial.h"
-#include "ui/ui_mode.h"
 #include "ui/widgets.h"
 
 class MenuTest : public ::testing::Test {

@@ -1,5 +1,10 @@
 #include "world/lighting.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "world/block_access.h"
@@ -172,6 +177,17 @@ TEST_F(Lighting, ARecastLightNeverLeavesTwoEntriesInOneBlock) {
     EXPECT_EQ(EntriesOf(100, 99, 100, 100, 100, 100), 1);
 }
 
+TEST_F(Lighting, ARecastLightKeepsOneEntryInItsOwnCell) {
+    GameOptions.experimentalLight = 1;
+    PlaceSlab(99);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 103, 100, 100), 1);
+    ASSERT_TRUE(RemoveBlock(ship, 100, 99, 100));
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 100, 99, 100), 1);
+    EXPECT_EQ(EntriesOf(100, 100, 100, 100, 100, 100), 1);
+    EXPECT_EQ(GraphicOf(100, 100, 100).LightCount, 1);
+}
+
 TEST_F(Lighting, ClearAndLightAllRebuildTheLists) {
     PlaceSlab(99);
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
@@ -182,3 +198,81 @@ TEST_F(Lighting, ClearAndLightAllRebuildTheLists) {
     EXPECT_EQ(EntriesOf(100, 99, 100, 100, 100, 100), 1);
     EXPECT_EQ(MostEntriesOf(100, 100, 100), 1);
 }
+
+namespace {
+
+// Every non-empty block with its light entries, sorted so that lists holding
+// the same entries in another order compare equal.
+using LitBlock = std::tuple<BlockRow, std::vector<std::tuple<int, int, int, int, int, int, int>>>;
+
+std::vector<LitBlock> LightingOf(const Ship& ship) {
+    std::vector<LitBlock> rows;
+    ForEachBlock(ship, [&rows](const TreeIndex& index, const Block& block, const GraphicBlock* graphic) {
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        std::vector<std::tuple<int, int, int, int, int, int, int>> entries;
+        for (int e = 0; graphic != nullptr && e < graphic->LightCount; ++e) {
+            const LightEntry& l = graphic->Lights[e];
+            entries.emplace_back(l.Dx, l.Dy, l.Dz, l.R, l.G, l.B, l.Steps);
+        }
+        std::sort(entries.begin(), entries.end());
+        rows.emplace_back(BlockRow{x, y, z, block.Flags, block.Material, block.Component}, entries);
+    });
+    return rows;
+}
+
+// One edit of the comparison: a block placed, or (component 0) removed.
+struct Edit {
+    int x, y, z;
+    uint16_t component;
+};
+
+void ApplyEdit(Ship& ship, const Edit& edit) {
+    if (edit.component == 0) {
+        ASSERT_TRUE(RemoveBlock(ship, edit.x, edit.y, edit.z));
+    } else {
+        ASSERT_EQ(PlaceBlock(ship, MakeBlock(edit.component), edit.x, edit.y, edit.z), 1);
+    }
+}
+
+// Lamps placed, removed and overwritten among walls on a lit floor; no block
+// is reached by more than twelve lights, so the kept entries do not depend on
+// the casting order.
+const Edit kEdits[] = {
+    {100, 100, 100, kLamp}, {104, 100, 100, kCube}, {104, 101, 100, kCube}, {95, 100, 96, kLamp},
+    {100, 100, 100, 0},     {97, 100, 97, kCube},   {104, 100, 100, 0},     {110, 100, 105, kLamp},
+    {95, 100, 96, kCube},   {104, 100, 100, kLamp}, {102, 100, 99, kCube},  {97, 100, 97, 0},
+};
+
+class LightBatch : public Lighting, public ::testing::WithParamInterface<int> {
+protected:
+    void Prepare(Ship& target) {
+        for (int x = 90; x < 112; ++x)
+            for (int z = 90; z < 112; ++z) ASSERT_EQ(PlaceBlock(target, MakeBlock(kCube), x, 99, z), 1);
+        ASSERT_EQ(PlaceBlock(target, MakeBlock(kLamp), 92, 100, 108), 1);
+    }
+};
+
+}  // namespace
+
+TEST_P(LightBatch, GivesTheListsOfOneByOneEdits) {
+    GameOptions.experimentalLight = GetParam();
+    Ship batched{};
+    InitShip(batched);
+    ASSERT_TRUE(CreateRoot(batched));
+    Prepare(ship);
+    Prepare(batched);
+    for (const Edit& edit : kEdits) ApplyEdit(ship, edit);
+    BeginLightBatch();
+    for (size_t e = 0; e < std::size(kEdits); ++e) {
+        // A nested batch ends without relighting.
+        if (e == 3) BeginLightBatch();
+        ApplyEdit(batched, kEdits[e]);
+        if (e == 6) EndLightBatch();
+    }
+    EndLightBatch();
+    EXPECT_EQ(LightingOf(batched), LightingOf(ship));
+    FreeShip(batched);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightModes, LightBatch, ::testing::Values(0, 1));

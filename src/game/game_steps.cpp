@@ -1,0 +1,194 @@
+#include "game/game_steps.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "audio/sound.h"
+#include "core/free_voxels.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
+#include "input/key_codes.h"
+#include "input/ui_mode.h"
+#include "io/ship_file.h"
+#include "player/collision.h"
+#include "player/dampening.h"
+#include "player/movement.h"
+#include "player/player.h"
+#include "player/ship_switch.h"
+#include "render/frame.h"
+#include "render/window.h"
+#include "ui/input_handlers.h"
+#include "ui/menu_state.h"
+#include "ui/text_entry_input.h"
+#include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
+#include "world/ship_list.h"
+
+Relaxed<uint8_t> FrameCounter{0};
+
+double GameTime() {
+    return PlatformSeconds();
+}
+
+LoopClock GameClock() {
+    return LoopClock{GameTime, PlatformSleepSeconds};
+}
+
+// The frame draws from a copy of the player taken under MotionLock; while
+// the movement step holds the lock, the last copy is drawn again.
+static const Player& FramePlayer() {
+    static Player view{};
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (hold.owns_lock()) view = GamePlayer;
+    return view;
+}
+
+double Render() {
+    const double swapStart = GameTime();
+    PresentFrame();  // the input handlers run in here
+    const double drawStart = GameTime();
+    ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
+    if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
+    RepeatBackspace(drawStart);
+    RefreshAim();  // the aimed block and the placement cell for this frame
+    if (ProjectionRefreshRequest) {
+        OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
+        ProjectionRefreshRequest = 0;
+    }
+    DrawFrame(FramePlayer(), GameVoxelList);
+    FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
+    ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
+    return 1.0 / 64.0;
+}
+
+double GpuLink() {
+    // Holding F4 keeps the last uploaded voxels on screen.
+    if (!KeyDown(kKeyF4)) GpuLink(GameVoxelList);
+    return 0.066;
+}
+
+// The step, apart from the upload of the same name, for the tables below.
+static double (*const GpuLinkStep)() = GpuLink;
+
+double Parse() {
+    SwitchShips();
+    Player snapshot;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        snapshot = GamePlayer;
+    }
+    RunBlockPass(GameVoxelList, snapshot);
+    return 0.033;
+}
+
+double Save() {
+    uint16_t ship;
+    {
+        // The ship switch changes the index under MotionLock.
+        std::lock_guard<std::mutex> motion(MotionLock);
+        ship = GamePlayer.shipIndex;
+    }
+    SaveListedShip(ship);  // takes WorldLock only to read the tree
+    return 300.0;
+}
+
+double OPS() {
+    AgeFreeVoxels();
+    GameOptions.framesPerSecond = FrameCounter.exchange(0);
+    return 1.0;
+}
+
+// The player's motion values change under MotionLock; when it is busy the
+// bookkeeping waits for the next turn rather than block the loop.
+static void UpdateDampening() {
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (hold.owns_lock()) KeepDampeningMode(GamePlayer, UiMode == UiPlay);
+}
+
+// The jets' sound follows the player's motion values, read under MotionLock
+// like the bookkeeping after it; the sound calls run after the lock is released.
+static void UpdateThrusters() {
+    std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    const bool moving = (GamePlayer.modeFlags & MovingBit) != 0;
+    const int32_t speed = GamePlayer.speed;
+    hold.unlock();
+    UpdateThrusterSound(GameTime(), moving, DampeningMode, speed, ThrustLevel);
+}
+
+double SoundUpdates() {
+    UpdateThrusters();
+    UpdateDampening();
+    return 0.033;
+}
+
+double Misc() {
+    if (UiMode == UiPlay && (!WindowIsActive() || WindowIsIconified())) {
+        // The menu-open bit is part of the player record, written under MotionLock.
+        std::unique_lock<std::mutex> hold(MotionLock, std::try_to_lock);
+        if (hold.owns_lock()) ToggleMenu(GamePlayer);
+    }
+    return 0.25;
+}
+
+double MoveBackend() {
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        Ship& ship = WorldShips.Ships[i];
+        for (int axis = 0; axis < 3; ++axis) ship.SolarLoc[axis] -= ship.Velocity[axis];
+    }
+    RunCollisionPass();
+    return 0.033;
+}
+
+double Movement() {
+    RunMovementStep();
+    return 0.033;
+}
+
+double NextSong() {
+    return SongStep();
+}
+
+ThreadingSystem QuadCoreSystem() {
+    return ThreadingSystem{
+        "Starting quad core threading system",
+        {"Main Thread",
+         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+          {nullptr, 0.01, nullptr, Render}}},
+        {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
+         {"Thread 3/4",
+          {{nullptr, 0.0, nullptr, NextSong},
+           {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+           {"Misc:", 0.05, nullptr, Misc},
+           {"OPS:", 0.5, &WorldLock, OPS}}},
+         {"Thread 4/4",
+          {{"Movement:", 0.15, &MotionLock, Movement},
+           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+           {"Save:", 300.0, nullptr, Save}}}}};
+}
+
+ThreadingSystem DualCoreSystem() {
+    return ThreadingSystem{
+        "Starting dual core threading system",
+        {"Main Thread",
+         {{"Movement:", 0.15, &MotionLock, Movement},
+          {nullptr, 0.0, nullptr, NextSong},
+          {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+          {"Misc:", 0.05, nullptr, Misc},
+          {"OPS:", 0.4, &WorldLock, OPS},
+          {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+          {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+          {nullptr, 0.01, nullptr, Render}}},
+        {{"Thread 2/2",
+          {{"Parse:", 0.1, &WorldLock, Parse},
+           {"Save:", 300.0, nullptr, Save}}}}};
+}
+
+int StartQuadCoreThreading() {
+    return RunThreadingSystem(QuadCoreSystem(), GameClock(), GameOptions.profiling);
+}
+
+int StartDualCoreThreading() {
+    return RunThreadingSystem(DualCoreSystem(), GameClock(), GameOptions.profiling);
+}

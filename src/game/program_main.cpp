@@ -1,0 +1,136 @@
+#include "game/program_main.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "audio/sound.h"
+#include "core/error_log.h"
+#include "core/helpers.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/component.h"
+#include "defs/language.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "game/game_steps.h"
+#include "io/ship_file.h"
+#include "player/player.h"
+#include "player/ship_switch.h"
+#include "render/draw2d.h"
+#include "render/frame.h"
+#include "render/gpu_buffers.h"
+#include "render/gui_images.h"
+#include "render/text.h"
+#include "render/window.h"
+#include "ui/hud.h"
+#include "ui/input_handlers.h"
+#include "ui/menu_state.h"
+#include "ui/tutorial.h"
+#include "ui/widgets.h"
+#include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
+#include "world/asteroid.h"
+#include "world/ship_list.h"
+
+uint8_t CoreCount = 4;
+
+static void RequestQuit() {
+    QuitFlag = 1;
+}
+
+void ApplyCommandLine(int argc, char** argv) {
+    if (argc < 2) return;
+    const char* server = argv[1];
+    SetOptionText(GameOptions.serverUrl, server);
+    const bool single = std::strcmp(server, "0") == 0 || std::strcmp(server, "single") == 0 ||
+                        std::strcmp(server, "Single") == 0 || std::strcmp(server, "SINGLE") == 0;
+    if (!single) GameOptions.singlePlayer = 0;
+    if (argc >= 3) SetOptionText(GameOptions.playerName, argv[2]);
+}
+
+// Steps 1 to 5: the log, the system report, the flags and the options.
+static void StartLogAndOptions() {
+    ErrorLogInit();
+    char* version = JoinStrings("Version ", "0.23.0 Demo ");
+    LogInfo(version);
+    delete[] version;
+    const uint8_t cores = SystemReport();
+    LogInfoInt("Number of Cores:", cores);
+    CoreCount = cores == 0 ? 4 : cores;
+    QuitFlag = 0;
+    DampeningMode = 0;
+    // A stop from the terminal ends the game like a quit from inside it.
+    PlatformCatchStopSignals(RequestQuit);
+    SetOptionDefaults();
+}
+
+// Step 14: the interface in play mode with an empty widget list, the
+// language file, the fonts, the HUD state and the GUI images, and the 2D
+// layer hooked into the frame. Missing fonts or images are logged; the game
+// goes on with what it has.
+static void InitInterface() {
+    InitMenuState();  // play mode, the menu may open, screen 0, list positions 1
+    ClearGuiImages();
+    InitWidgets();
+    LoadLanguage();  // a missing file leaves texts empty and names "Unknown"
+    InitFonts();
+    InitHud();
+    LoadGuiImageTable();
+    SetFrameOverlay(DrawInterfaceLayer);
+}
+
+// Steps 26 to 28: the player's ship from saves/, or else a new asteroid
+// seeded with the clock, and the player placed relative to it. False when
+// the content cannot make an asteroid (its error line is written).
+static bool StartPlayerShip() {
+    RemoveStaleSaveFiles();
+    Ship& ship = WorldShips.Ships[GamePlayer.shipIndex];
+    if (LoadShip(ship, ship.SaveName)) {
+        BringShipInReach(ship, GamePlayer.solarPos);
+    } else {
+        LogInfo("Generating asteroid for player");
+        const int64_t centre[3] = {GamePlayer.solarPos[0], GamePlayer.solarPos[1], GamePlayer.solarPos[2] - 60000};
+        if (!GenerateAsteroid(1, centre, ship, static_cast<uint32_t>(std::time(nullptr)))) return false;
+    }
+    GamePlayer.velocity[0] = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double blocks = static_cast<double>(GamePlayer.solarPos[axis] - ship.SolarLoc[axis]) * 0.0001;
+        GamePlayer.shipPos[axis] = static_cast<float>(blocks);
+    }
+    GameVoxelList.otherVoxelCount = 0;
+    return true;
+}
+
+int ProgramMain(int argc, char** argv) {
+    StartLogAndOptions();
+    if (!InitGraphics()) return LogError("Unable to initialize graphics system");  // Step 6
+    RegisterInputHandlers();  // Step 7: the close and resize handlers came with the window
+    // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.
+    if (!InitSound()) LogWarning("Unable to initialize sound system");  // Step 9
+    if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"
+    if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
+    ResetThrusterSound();  // Step 13
+    InitInterface();  // Step 14
+    BuildComponentCategories();  // Step 15
+    BuildMaterialCategories();
+    InitPlayer(GamePlayer);  // Step 16
+    if (GameOptions.tutorial && StartTutorial()) NextTutorialStep(GamePlayer);  // Step 17
+    if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
+    ApplyCommandLine(argc, argv);  // Step 19
+    WriteOptions();                // Step 20
+    GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
+    InitVoxelList(&GameVoxelList);  // Step 22
+    VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
+    if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23
+    RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
+    if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
+    if (!StartPlayerShip()) return 0;  // Steps 26 to 28
+    GameOptions.flashlight = 0;  // Step 29: play starts with the flashlight off
+    const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
+    // With the workers joined: quitting by closing the window must not lose
+    // the building since the last periodic save.
+    SaveListedShip(GamePlayer.shipIndex);
+    ShutdownSound();  // Step 31
+    std::exit(threads ? 0 : 1);  // Step 32
+}

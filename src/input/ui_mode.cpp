@@ -1,0 +1,3 @@
+#include "input/ui_mode.h"
+
+Relaxed<uint8_t> UiMode{UiPlay};

@@ -1,0 +1,58 @@
+#include "ui/menu_state.h"
+
+#include <thread>
+
+#include "core/error_log.h"
+#include "input/ui_mode.h"
+#include "player/player.h"
+#include "render/window.h"
+#include "ui/menus.h"
+
+Relaxed<uint8_t> UiToggleAllowed{0};
+// The start values, so the first opening is right even before InitMenuState.
+MenuState Menu{ScreenMainMenu, 0, LastPageComponents, 1, 1, {0}};
+
+// The thread that set the interface up owns the widget list.
+static std::thread::id widgetThread = std::this_thread::get_id();
+
+void InitMenuState() {
+    UiMode = UiPlay;
+    UiToggleAllowed = 1;
+    Menu.screen = ScreenMainMenu;
+    Menu.closeRequest = 0;
+    Menu.lastBlockPage = LastPageComponents;
+    Menu.componentListPosition = 1;
+    Menu.materialListPosition = 1;
+    Menu.mainMenuPending = 0;
+    widgetThread = std::this_thread::get_id();
+}
+
+uint8_t ToggleMenu(Player& player) {
+    if (!UiToggleAllowed) return 0;
+    if (UiMode == UiPlay) {
+        const bool ownsWidgets = std::this_thread::get_id() == widgetThread;
+        if (!ownsWidgets) Menu.mainMenuPending = 1;
+        SetMouseCaptured(false);
+        player.aimFlags[1] |= MenuOpenBit;
+        UiMode = UiMenu;
+        if (ownsWidgets) {
+            Menu.mainMenuPending = 0;
+            BuildMainMenu();
+        }
+        return 1;
+    }
+    if (UiMode == UiMenu) {
+        SetMouseCaptured(true);
+        player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);
+        UiMode = UiPlay;
+        return 0;
+    }
+    LogWarning("Problem setting UI Mode");
+    return 0;
+}
+
+void BuildPendingMainMenu() {
+    if (!Menu.mainMenuPending) return;
+    Menu.mainMenuPending = 0;
+    BuildMainMenu();
+}
