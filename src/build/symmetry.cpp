@@ -25,37 +25,57 @@ bool SameVoxel(const ModelVoxel& a, const ModelVoxel& b) {
     return a.opacity == b.opacity && a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-// How many sub-voxels of the turned model agree with the mirrored original.
-int Agreement(const ModelVoxel* model, const Orientation& turned, const Orientation& original, int flipMask) {
+// Where a sub-voxel of the changed block came from in the original block:
+// source[i] = flip[i] ? 15 - p[axis[i]] : p[axis[i]].
+struct SubVoxelMap {
+    int axis[3];
+    bool flip[3];
+};
+
+SubVoxelMap MapOf(int change) {
+    if (change == kQuarterTurnY) return SubVoxelMap{{2, 1, 0}, {false, false, true}};
+    return SubVoxelMap{{0, 1, 2}, {(change & 1) != 0, (change & 2) != 0, (change & 4) != 0}};
+}
+
+// How many sub-voxels of the turned model agree with the changed original.
+int Agreement(const ModelVoxel* model, const Orientation& turned, const Orientation& original,
+              const SubVoxelMap& map) {
     int agree = 0;
-    for (int z = 0; z < 16; ++z)
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const int mx = flipMask & 1 ? 15 - x : x;
-                const int my = flipMask & 2 ? 15 - y : y;
-                const int mz = flipMask & 4 ? 15 - z : z;
-                const int a = turned.Base + turned.StepX * x + turned.StepY * y + turned.StepZ * z;
-                const int b = original.Base + original.StepX * mx + original.StepY * my + original.StepZ * mz;
+    int p[3];
+    for (p[2] = 0; p[2] < 16; ++p[2])
+        for (p[1] = 0; p[1] < 16; ++p[1])
+            for (p[0] = 0; p[0] < 16; ++p[0]) {
+                int q[3];
+                for (int i = 0; i < 3; ++i) q[i] = map.flip[i] ? 15 - p[map.axis[i]] : p[map.axis[i]];
+                const int a = turned.Base + turned.StepX * p[0] + turned.StepY * p[1] + turned.StepZ * p[2];
+                const int b = original.Base + original.StepX * q[0] + original.StepY * q[1] + original.StepZ * q[2];
                 if (SameVoxel(model[a], model[b])) ++agree;
             }
     return agree;
 }
 
-// Best turn for one case; the plain mirrored facing with the same rotation
-// is tried first, so it wins every tie.
-uint8_t BestTurn(uint16_t component, int flipMask, uint8_t facing, uint8_t rotation) {
+// The facing a change gives the direction a block faces.
+uint8_t ChangedFacing(uint8_t facing, int change) {
+    static constexpr uint8_t kTurnY[7] = {0, 6, 2, 4, 1, 5, 3};  // +x -> +z -> -x -> -z -> +x
+    return change == kQuarterTurnY ? kTurnY[facing] : FlipFacing(facing, change);
+}
+
+// Best turn for one case; the changed facing with the same rotation is
+// tried first, so it wins every tie.
+uint8_t BestTurn(uint16_t component, int change, uint8_t facing, uint8_t rotation) {
     const ModelVoxel* model = ComponentRow(component).model.get();
     Orientation original;
-    const uint8_t flipped = FlipFacing(facing, flipMask);
-    if (model == nullptr || !GetOrientation(facing, rotation, original)) return flipped << 2 | rotation;
-    int bestCode = flipped << 2 | rotation, best = -1;
+    const uint8_t first = ChangedFacing(facing, change);
+    if (model == nullptr || !GetOrientation(facing, rotation, original)) return first << 2 | rotation;
+    const SubVoxelMap map = MapOf(change);
+    int bestCode = first << 2 | rotation, best = -1;
     auto consider = [&](int f, int r) {
         Orientation turned;
         if (!GetOrientation(f, r, turned)) return;
-        const int agree = Agreement(model, turned, original, flipMask);
+        const int agree = Agreement(model, turned, original, map);
         if (agree > best) best = agree, bestCode = f << 2 | r;
     };
-    consider(flipped, rotation);
+    consider(first, rotation);
     for (int f = 1; f <= 6; ++f)
         for (int r = 0; r < 4; ++r)
             if (best < 4096) consider(f, r);
@@ -86,13 +106,13 @@ MirrorPlanes MirrorPlanesNow() {
     return Symmetry;
 }
 
-void MirrorOrientation(uint16_t component, int flipMask, uint8_t& facing, uint8_t& rotation) {
-    if (facing == 0 || flipMask == 0) return;
-    // Main thread only; each case costs 24 model comparisons once.
+void ReorientBlock(uint16_t component, int change, uint8_t& facing, uint8_t& rotation) {
+    if (facing == 0 || facing > 6 || change == 0) return;
+    // Main thread only; each case costs up to 24 model comparisons, once.
     static std::unordered_map<uint32_t, uint8_t> known;
-    const uint32_t key = static_cast<uint32_t>(component) << 8 | flipMask << 5 | facing << 2 | rotation;
+    const uint32_t key = static_cast<uint32_t>(component) << 9 | change << 5 | facing << 2 | rotation;
     auto it = known.find(key);
-    if (it == known.end()) it = known.emplace(key, BestTurn(component, flipMask, facing, rotation)).first;
+    if (it == known.end()) it = known.emplace(key, BestTurn(component, change, facing, rotation)).first;
     facing = it->second >> 2;
     rotation = it->second & 3;
 }
@@ -126,7 +146,7 @@ int PlaceMirrored(Ship& ship, const Block& templ, Cell target, Cell aimed, const
     for (int i = 0; i < count; ++i) {
         Block mirrored = templ;
         uint8_t facing = BlockFacing(templ), rotation = BlockRotation(templ);
-        MirrorOrientation(templ.Component, masks[i], facing, rotation);
+        ReorientBlock(templ.Component, masks[i], facing, rotation);
         SetBlockFacing(mirrored, facing);
         SetBlockRotation(mirrored, rotation);
         Cell a = aimed;

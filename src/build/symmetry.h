@@ -27,11 +27,16 @@ void ToggleMirrorPlane(int axis, const uint16_t aimed[3]);
 void ClearMirrorPlanes();
 MirrorPlanes MirrorPlanesNow();
 
-// The facing and rotation that show the component's model mirrored across
-// the axes of flipMask (bit 0 x, bit 1 y, bit 2 z). The turn whose model
-// voxels match the mirrored ones best wins, so a symmetric shape (a slope, a
-// pipe elbow) mirrors exactly. Facing 0 (automatic) stays 0.
-void MirrorOrientation(uint16_t component, int flipMask, uint8_t& facing, uint8_t& rotation);
+// A change of a block's orientation: 1 to 7 mirror across the axes of the
+// mask (bit 0 x, bit 1 y, bit 2 z); kQuarterTurnY a quarter turn about y
+// that takes the point (x, z) to (-z, x).
+constexpr int kQuarterTurnY = 8;
+
+// The facing and rotation that show the component's model changed so. The
+// orientation whose model voxels match the changed ones best wins, so a
+// shape symmetric enough (a slope, a pipe elbow) mirrors exactly. Facing 0
+// (automatic) stays 0.
+void ReorientBlock(uint16_t component, int change, uint8_t& facing, uint8_t& rotation);
 
 // The cells a change at cell (spanning extent from it) repeats at: the
 // cell itself first (mask 0), then each distinct mirror image with its flip

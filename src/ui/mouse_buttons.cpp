@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "build/box_tool.h"
+#include "build/clipboard.h"
 #include "build/edit_history.h"
 #include "build/placement.h"
 #include "build/symmetry.h"
@@ -83,13 +84,28 @@ void PickAimed(const Player& player, const Ship& ship) {
 
 bool BoxModifierHeld() { return KeyDown(kKeyBoxModifier) || KeyDown(kKeyBoxModifierRight); }
 
+// In paste mode the main button pastes the clipboard at the aim and the
+// secondary one leaves the mode.
+void PressWhilePasting(const Player& player, Ship& ship, int button) {
+    if (button == GameOptions.secondaryMouse) return SetPasting(false);
+    if (button != GameOptions.mainMouse) return;
+    if (PasteAtAim(player, ship) > 0) {
+        PlayPlaceSound(player.buildBlock.Material);
+        RefreshAim();
+    }
+}
+
 void PressInPlay(int button) {
     const Player player = PlayerCopy();
     Ship* ship = CurrentShip(player);
     if (ship == nullptr || !AimValid(player)) return;
-    if (BoxModifierHeld() && (button == GameOptions.mainMouse || button == GameOptions.secondaryMouse)) {
-        StartBoxDrag(player, button == GameOptions.mainMouse);
-        return;
+    if (Pasting()) return PressWhilePasting(player, *ship, button);
+    if (BoxModifierHeld()) {
+        if (button == GameOptions.thirdMouse) return StartSelection(player);
+        if (button == GameOptions.mainMouse || button == GameOptions.secondaryMouse) {
+            StartBoxDrag(player, button == GameOptions.mainMouse);
+            return;
+        }
     }
     const uint8_t aimState = player.aimFlags[0] & AimStateMask;
     if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
@@ -129,6 +145,7 @@ void FinishDrag(int button) {
 
 void Release(int button) {
     FinishDrag(button);
+    if (button == GameOptions.thirdMouse) FinishSelection(PlayerCopy());
     if (button == GameOptions.mainMouse) Input.placeRepeat = 0;
     if (button != GameOptions.secondaryMouse) return;
     std::lock_guard<std::mutex> hold(MotionLock);

@@ -2,9 +2,12 @@
 
 #include <mutex>
 
+#include "build/clipboard.h"
+#include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
 #include "player/player.h"
+#include "world/ship_list.h"
 #include "build/edit_history.h"
 #include "ui/input_handlers.h"
 #include "build/symmetry.h"
@@ -49,9 +52,50 @@ bool MirrorKey(int key) {
     return true;
 }
 
+Ship* CurrentShip(const Player& player) {
+    return player.shipIndex < WorldShips.Count ? &WorldShips.Ships[player.shipIndex] : nullptr;
+}
+
+void SaveClipboardAsBlueprint() {
+    Clipboard clip;
+    {
+        std::lock_guard<std::mutex> hold(ToolLock);
+        clip = Copied;
+    }
+    if (clip.blocks.empty()) return;
+    const std::string name = FreeBlueprintName();
+    if (SaveBlueprint(clip, name.c_str())) LogInfoText("Saved blueprint", name.c_str());
+}
+
+bool ClipboardKey(int key) {
+    if (ControlHeld()) {
+        const Player player = PlayerCopy();
+        Ship* ship = CurrentShip(player);
+        if (key == kKeyCopy && ship != nullptr) {
+            if (CopySelection(*ship)) SetPasting(true);
+        } else if (key == kKeyPaste) {
+            SetPasting(!Pasting());
+        } else if (key == kKeySaveBlueprint) {
+            SaveClipboardAsBlueprint();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (key == kKeyTurnPaste && Pasting()) {
+        TurnPaste();
+        return true;
+    }
+    if (key == kKeyCancelPaste && Pasting()) {
+        SetPasting(false);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ToolKey(int key) {
     if (UiMode != UiPlay) return false;
-    return HistoryKey(key) || MirrorKey(key);
+    return HistoryKey(key) || MirrorKey(key) || ClipboardKey(key);
 }
