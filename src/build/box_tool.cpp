@@ -7,6 +7,7 @@
 #include "core/error_log.h"
 #include "player/player.h"
 #include "build/edit_history.h"
+#include "build/placement.h"
 #include "build/symmetry.h"
 #include "world/block_access.h"
 #include "world/lighting.h"
@@ -94,10 +95,14 @@ int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell 
     Order(from, to);
     if (!BoxAllowed(from, to)) return 0;
     int placed = 0;
+    // A shape of several cells goes only where all of them lie in the box.
+    int extent[3];
+    PlacementExtent(templ.Component, extent);
     BeginLightBatch();
     BeginEditStep(shipIndex);
     ForEachCell(from, to, [&](Cell cell) {
         const Cell aimed{cell.x - faceStep.x, cell.y - faceStep.y, cell.z - faceStep.z};
+        if (cell.x + extent[0] - 1 > to.x || cell.y + extent[1] - 1 > to.y || cell.z + extent[2] - 1 > to.z) return;
         if (!ValidCoordinate(aimed.x, aimed.y, aimed.z) || BlockExists(ship, cell.x, cell.y, cell.z)) return;
         placed += PlaceMirrored(ship, templ, cell, aimed, eye);
     });

@@ -36,7 +36,8 @@ bool DragCorners(const Player& snapshot, Cell& from, Cell& to, bool& fill);
 
 // Every cell of the box from..to (inclusive, any order) through the
 // dispatcher and its mirror images, aimed as if the face faceStep points out
-// of were clicked. One undo step; answers the cells placed.
+// of were clicked; a shape of several cells only where it fits in the box.
+// One undo step; answers the placements made.
 int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep,
             const float eye[3]);
 // Removes every block of the box and its mirror images. One undo step;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
