@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "build/use_block.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "world/block_access.h"
@@ -109,7 +110,7 @@ Ship* ShipOf(const EditStep& step) {
 // True when every cell of the step holds what the direction expects.
 bool StepFits(const Ship& ship, const EditStep& step, bool undo) {
     for (const CellChange& change : step.cells) {
-        if (!(ReadCellState(ship, change.x, change.y, change.z) == (undo ? change.after : change.before)))
+        if (!SameBlockInUse(ReadCellState(ship, change.x, change.y, change.z), undo ? change.after : change.before))
             return false;
     }
     return true;

@@ -1,18 +1,21 @@
 #include "ui/tool_commands.h"
 
 #include <mutex>
+#include <string>
 
 #include "build/clipboard.h"
-#include "core/error_log.h"
-#include "core/locks.h"
-#include "defs/options.h"
-#include "player/player.h"
-#include "world/ship_list.h"
 #include "build/edit_history.h"
-#include "ui/input_handlers.h"
 #include "build/symmetry.h"
 #include "build/tool_keys.h"
+#include "build/use_block.h"
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "defs/options.h"
 #include "input/ui_mode.h"
+#include "player/player.h"
+#include "ui/input_handlers.h"
+#include "world/ship_list.h"
 
 namespace {
 
@@ -93,9 +96,20 @@ bool ClipboardKey(int key) {
     return false;
 }
 
+// E on the aimed block: doors and airlocks open or close, lamps switch.
+bool UseKey(int key) {
+    if (key != GameOptions.keyUse || ControlHeld()) return false;
+    const Player player = PlayerCopy();
+    if ((player.aimFlags[1] & AimInvalidBit) == 0 && player.hitCell[0] != 0) {
+        const Cell cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]};
+        if (UseBlock(player.shipIndex, cell, PlatformSeconds())) RefreshAim();
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ToolKey(int key) {
     if (UiMode != UiPlay) return false;
-    return HistoryKey(key) || MirrorKey(key) || ClipboardKey(key);
+    return UseKey(key) || HistoryKey(key) || MirrorKey(key) || ClipboardKey(key);
 }
