@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./setup.sh play   install, build, prepare config/ and start the game
 #   ./setup.sh test   install, build and run the whole test suite
+#   ./setup.sh package  install, build and make the Debian package
 # Both are idempotent: installed packages and an up-to-date build are skipped.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all
   python3 fonts-dejavu-core
+  lintian desktop-file-utils appstream
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -53,12 +55,16 @@ case "$mode" in
     ;;
   test)
     run_tests build
+    tools/test_package.sh build
     build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON
     run_tests build-asan
     tools/run_fuzzers.sh
     ;;
+  package)
+    tools/build_package.sh
+    ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|package" >&2
     exit 2
     ;;
 esac

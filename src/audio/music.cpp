@@ -5,6 +5,7 @@
 
 #include "audio/sound_local.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "defs/options.h"
 
@@ -75,22 +76,23 @@ uint16_t PlaySongLocked(int index) {
 }  // namespace
 
 bool ScanMusicDirectory() {
+    const std::string folder = DataPath(MusicDirectory);
     std::error_code error;
-    if (!std::filesystem::is_directory(MusicDirectory, error)) {
+    if (!std::filesystem::is_directory(folder, error)) {
         LogError("Cannot open music directory");
         return false;
     }
     alureStreamSizeIsMicroSec(AL_TRUE);
     // Regular files only, sorted by name: a folder or a device cannot be
     // streamed, and sorting makes the order the same on every system.
-    const std::vector<std::string> names = PlatformListDirectory(MusicDirectory);
+    const std::vector<std::string> names = PlatformListDirectory(folder.c_str());
     int count = 0;
     for (const std::string& name : names) {
         if (count == MaxSongs) {
             LogWarning("Music directory holds more than 32 files; the rest are not played");
             break;
         }
-        Device.songs[count] = std::string(MusicDirectory) + "/" + name;
+        Device.songs[count] = folder + "/" + name;
         if (name == DesignatedTrack) Sound.designatedSong = static_cast<int8_t>(count);
         ++count;
     }

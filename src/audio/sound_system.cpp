@@ -2,6 +2,7 @@
 
 #include "audio/sound_local.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/options.h"
 
 SoundState Sound;
@@ -74,7 +75,7 @@ void MakeSources() {
 
 // Loads one file into a buffer shared by its pool; false when it cannot be decoded.
 bool LoadEffect(const EffectSlot& slot) {
-    const std::string path = std::string(SoundDirectory) + slot.file;
+    const std::string path = DataPath(std::string(SoundDirectory) + slot.file);
     const ALuint buffer = alureCreateBufferFromFile(path.c_str());
     if (buffer == AL_NONE) {
         LogWarning("Could not make audio buffer from file");

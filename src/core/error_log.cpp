@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "core/relaxed.h"
-
-static const char* const kLogPath = "errors.txt";
 
 static Relaxed<bool> LogFileEnabled{true};
 
@@ -16,7 +15,7 @@ void ErrorLogToFile(bool enabled) {
 
 // Never fails: when errors.txt cannot be opened the console copy still goes out.
 static void WriteLine(const std::string& line) {
-    if (LogFileEnabled) PlatformAppendFile(kLogPath, line.data(), line.size());
+    if (LogFileEnabled) PlatformAppendFile(Paths.log.c_str(), line.data(), line.size());
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
@@ -27,7 +26,7 @@ static std::string Text(const char* text) {
 
 void ErrorLogInit() {
     static const char kFirstLine[] = "info: Error System Initialized \n";
-    if (FILE* file = std::fopen(kLogPath, "w")) {
+    if (FILE* file = std::fopen(Paths.log.c_str(), "w")) {
         std::fputs(kFirstLine, file);
         std::fclose(file);
     }

@@ -28,6 +28,11 @@ std::vector<std::string> PlatformListDirectory(const char* path);
 
 void PlatformSleepSeconds(double seconds);
 
+// The running program's own file; empty when the system cannot say.
+std::string PlatformExecutablePath();
+// The user's home folder ($HOME, else the account's); empty when unknown.
+std::string PlatformHomeDirectory();
+
 // Seconds on a monotonic clock, counted from the first call.
 double PlatformSeconds();
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 OsVersion PlatformOsVersion() {
@@ -54,6 +56,20 @@ std::vector<std::string> PlatformListDirectory(const char* path) {
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string PlatformExecutablePath() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof(path))) return std::string();
+    return std::string(path, static_cast<size_t>(length));
+}
+
+std::string PlatformHomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    const passwd* account = getpwuid(getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
 }
 
 void PlatformSleepSeconds(double seconds) {

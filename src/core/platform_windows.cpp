@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 OsVersion PlatformOsVersion() {
     const DWORD version = GetVersion();
@@ -49,6 +50,18 @@ std::vector<std::string> PlatformListDirectory(const char* path) {
     FindClose(find);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string PlatformExecutablePath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    return std::string(path, length);
+}
+
+std::string PlatformHomeDirectory() {
+    const char* profile = std::getenv("USERPROFILE");
+    return profile != nullptr ? profile : "";
 }
 
 void PlatformSleepSeconds(double seconds) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/options.h"
 #include "defs/text_scan.h"
 
@@ -121,7 +122,7 @@ uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table) {
 }
 
 uint16_t LoadComponents(std::span<ComponentDef> table) {
-    std::FILE* file = std::fopen("config/text/components", "r");
+    std::FILE* file = std::fopen(DataPath("config/text/components").c_str(), "r");
     if (file == nullptr) return static_cast<uint16_t>(LogError("Unable to open Components file"));
     const uint16_t end = ReadComponents(file, table);
     std::fclose(file);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 
 static int32_t ReadLittleInt(const uint8_t* bytes) {
     const uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -75,7 +76,7 @@ uint8_t LoadModelFile(ModelVoxel* model, const char* path, uint16_t& opaqueCount
 
 uint8_t LoadComponentModel(ModelVoxel* model, const char* baseName,
                            uint16_t& opaqueCount, uint16_t& translucentCount) {
-    const std::string path = std::string("config/graphics/components/") + baseName + ".3mp";
+    const std::string path = DataPath(std::string("config/graphics/components/") + baseName + ".3mp");
     return LoadModelFile(model, path.c_str(), opaqueCount, translucentCount);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/component.h"
 #include "defs/material.h"
 #include "defs/options.h"
@@ -99,7 +100,7 @@ std::FILE* OpenLanguageFile() {
     // The option names a file in config/language/ and nothing else.
     const char* name = GameOptions.language;
     if (name[0] == '\0' || name[0] == '.' || std::strpbrk(name, "/\\:") != nullptr) return nullptr;
-    return std::fopen((std::string("config/language/") + name).c_str(), "r");
+    return std::fopen(DataPath(std::string("config/language/") + name).c_str(), "r");
 }
 
 int LoadLanguage() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/text_scan.h"
 
 std::vector<MaterialDef> MaterialTable(1);
@@ -83,7 +84,7 @@ uint8_t ReadMaterials(std::FILE* file, std::span<MaterialDef> table) {
 }
 
 uint8_t LoadMaterials(std::span<MaterialDef> table) {
-    std::FILE* file = std::fopen("config/text/materials", "r");
+    std::FILE* file = std::fopen(DataPath("config/text/materials").c_str(), "r");
     if (file == nullptr) return static_cast<uint8_t>(LogError("Unable to open Materials file"));
     const uint8_t end = ReadMaterials(file, table);
     std::fclose(file);

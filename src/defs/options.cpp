@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 
 Options GameOptions;
 
@@ -272,7 +273,7 @@ bool SetOptionDefaults() {
 }
 
 bool ReadOptions() {
-    return ReadOptionsFile(kOptionsPath);
+    return ReadOptionsFile(Paths.options.c_str());
 }
 
 bool ReadOptionsFile(const char* path) {
@@ -321,7 +322,7 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
 }
 
 bool WriteOptions() {
-    FILE* file = std::fopen(kOptionsPath, "w");
+    FILE* file = std::fopen(Paths.options.c_str(), "w");
     if (!file) {
         LogWarning("Unable to write config/text/options");
         return false;

@@ -100,10 +100,6 @@ struct Options {
 // The process-wide settings.
 extern Options GameOptions;
 
-// The path the options are read from and written to, relative to the
-// working directory.
-constexpr const char* kOptionsPath = "config/text/options";
-
 // Sets every field to its default, reads the file over them and, when it was
 // read, writes it back. Returns whether the file was read.
 bool SetOptionDefaults();

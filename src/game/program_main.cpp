@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "build/tool_marks.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -51,7 +52,12 @@ void ApplyCommandLine(int argc, char** argv) {
 }
 
 // Steps 1 to 5: the log, the system report, the flags and the options.
-static void StartLogAndOptions() {
+// The paths come first: an installed game's log lies in the player's folders.
+// False when an installed game cannot find where the player's files go.
+static bool StartLogAndOptions() {
+    const bool pathsFound = InitGamePaths();
+    if (!pathsFound) ErrorLogToFile(false);  // never a log in the working directory
+    const bool foldersMade = pathsFound && MakePlayerFolders();
     ErrorLogInit();
     char* version = JoinStrings("Version ", "0.23.0 Demo ");
     LogInfo(version);
@@ -59,11 +65,15 @@ static void StartLogAndOptions() {
     const uint8_t cores = SystemReport();
     LogInfoInt("Number of Cores:", cores);
     CoreCount = cores == 0 ? 4 : cores;
+    if (!pathsFound) return LogError("Unable to find the program's folder or the player's home folder");
+    LogGamePaths();
+    if (!foldersMade) LogWarning("Unable to create the player's folders; settings and ships may not be saved");
     QuitFlag = 0;
     DampeningMode = 0;
     // A stop from the terminal ends the game like a quit from inside it.
     PlatformCatchStopSignals(RequestQuit);
     SetOptionDefaults();
+    return true;
 }
 
 // Step 14: the interface in play mode with an empty widget list, the
@@ -104,7 +114,7 @@ static bool StartPlayerShip() {
 }
 
 int ProgramMain(int argc, char** argv) {
-    StartLogAndOptions();
+    if (!StartLogAndOptions()) return 1;
     if (!InitGraphics()) return LogError("Unable to initialize graphics system");  // Step 6
     RegisterInputHandlers();  // Step 7: the close and resize handlers came with the window
     // Step 8: WorldLock, ActiveListLock, MotionLock and GpuLinkLock are static mutexes, ready before main.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "io/durable_file.h"
@@ -32,7 +33,7 @@ static bool WriteSnapshot(const char* path, const std::vector<uint8_t>& bytes) {
 
 static bool WriteToSaves(const std::string& saveName, const std::vector<uint8_t>& bytes) {
     if (!PlainSaveName(saveName.c_str())) return false;
-    if (!PlatformMakeDirectory(kSaveDirectory)) {
+    if (!PlatformMakeDirectory(Paths.saves.c_str())) {
         return LogWarning("Could not create the saves directory; the ship was not saved");
     }
     return WriteSnapshot(ShipSavePath(saveName.c_str()).c_str(), bytes);
@@ -71,4 +72,4 @@ bool SaveListedShip(uint16_t index) {
     return WriteToSaves(saveName, bytes);
 }
 
-void RemoveStaleSaveFiles() { RemoveTemporaryFiles(kSaveDirectory, kTemporarySuffix); }
+void RemoveStaleSaveFiles() { RemoveTemporaryFiles(Paths.saves.c_str(), kTemporarySuffix); }

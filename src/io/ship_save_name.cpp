@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 
 bool PlainSaveName(const char* saveName) {
     const bool plain = saveName != nullptr && saveName[0] != '\0' && saveName[0] != '.' &&
@@ -23,5 +24,5 @@ std::string SaveNameOfPath(const char* path) {
 }
 
 std::string ShipSavePath(const char* saveName) {
-    return std::string(kSaveDirectory) + "/" + saveName + kShipFileExtension;
+    return Paths.saves + "/" + saveName + kShipFileExtension;
 }

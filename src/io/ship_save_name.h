@@ -3,7 +3,6 @@
 
 #include <string>
 
-constexpr const char* kSaveDirectory = "saves";
 constexpr const char* kShipFileExtension = ".sts";
 
 // True for a name that stays inside saves/: not empty, no directory

@@ -9,6 +9,7 @@
 
 #include "core/error_log.h"
 #include "core/free_voxels.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "defs/options.h"
 #include "render/shaders.h"
@@ -157,7 +158,7 @@ bool GlCheckpoint(const char* label) {
     const int length = std::snprintf(line, sizeof line, "%s: %s\n", label, text);
     if (length > 0) {
         const size_t bytes = static_cast<size_t>(length) < sizeof line ? length : sizeof line - 1;
-        PlatformAppendFile("errors.txt", line, bytes);
+        PlatformAppendFile(Paths.log.c_str(), line, bytes);
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "render/gpu_buffers.h"
 #include "render/window.h"
 
@@ -93,7 +94,7 @@ void CreateCube() {
 
 bool ReadShaderFile(const char* path, std::string* text) {
     text->clear();
-    FILE* file = std::fopen(path, "r");
+    FILE* file = std::fopen(DataPath(path).c_str(), "r");
     if (!file) return LogError("Cannot open shader file");
     text->reserve(1024);
     bool inComment = false;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include "core/game_paths.h"
 #include "render/images.h"
 #include "render/window.h"
 
@@ -12,7 +13,7 @@ void LoadSkybox(uint8_t* pixels) {
     glGenTextures(6, SkyboxTextures);
     GlCheckpoint("Skybox pre-init");
     for (int face = 0; face < 6; ++face) {
-        ReadPng(pixels, kSkyboxFaceBytes, kSkyboxFaces[face].path);
+        ReadPng(pixels, kSkyboxFaceBytes, DataPath(kSkyboxFaces[face].path).c_str());
         glBindTexture(GL_TEXTURE_2D, SkyboxTextures[face]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kSkyboxFaceSize, kSkyboxFaceSize, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, pixels);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/options.h"
 #include "render/draw2d.h"
 
@@ -89,8 +90,8 @@ bool InitFonts() {
         LogError("Unable to Initalize font library. I'll try to keep going, but things won't look right");
         return false;
     }
-    Fonts.mainFace = OpenFace(kMainFontPath);
-    Fonts.terminalFace = OpenFace(kTerminalFontPath);
+    Fonts.mainFace = OpenFace(DataPath(kMainFontPath).c_str());
+    Fonts.terminalFace = OpenFace(DataPath(kTerminalFontPath).c_str());
     glGenTextures(1, &Fonts.glyphTexture);
     return Fonts.mainFace != nullptr && Fonts.terminalFace != nullptr;
 }

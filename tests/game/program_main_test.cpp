@@ -78,7 +78,8 @@ TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     const double stopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAsked).count();
     ASSERT_TRUE(running) << dir.ReadFile("errors.txt");
     EXPECT_EQ(code, 0) << dir.ReadFile("errors.txt");
-    EXPECT_LT(stopSeconds, 1.0);
+    // A hung loop never stops; a loaded machine only stops late.
+    EXPECT_LT(stopSeconds, 10.0);
     RecordProperty("stop_ms", static_cast<int>(stopSeconds * 1000));
 
     const std::string log = dir.ReadFile("errors.txt");

@@ -5,16 +5,18 @@
 
 #include "command.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "defs/component.h"
 #include "defs/material.h"
 #include "io/ship_file.h"
 #include "world/ship.h"
 
-// The mass needs the working directory's definitions; without config/ the
+// The mass needs the game's definitions; without them the
 // ship still loads, its blocks just weigh nothing known.
 static bool LoadDefinitions() {
-    if (!PlatformFileExists("config/text/materials") || !PlatformFileExists("config/text/components")) {
+    if (!PlatformFileExists(DataPath("config/text/materials").c_str()) ||
+        !PlatformFileExists(DataPath("config/text/components").c_str())) {
         return false;
     }
     return LoadMaterialTable() != 0 && LoadComponentTable() != 0;

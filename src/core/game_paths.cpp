@@ -1,0 +1,112 @@
+#include "core/game_paths.h"
+
+#include <cstdlib>
+
+#include "core/error_log.h"
+#include "core/platform.h"
+
+// The build says which layout it makes and, for an installed game, where
+// the data lies seen from the folder of the executable ("../share/quarnel").
+#ifndef QUARNEL_INSTALLED_LAYOUT
+#define QUARNEL_INSTALLED_LAYOUT 0
+#endif
+#ifndef QUARNEL_DATA_FROM_BIN
+#define QUARNEL_DATA_FROM_BIN "../share/quarnel"
+#endif
+
+GamePaths Paths;
+
+namespace {
+
+constexpr const char* kGameFolder = "/quarnel";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// An XDG folder: the variable when it is absolute, else its default under home.
+std::string XdgFolder(const std::string& value, const std::string& home, const char* fallback) {
+    if (!value.empty() && value[0] == '/') return value;
+    return home + fallback;
+}
+
+std::string FolderOf(const std::string& file) {
+    const size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+// Creates a folder and every missing one above it.
+bool MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        PlatformMakeDirectory(path.substr(0, slash).c_str());
+    }
+    return PlatformMakeDirectory(path.c_str());
+}
+
+}  // namespace
+
+GameLayout BuiltLayout() {
+    return QUARNEL_INSTALLED_LAYOUT ? GameLayout::Installed : GameLayout::InPlace;
+}
+
+UserFolders EnvironmentUserFolders() {
+    return UserFolders{PlatformHomeDirectory(), Environment("XDG_CONFIG_HOME"), Environment("XDG_DATA_HOME"),
+                       Environment("XDG_STATE_HOME")};
+}
+
+GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders) {
+    GamePaths paths;
+    if (layout == GameLayout::InPlace) return paths;
+    paths.layout = GameLayout::Installed;
+    paths.data = executableDir + "/" + QUARNEL_DATA_FROM_BIN + "/";
+    const std::string config = XdgFolder(folders.configHome, folders.home, "/.config") + kGameFolder;
+    const std::string data = XdgFolder(folders.dataHome, folders.home, "/.local/share") + kGameFolder;
+    const std::string state = XdgFolder(folders.stateHome, folders.home, "/.local/state") + kGameFolder;
+    paths.options = config + "/options";
+    paths.saves = data + "/saves";
+    paths.blueprints = data + "/blueprints";
+    paths.screenshots = data + "/screenshots";
+    paths.log = state + "/errors.txt";
+    return paths;
+}
+
+bool InitGamePaths() {
+    if (BuiltLayout() == GameLayout::InPlace) {
+        Paths = GamePaths{};
+        return true;
+    }
+    const std::string executable = PlatformExecutablePath();
+    const UserFolders folders = EnvironmentUserFolders();
+    if (executable.empty() || folders.home.empty()) return false;
+    Paths = GamePathsFor(GameLayout::Installed, FolderOf(executable), folders);
+    return true;
+}
+
+bool MakePlayerFolders() {
+    if (Paths.layout == GameLayout::InPlace) return true;
+    bool made = true;
+    for (const std::string& folder : {FolderOf(Paths.options), Paths.saves, Paths.blueprints, Paths.screenshots,
+                                      FolderOf(Paths.log)}) {
+        made = MakeFolders(folder) && made;
+    }
+    return made;
+}
+
+void LogGamePaths() {
+    if (Paths.layout == GameLayout::InPlace) {
+        LogInfo("Layout: run in place (data in config/, files in the working directory)");
+        return;
+    }
+    LogInfo("Layout: installed");
+    LogInfo(("Data folder: " + Paths.data).c_str());
+    LogInfo(("Options file: " + Paths.options).c_str());
+    LogInfo(("Ship folder: " + Paths.saves).c_str());
+    LogInfo(("Log file: " + Paths.log).c_str());
+}
+
+std::string DataPath(const std::string& sourcePath) {
+    static const std::string kSourceFolder = "config/";
+    if (sourcePath.compare(0, kSourceFolder.size(), kSourceFolder) != 0) return sourcePath;
+    return Paths.data + sourcePath.substr(kSourceFolder.size());
+}

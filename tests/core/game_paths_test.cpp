@@ -1,0 +1,71 @@
+// Where each layout reads its data and keeps the player's files.
+#include "core/game_paths.h"
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderCase {
+    const char* name;
+    UserFolders folders;
+    const char* options;
+    const char* saves;
+    const char* log;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledPaths : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(InstalledPaths, FollowTheXdgFolders) {
+    const FolderCase& c = GetParam();
+    const GamePaths paths = GamePathsFor(GameLayout::Installed, "/opt/q/games", c.folders);
+    EXPECT_EQ(paths.layout, GameLayout::Installed);
+    EXPECT_EQ(paths.options, c.options);
+    EXPECT_EQ(paths.saves, c.saves);
+    EXPECT_EQ(paths.log, c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InstalledPaths,
+    ::testing::Values(
+        FolderCase{"defaults", {"/home/p", "", "", ""}, "/home/p/.config/quarnel/options",
+                   "/home/p/.local/share/quarnel/saves", "/home/p/.local/state/quarnel/errors.txt"},
+        FolderCase{"absolute", {"/home/p", "/c", "/d", "/s"}, "/c/quarnel/options", "/d/quarnel/saves",
+                   "/s/quarnel/errors.txt"},
+        // A relative XDG folder would depend on where the game was started.
+        FolderCase{"relative_ignored", {"/home/p", "c", "./d", "s/t"}, "/home/p/.config/quarnel/options",
+                   "/home/p/.local/share/quarnel/saves", "/home/p/.local/state/quarnel/errors.txt"}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+TEST(GamePaths, InstalledDataLiesBesideTheProgramAndTheRestInTheDataFolder) {
+    const GamePaths paths = GamePathsFor(GameLayout::Installed, "/opt/q/games", {"/home/p", "", "/d", ""});
+    EXPECT_EQ(paths.data.rfind("/opt/q/games/", 0), 0u) << paths.data;
+    EXPECT_EQ(paths.data.back(), '/');
+    EXPECT_EQ(paths.blueprints, "/d/quarnel/blueprints");
+    EXPECT_EQ(paths.screenshots, "/d/quarnel/screenshots");
+}
+
+TEST(GamePaths, InPlaceKeepsEverythingInTheWorkingDirectory) {
+    const GamePaths paths = GamePathsFor(GameLayout::InPlace, "/anywhere", {"/home/p", "/c", "/d", "/s"});
+    EXPECT_EQ(paths.layout, GameLayout::InPlace);
+    EXPECT_EQ(paths.data, "config/");
+    EXPECT_EQ(paths.options, "config/text/options");
+    EXPECT_EQ(paths.saves, "saves");
+    EXPECT_EQ(paths.log, "errors.txt");
+}
+
+TEST(GamePaths, DataPathMapsSourceNamesIntoTheDataFolder) {
+    const GamePaths kept = Paths;
+    Paths = GamePathsFor(GameLayout::Installed, "/opt/q/games", {"/home/p", "", "", ""});
+    EXPECT_EQ(DataPath("config/text/materials"), Paths.data + "text/materials");
+    EXPECT_EQ(DataPath("saves/Default.sts"), "saves/Default.sts");
+    Paths = GamePaths{};
+    EXPECT_EQ(DataPath("config/text/materials"), "config/text/materials");
+    Paths = kept;
+}
+
+}  // namespace

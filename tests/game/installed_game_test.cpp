@@ -1,0 +1,104 @@
+// The game as a player gets it from the package: installed under a root
+// (QUARNEL_INSTALLED_ROOT, set by tools/test_package.sh), started from an
+// unrelated folder with a home of its own. It must show the asteroid, keep
+// everything it writes in the player's folders and leave the working folder
+// and its data alone, and a second start must load the saved ship.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/game_scene.h"
+#include "support/private_display.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string InstalledRoot() {
+    const char* root = std::getenv("QUARNEL_INSTALLED_ROOT");
+    return root != nullptr ? root : "";
+}
+
+// Every file below a folder with its size and change time.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st{};
+        stat(entry.path().c_str(), &st);
+        files[entry.path().string()] = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtime);
+    }
+    return files;
+}
+
+// The game's environment: a home of its own, no XDG folders set.
+void UseHome(const std::string& home) {
+    setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+}
+
+struct PlayedRun {
+    bool running = false;
+    bool shot = false;
+    Scene scene;
+    int exitCode = -1;
+};
+
+PlayedRun PlayOnce(const std::string& program, const TempDir& home, const std::string& display, int number) {
+    PlayedRun run;
+    const std::string output = home.path() + "/stdout" + std::to_string(number) + ".txt";
+    const pid_t pid = StartOnDisplay(display, program, output);
+    if (pid <= 0) return run;
+    run.running = WaitForText(pid, home, ".local/state/quarnel/errors.txt", "threading system", 60.0);
+    run.shot = run.running && WatchForTheAsteroid(display, home.path() + "/shot.png", run.scene);
+    kill(pid, SIGTERM);
+    run.exitCode = WaitChild(pid);
+    return run;
+}
+
+TEST(InstalledGame, PlaysFromThePlayersFoldersAndLoadsItsShipAgain) {
+    const std::string root = InstalledRoot();
+    if (root.empty()) GTEST_SKIP() << "QUARNEL_INSTALLED_ROOT is not set (tools/test_package.sh sets it)";
+    const std::string program = root + "/usr/games/quarnel";
+    const std::string data = root + "/usr/share/quarnel";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const std::map<std::string, std::string> dataBefore = Listing(data);
+
+    const char* previousHome = std::getenv("HOME");
+    const std::string keptHome = previousHome ? previousHome : "";
+    const TempDir home;
+    UseHome(home.path());
+    const TempDir work;  // the game starts here, in a folder that is none of its own
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+
+    const PlayedRun first = PlayOnce(program, home, display.name(), 1);
+    const std::string firstLog = home.ReadFile(".local/state/quarnel/errors.txt");
+    const PlayedRun second = PlayOnce(program, home, display.name(), 2);
+    const std::string secondLog = home.ReadFile(".local/state/quarnel/errors.txt");
+    setenv("HOME", keptHome.c_str(), 1);
+
+    ASSERT_TRUE(first.running) << home.ReadFile("stdout1.txt");
+    EXPECT_EQ(first.exitCode, 0);
+    ASSERT_TRUE(first.shot);
+    EXPECT_TRUE(first.scene.ShowsTheAsteroid()) << "rock " << first.scene.rock << ", stars " << first.scene.stars;
+    EXPECT_NE(firstLog.find("info: Layout: installed \n"), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("info: Generating asteroid for player \n"), std::string::npos);
+    EXPECT_NE(home.ReadFile(".config/quarnel/options").find("ScreenWidth"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(home.path() + "/.local/share/quarnel/saves/Default.sts"));
+
+    ASSERT_TRUE(second.running) << home.ReadFile("stdout2.txt");
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(secondLog.find("Generating asteroid"), std::string::npos) << secondLog;
+
+    EXPECT_TRUE(fs::is_empty(work.path())) << "the game wrote into its working folder";
+    EXPECT_EQ(Listing(data), dataBefore) << "the game changed its installed data";
+}
+
+}  // namespace
