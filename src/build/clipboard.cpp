@@ -6,6 +6,7 @@
 
 #include "build/symmetry.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -27,7 +28,7 @@ constexpr int kBlueprintBase = 5000;
 Cell CellOf(const uint16_t cell[3]) { return Cell{cell[0], cell[1], cell[2]}; }
 
 std::string BlueprintPath(const char* name) {
-    return std::string(kBlueprintDirectory) + "/" + name + kShipFileExtension;
+    return Paths.blueprints + "/" + name + kShipFileExtension;
 }
 
 // A ship of its own for a blueprint's blocks, freed by the caller.
@@ -90,7 +91,7 @@ bool PasteOrigin(const Player& snapshot, Cell& origin) {
 
 bool SaveBlueprint(const Clipboard& clip, const char* name) {
     if (!PlainSaveName(name)) return false;
-    if (!PlatformMakeDirectory(kBlueprintDirectory)) return LogWarning("Unable to make the blueprints folder");
+    if (!PlatformMakeDirectory(Paths.blueprints.c_str())) return LogWarning("Unable to make the blueprints folder");
     Ship ship;
     if (!StartScratchShip(ship)) return LogError("Unable to allocate a blueprint");
     for (const ClipBlock& block : clip.blocks) {
@@ -137,7 +138,7 @@ bool LoadBlueprint(const char* name, Clipboard& out) {
 std::vector<std::string> ListBlueprints() {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kBlueprintDirectory, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(Paths.blueprints, error)) {
         const std::filesystem::path& path = entry.path();
         if (entry.is_regular_file(error) && path.extension() == kShipFileExtension)
             names.push_back(path.stem().string());

@@ -1,8 +1,8 @@
 // Copy and paste: a box of the ship is copied into the clipboard, which
 // follows the aim as a translucent preview, turns in quarter turns about
 // the vertical and is pasted as one undo step. A clipboard saves as a
-// blueprint, a ship file under blueprints/, and a blueprint loads back
-// into the clipboard.
+// blueprint, a ship file in the blueprints folder, and a blueprint loads
+// back into the clipboard.
 #pragma once
 
 #include <string>
@@ -13,8 +13,6 @@
 
 struct Player;
 struct Ship;
-
-constexpr const char* kBlueprintDirectory = "blueprints";
 
 struct ClipBlock {
     int dx, dy, dz;   // from the box's low corner, 0 to size - 1
@@ -51,7 +49,7 @@ int PasteClipboard(Ship& ship, uint16_t shipIndex, const Clipboard& clip, Cell o
 // Where a paste goes for the aim: the low corner in front of the aimed face.
 bool PasteOrigin(const Player& snapshot, Cell& origin);
 
-// Blueprints: "blueprints/<name>.sts" in the ship-file format, the blocks
+// Blueprints: "<name>.sts" in the blueprints folder (Paths), ship files, the blocks
 // placed from (5000, 5000, 5000). Names follow the save-name rule.
 bool SaveBlueprint(const Clipboard& clip, const char* name);
 bool LoadBlueprint(const char* name, Clipboard& out);
