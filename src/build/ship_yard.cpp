@@ -71,6 +71,10 @@ int64_t SavedAt(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
+// The name last read, for the frames in which another thread holds a lock.
+std::mutex KnownNameLock;
+std::string KnownName;
+
 uint16_t CurrentIndex() {
     std::lock_guard<std::mutex> hold(MotionLock);
     return GamePlayer.shipIndex;
@@ -79,6 +83,15 @@ uint16_t CurrentIndex() {
 Ship* CurrentShip() {
     const uint16_t index = CurrentIndex();
     return index < WorldShips.Count ? &WorldShips.Ships[index] : nullptr;
+}
+
+// The current ship's name for the ship yard's own decisions: waits for
+// the locks, one after the other.
+std::string ExactCurrentName() {
+    const uint16_t index = CurrentIndex();
+    std::lock_guard<std::mutex> lock(WorldLock);
+    const char* name = index < WorldShips.Count ? WorldShips.Ships[index].SaveName : nullptr;
+    return name != nullptr ? name : std::string();
 }
 
 void SetNames(Ship& ship, const std::string& name) {
@@ -157,10 +170,14 @@ std::vector<ShipFileInfo> ListShips() {
 }
 
 std::string CurrentShipName() {
-    const uint16_t index = CurrentIndex();
-    std::lock_guard<std::mutex> lock(WorldLock);
-    return index < WorldShips.Count && WorldShips.Ships[index].SaveName != nullptr ? WorldShips.Ships[index].SaveName
-                                                                                  : std::string();
+    std::unique_lock<std::mutex> player(MotionLock, std::try_to_lock);
+    const int index = player.owns_lock() ? GamePlayer.shipIndex : -1;
+    if (player.owns_lock()) player.unlock();
+    std::unique_lock<std::mutex> world(WorldLock, std::try_to_lock);
+    std::lock_guard<std::mutex> hold(KnownNameLock);
+    if (index >= 0 && world.owns_lock() && index < WorldShips.Count && WorldShips.Ships[index].SaveName != nullptr)
+        KnownName = WorldShips.Ships[index].SaveName;
+    return KnownName;
 }
 
 std::string FreeShipName(const std::string& base) {
@@ -201,7 +218,7 @@ bool CreateShip(const std::string& name) {
 
 bool OpenShip(const std::string& name) {
     if (!ValidShipName(name)) return false;
-    if (name == CurrentShipName()) return true;
+    if (name == ExactCurrentName()) return true;
     if (!ShipExists(name)) return LogWarning("No ship of that name in the ship yard");
     if (!SaveCurrent()) return false;
     Ship fresh;
@@ -231,7 +248,7 @@ bool RenameShip(const std::string& from, const std::string& to) {
     if (!MoveFile(oldPath, newPath)) return LogWarning("Unable to rename the ship file");
     if (!MoveFile(BackupOf(oldPath), BackupOf(newPath))) LogWarning("Unable to rename the ship's backup");
     PlatformSyncDirectory(Paths.saves.c_str());
-    if (from == CurrentShipName()) {
+    if (from == ExactCurrentName()) {
         const uint16_t index = CurrentIndex();
         std::lock_guard<std::mutex> lock(WorldLock);
         SetNames(WorldShips.Ships[index], to);
@@ -242,7 +259,7 @@ bool RenameShip(const std::string& from, const std::string& to) {
 bool DuplicateShip(const std::string& from, const std::string& to) {
     if (!ValidShipName(from) || !ValidShipName(to)) return false;
     if (ShipExists(to)) return LogWarning("A ship of that name exists already");
-    if (from == CurrentShipName() && !SaveCurrent()) return false;
+    if (from == ExactCurrentName() && !SaveCurrent()) return false;
     Ship copy;
     InitShip(copy);
     if (!CreateRoot(copy)) return LogError("Unable to allocate a ship");
@@ -256,7 +273,7 @@ bool DuplicateShip(const std::string& from, const std::string& to) {
 
 std::string DeleteShip(const std::string& name) {
     if (!ValidShipName(name)) return {};
-    if (name == CurrentShipName()) return LogWarning("Open another ship before deleting this one"), std::string();
+    if (name == ExactCurrentName()) return LogWarning("Open another ship before deleting this one"), std::string();
     if (!ShipExists(name)) return LogWarning("No ship of that name in the ship yard"), std::string();
     const std::string folder = Paths.saves + "/" + kDeletedFolder;
     if (!PlatformMakeDirectory(folder.c_str())) return LogWarning("Unable to make the deleted ships' folder"), std::string();

@@ -25,7 +25,9 @@ std::vector<ShipFileInfo> ListShips();
 // Reads what the list shows of one ship file; false when it is no ship file.
 bool ReadShipFileInfo(const std::string& path, ShipFileInfo& info);
 
-// The current ship's name: what the HUD shows.
+// The current ship's name, what the HUD shows. It only tries the locks, so
+// it never makes the frame wait: while another thread holds them it gives
+// the name it read last. Any thread that holds neither lock.
 std::string CurrentShipName();
 
 // Each answers true when done; otherwise a warning says why and nothing

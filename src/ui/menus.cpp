@@ -4,6 +4,7 @@
 #include "render/draw2d.h"
 #include "ui/menu_state.h"
 #include "ui/menus_settings.h"
+#include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 
@@ -45,8 +46,8 @@ static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
             case kMainContinue:
-            case kMainOnline:
-            case kMainShipYard: BuildTextScreen(); break;
+            case kMainOnline: BuildTextScreen(); break;
+            case kMainShipYard: BuildShipYard(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
             case kMainQuit: return true;
             default: break;

@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "ui/input_handlers.h"
 #include "ui/menus.h"
+#include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 #include "world/block_access.h"
@@ -125,6 +126,7 @@ void PressInMenu(int button) {
         answer = MenuClick(GamePlayer);
     }
     if (answer == MenuClickQuit) QuitFlag = 1;
+    RunShipYardRequest();
     UpdateHover();
 }
 

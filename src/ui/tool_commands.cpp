@@ -15,6 +15,8 @@
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
+#include "ui/menu_state.h"
+#include "ui/menus_ship_yard.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -87,6 +89,11 @@ bool ClipboardKey(int key) {
     }
     if (key == kKeyTurnPaste && Pasting()) {
         TurnPaste();
+        return true;
+    }
+    if (key == kKeyBlueprints) {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        if (ToggleMenu(GamePlayer)) BuildBlueprintList();
         return true;
     }
     if (key == kKeyCancelPaste && Pasting()) {
