@@ -71,7 +71,8 @@ int64_t SavedAt(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
-// The name last read, for the frames in which another thread holds a lock.
+// The name the HUD read last, for frames in which another thread holds the
+// tree.
 std::mutex KnownNameLock;
 std::string KnownName;
 
@@ -169,14 +170,13 @@ std::vector<ShipFileInfo> ListShips() {
     return ships;
 }
 
-std::string CurrentShipName() {
-    std::unique_lock<std::mutex> player(MotionLock, std::try_to_lock);
-    const int index = player.owns_lock() ? GamePlayer.shipIndex : -1;
-    if (player.owns_lock()) player.unlock();
+std::string CurrentShipName() { return ExactCurrentName(); }
+
+std::string ShipNameForHud(uint16_t shipIndex) {
     std::unique_lock<std::mutex> world(WorldLock, std::try_to_lock);
     std::lock_guard<std::mutex> hold(KnownNameLock);
-    if (index >= 0 && world.owns_lock() && index < WorldShips.Count && WorldShips.Ships[index].SaveName != nullptr)
-        KnownName = WorldShips.Ships[index].SaveName;
+    if (world.owns_lock() && shipIndex < WorldShips.Count && WorldShips.Ships[shipIndex].SaveName != nullptr)
+        KnownName = WorldShips.Ships[shipIndex].SaveName;
     return KnownName;
 }
 

@@ -25,10 +25,13 @@ std::vector<ShipFileInfo> ListShips();
 // Reads what the list shows of one ship file; false when it is no ship file.
 bool ReadShipFileInfo(const std::string& path, ShipFileInfo& info);
 
-// The current ship's name, what the HUD shows. It only tries the locks, so
-// it never makes the frame wait: while another thread holds them it gives
-// the name it read last. Any thread that holds neither lock.
+// The current ship's name. Waits for MotionLock and then WorldLock, so the
+// caller holds neither.
 std::string CurrentShipName();
+// The name of the ship at an index of the ship list, for the HUD (the index
+// from its copy of the player). It only tries WorldLock, so a frame never
+// waits: while another thread holds it, the name read last comes back.
+std::string ShipNameForHud(uint16_t shipIndex);
 
 // Each answers true when done; otherwise a warning says why and nothing
 // changed. The current ship is saved before another is opened or made.

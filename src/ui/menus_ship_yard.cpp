@@ -54,6 +54,7 @@ struct YardState {
     Request request = Request::None;
     std::string argument;
     std::string status;    // the outcome of the last request
+    std::string current;   // the current ship's name, read outside the click
 };
 YardState Yard;  // main thread only
 
@@ -113,13 +114,19 @@ void AddScrollArrows(int lines) {
     AddWidget(kArrowDown, 0, "", -860, kListTop - (kShipYardLines - 1) * kLineStep, Scroll, 1);
 }
 
+// A plain label of any length: AddWidget leaves out one-character texts.
+void AddText(const std::string& text, int x, int y) {
+    if (AddWidget(kLabel, 0, "", static_cast<int16_t>(x), static_cast<int16_t>(y), nullptr, kOwnIndexArgument))
+        SetWidgetLabel(Widgets.count - 1, text.c_str());
+}
+
 void AddShipLine(int line, int y, const std::string& current) {
     const ShipFileInfo& ship = Yard.ships[line];
     const std::string name = ship.name + (ship.name == current ? kLabels.current : "");
     AddWidget(ship.name == Yard.selected ? kSelected : kEntry, 0, name.c_str(), -600, y, SelectShip, line);
-    AddWidget(kLabel, 0, std::to_string(ship.blocks).c_str(), -200, y, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, MassText(ship.mass).c_str(), 100, y, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, SavedText(ship.savedAt).c_str(), 450, y, nullptr, kOwnIndexArgument);
+    AddText(std::to_string(ship.blocks), -200, y);
+    AddText(MassText(ship.mass), 100, y);
+    AddText(SavedText(ship.savedAt), 450, y);
 }
 
 // A request's outcome, shown on the page and written to the log.
@@ -158,7 +165,7 @@ void BuildShipYard() {
     ClearWidgets();
     Menu.screen = ScreenShipYard;
     Yard.ships = ListShips();
-    const std::string current = CurrentShipName();
+    const std::string current = Yard.current;
     if (Yard.selected.empty()) Yard.selected = current;
     AddWidget(kLabel, kShipYardTitle, "", 0, 470, nullptr, kOwnIndexArgument);
     AddWidget(kLabel, 0, kLabels.ship, -600, 400, nullptr, kOwnIndexArgument);
@@ -169,7 +176,7 @@ void BuildShipYard() {
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
         AddShipLine(line, kListTop - shown * kLineStep, current);
     AddScrollArrows(count);
-    AddWidget(kLabel, 0, Yard.status.c_str(), 0, -300, nullptr, kOwnIndexArgument);
+    AddText(Yard.status, 0, -300);
     for (int b = 0; b < 7; ++b) AddWidget(kButton, 0, kLabels.buttons[b], -810 + 270 * b, -420, Button, b);
 }
 
@@ -184,6 +191,18 @@ void BuildBlueprintList() {
         AddWidget(kEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
     AddScrollArrows(count);
     AddWidget(kButton, 0, kLabels.buttons[6], 0, -420, Button, 6);
+}
+
+// The page is built inside the click handler, which holds the player, so
+// the current ship's name is read here, after it, and the page built again
+// when it changed.
+static void RefreshCurrentName() {
+    if (UiMode != UiMenu || Menu.screen != ScreenShipYard) return;
+    const std::string current = CurrentShipName();
+    if (current == Yard.current) return;
+    if (Yard.selected.empty() || Yard.selected == Yard.current) Yard.selected = current;
+    Yard.current = current;
+    BuildShipYard();
 }
 
 void RunShipYardRequest() {
@@ -206,7 +225,8 @@ void RunShipYardRequest() {
             break;
         }
         case Request::Paste: PasteBlueprint(name); break;
-        case Request::None: return;
+        case Request::None: return RefreshCurrentName();
     }
     if (UiMode == UiMenu && Menu.screen == ScreenShipYard) BuildShipYard();
+    RefreshCurrentName();
 }
