@@ -13,7 +13,10 @@ function(quarnel_library name)
   endif()
   add_library(quarnel_${name} STATIC ${sources})
   target_include_directories(quarnel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(quarnel_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
+  target_link_libraries(quarnel_${name} PUBLIC ${ARG_DEPS})
+  # System libraries stay out of the users' compile flags; a static library
+  # still passes them on to the final link.
+  target_link_libraries(quarnel_${name} PRIVATE ${ARG_SYSTEM_LIBS})
 endfunction()
 
 # quarnel_tests(NAME [DEPS lib...])

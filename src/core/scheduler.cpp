@@ -8,6 +8,8 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 
+Relaxed<uint8_t> StepProfiling{0};
+
 void ProfileStep(const char* label, double started, double ended, const Relaxed<uint8_t>& profiling) {
     if (!profiling || !label) return;
     const double milliseconds = (ended - started) * 1000.0;

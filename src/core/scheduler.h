@@ -49,6 +49,10 @@ constexpr double BusyRetry = 0.001;
 // A step slower than this logs a profiling line while profiling is on.
 constexpr double SlowStepSeconds = 0.004;
 
+// The game's profiling switch (F2): its threading systems pass it to the
+// loops below, whose steps then log their slow runs.
+extern Relaxed<uint8_t> StepProfiling;
+
 // Polls the loop's steps until QuitFlag is set, then writes the warning line
 // "Exiting " followed by the loop's name. start is the threading system's
 // start time, from which the first runs count.

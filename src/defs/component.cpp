@@ -14,6 +14,7 @@ std::vector<ComponentDef> ComponentTable(1);
 uint16_t ComponentEnd = 0;
 std::vector<ComponentCategory> ComponentCategories;
 uint16_t PhaseComponents[3] = {};
+Relaxed<uint16_t> RockComponentRow{0};
 
 // Longest category token kept before it is split.
 constexpr size_t kCategoryListWidth = 255;
@@ -110,7 +111,7 @@ uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table) {
                 return 0;
             }
             if (!LoadRowModels(table[row], modelName)) return 0;
-            if (table[row].code == kRockCode) GameOptions.rockComponentIndex = static_cast<uint16_t>(row & 0x3ff);
+            if (table[row].code == kRockCode) RockComponentRow = static_cast<uint16_t>(row & 0x3ff);
             ++row;
         }
         SkipLine(file);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/relaxed.h"
 #include "defs/block_category.h"
 #include "defs/component_model.h"
 #include "defs/material.h"
@@ -60,10 +61,12 @@ extern uint16_t ComponentEnd;
 extern std::vector<ComponentCategory> ComponentCategories;
 // Rows of the phase-change components, codes 800, 850 and 900 in that order.
 extern uint16_t PhaseComponents[3];
+// 10 bits: the row of the asteroid rock, code 215, found by the last load.
+extern Relaxed<uint16_t> RockComponentRow;
 
 // Reads config/text/components and every model it names into table rows 1..
-// (table default-filled, at least two rows); sets GameOptions'
-// rockComponentIndex from the row of code 215. Returns the end index, or 0 on
+// (table default-filled, at least two rows); sets RockComponentRow from
+// the row of code 215. Returns the end index, or 0 on
 // failure after its own log lines.
 uint16_t LoadComponents(std::span<ComponentDef> table);
 // The same over an open stream; LoadComponents and the fuzzer use it.

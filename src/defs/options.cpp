@@ -267,8 +267,6 @@ void ResetOptions() {
 bool SetOptionDefaults() {
     ResetOptions();
     if (!ReadOptions()) return false;
-    GameOptions.windowWidth = GameOptions.screenWidth;
-    GameOptions.windowHeight = GameOptions.screenHeight;
     return WriteOptions();
 }
 

@@ -1,7 +1,8 @@
-// Every user setting, read from and written to config/text/options, plus the
-// runtime values kept beside them. One process-wide record, read directly by
-// every subsystem. Fields that threads share at run time are Relaxed, so a
-// reader sees the old or the new value, never a torn one.
+// Every user setting, read from and written to config/text/options. One
+// process-wide record, read directly by every subsystem. Fields that threads
+// share at run time are Relaxed, so a reader sees the old or the new value,
+// never a torn one. Values the game only keeps while it runs live in the
+// module that owns them.
 #pragma once
 
 #include <cstdint>
@@ -79,22 +80,6 @@ struct Options {
     Relaxed<int32_t> mainMouse{0};
     Relaxed<int32_t> secondaryMouse{1};
     Relaxed<int32_t> thirdMouse{2};
-
-    // Runtime values, never written to the file.
-    Relaxed<uint16_t> windowWidth{0};        // current window size, set when the window opens
-    Relaxed<uint16_t> windowHeight{0};
-    Relaxed<uint16_t> desktopWidth{1024};
-    Relaxed<uint16_t> desktopHeight{768};
-    Relaxed<float> guiScale{0.5f};           // uniform GUI scale
-    Relaxed<uint8_t> framesPerSecond{30};    // Render runs in the last second
-    Relaxed<uint8_t> profiling{0};           // steps log their slow runs
-    Relaxed<uint32_t> voxelCapacity{16384};  // capacity of the visible-voxel arrays
-    Relaxed<uint8_t> generatedWorld{0};      // set by the asteroid generator
-    Relaxed<uint8_t> debugCollision{1};      // read by the collision code
-    Relaxed<uint8_t> debugHud{1};            // read by the HUD
-    Relaxed<uint8_t> debugBlocks{0};         // read by the mouse handlers and block code
-    Relaxed<uint8_t> menuMode{1};            // 1 or 2, set by two menu buttons
-    Relaxed<uint16_t> rockComponentIndex{0}; // 10 bits: row of component code 215
 };
 
 // The process-wide settings.

@@ -49,7 +49,7 @@ double Render() {
     const double swapStart = GameTime();
     PresentFrame();  // the input handlers run in here
     const double drawStart = GameTime();
-    ProfileStep("SwapBuffers:", swapStart, drawStart, GameOptions.profiling);
+    ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
     AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
@@ -60,7 +60,7 @@ double Render() {
     }
     DrawFrame(FramePlayer(), GameVoxelList);
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
-    ProfileStep("Render:", drawStart, GameTime(), GameOptions.profiling);
+    ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;
 }
 
@@ -97,7 +97,7 @@ double Save() {
 
 double OPS() {
     AgeFreeVoxels();
-    GameOptions.framesPerSecond = FrameCounter.exchange(0);
+    FramesPerSecond = FrameCounter.exchange(0);
     return 1.0;
 }
 
@@ -188,9 +188,9 @@ ThreadingSystem DualCoreSystem() {
 }
 
 int StartQuadCoreThreading() {
-    return RunThreadingSystem(QuadCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling);
 }
 
 int StartDualCoreThreading() {
-    return RunThreadingSystem(DualCoreSystem(), GameClock(), GameOptions.profiling);
+    return RunThreadingSystem(DualCoreSystem(), GameClock(), StepProfiling);
 }

@@ -11,3 +11,6 @@ constexpr uint8_t UiMenu = 1;       // the pointer is free, a menu is shown
 constexpr uint8_t UiTextEntry = 2;  // keys go into a text field
 
 extern Relaxed<uint8_t> UiMode;
+
+// Back to play mode, as the game starts.
+void ResetUiMode();

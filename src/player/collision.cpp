@@ -13,6 +13,12 @@
 #include "world/ship.h"
 
 Relaxed<uint8_t> PlayerStuck{0};
+Relaxed<uint8_t> DebugCollision{1};
+
+void ResetCollisionState() {
+    PlayerStuck = 0;
+    DebugCollision = 1;
+}
 
 namespace {
 
@@ -196,7 +202,7 @@ void Move(Motion& m) {
 void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz) {
     Motion m{player, ship, {dx, dy, dz}, {1.0f, 1.0f, 1.0f}};
     const float* p = player.shipPos;
-    if (!GameOptions.debugCollision) {
+    if (!DebugCollision) {
         // The collision switch is off: through the walls.
     } else if (PointSolid(ship, p[0], p[1], p[2])) {
         PushOut(player);

@@ -15,6 +15,13 @@ struct Ship;
 // the collision step clears it.
 extern Relaxed<uint8_t> PlayerStuck;
 
+// The collision switch (F10 and the advanced settings tab): collisions happen
+// while it is set.
+extern Relaxed<uint8_t> DebugCollision;
+
+// Not stuck, collisions on: the start values.
+void ResetCollisionState();
+
 // Moves the player by -(dx, dy, dz) through the ship copy, after the ship
 // itself moved, with collisions while the collision switch is on; then
 // refreshes solarPos and speed.

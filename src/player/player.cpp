@@ -6,6 +6,12 @@ float ThrustAccumulator[3];
 Relaxed<float> ThrustLevel{0.0f};
 Relaxed<uint8_t> DampeningMode{0};
 
+void ResetPlayerMotion() {
+    for (float& thrust : ThrustAccumulator) thrust = 0.0f;
+    ThrustLevel = 0.0f;
+    DampeningMode = 0;
+}
+
 // State 2 (whole) and the given facing, keeping the bits above the facing.
 static void SetMarkerFlags(uint8_t& flags) {
     flags = static_cast<uint8_t>((flags & 0xe0) | BlockWhole | (1 << 2));

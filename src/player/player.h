@@ -76,5 +76,8 @@ extern float ThrustAccumulator[3];     // this tick's thrust, emptied into the v
 extern Relaxed<float> ThrustLevel;     // last thrust magnitude; the thruster sounds read it
 extern Relaxed<uint8_t> DampeningMode; // 0 none, 1 inertial dampening, 2 full stop
 
+// The movement state above at its start values: no thrust, no dampening.
+void ResetPlayerMotion();
+
 // Start values; the solar position and shipPos are set later by start-up.
 void InitPlayer(Player& player);

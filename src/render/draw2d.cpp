@@ -196,9 +196,9 @@ void DrawTexturedStrip(const float corners[16], float x, float y, float angle, u
 
 uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
                     const char* label, float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn) {
-    const float scale = GameOptions.guiScale;
-    const int windowWidth = GameOptions.windowWidth;
-    const int windowHeight = GameOptions.windowHeight;
+    const float scale = GameWindow.guiScale;
+    const int windowWidth = GameWindow.width;
+    const int windowHeight = GameWindow.height;
     const GuiImage& entry = GuiImages[image];
     const QuadPlacement placed =
         PlaceGuiQuad(widget, x, y, width, height, image, anchor, angle, scale, windowWidth, windowHeight);

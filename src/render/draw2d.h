@@ -1,6 +1,6 @@
 // The GUI image table and the quad drawer of the 2D layer. Positions are GUI
 // units of a 1920 x 1080 layout centred on the window, y up, multiplied by
-// GameOptions.guiScale. Drawing is main thread only; the placement helpers
+// GameWindow.guiScale. Drawing is main thread only; the placement helpers
 // are plain arithmetic.
 #pragma once
 

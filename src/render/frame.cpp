@@ -9,6 +9,8 @@
 #include "voxel/camera.h"
 #include "voxel/voxel_list.h"
 
+Relaxed<uint8_t> FramesPerSecond{30};
+
 namespace {
 
 OverlayDrawer frameOverlay = nullptr;

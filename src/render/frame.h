@@ -5,8 +5,14 @@
 
 #include <cstdint>
 
+#include "core/relaxed.h"
+
 struct Player;
 struct VoxelList;
+
+// Frames drawn in the last second, published by the once-a-second step and
+// shown by the HUD's frame counter.
+extern Relaxed<uint8_t> FramesPerSecond;
 
 // Uploads the published list when it is new (the caller holds GpuLinkLock):
 // at most what the voxel buffers hold, a whole number of voxels. Sets

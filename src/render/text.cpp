@@ -10,6 +10,7 @@
 #include "core/game_paths.h"
 #include "defs/options.h"
 #include "render/draw2d.h"
+#include "render/window.h"
 
 TextFonts Fonts = {};
 
@@ -29,7 +30,7 @@ FT_Face OpenFace(const char* path) {
 // there is no face or the size is too small to draw.
 FT_Face SizedFace(uint32_t colour, float size) {
     FT_Face face = UsesTerminalFace(colour) ? Fonts.terminalFace : Fonts.mainFace;
-    const int pixels = TextPixelSize(size, GameOptions.guiScale);
+    const int pixels = TextPixelSize(size, GameWindow.guiScale);
     if (face == nullptr || pixels < 1) return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return nullptr;
     return face;

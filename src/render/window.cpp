@@ -15,6 +15,7 @@
 #include "voxel/camera.h"
 
 RenderState Renderer;
+WindowMetrics GameWindow;
 Relaxed<uint8_t> ProjectionRefreshRequest{0};
 
 namespace {
@@ -66,8 +67,8 @@ GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return nullptr;
-    GameOptions.desktopWidth = static_cast<uint16_t>(mode->width);
-    GameOptions.desktopHeight = static_cast<uint16_t>(mode->height);
+    GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
+    GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
     GameOptions.screenWidth = static_cast<uint16_t>(mode->width);
     GameOptions.screenHeight = static_cast<uint16_t>(mode->height);
     return glfwCreateWindow(mode->width, mode->height, "Quarnel", monitor, nullptr);
@@ -131,17 +132,21 @@ bool InitGraphics() {
     return InitGlResources();
 }
 
+void ResetWindowMetrics() {
+    GameWindow = WindowMetrics{};
+}
+
 void OnWindowResize(int width, int height) {
     if (width < 640) width = 640;
     if (height < 480) height = 480;
     GameOptions.guiScaleX = static_cast<float>(width) / 1920.0f;
     GameOptions.guiScaleY = static_cast<float>(height) / 1080.0f;
-    GameOptions.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
-                                                                         : GameOptions.guiScaleY;
+    GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
+                                                                        : GameOptions.guiScaleY;
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
-    GameOptions.windowWidth = w;
-    GameOptions.windowHeight = h;
+    GameWindow.width = w;
+    GameWindow.height = h;
     GameOptions.screenWidth = w;
     GameOptions.screenHeight = h;
     const float fov = static_cast<float>(GameOptions.fov.load());

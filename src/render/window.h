@@ -13,7 +13,7 @@
 struct GLFWwindow;
 
 // Renderer-wide state, written by this module, read by the other render
-// modules. The window size and GUI scales live in GameOptions.
+// modules. The GUI scales of the two axes live in GameOptions.
 struct RenderState {
     GLFWwindow* window;          // the single game window; null before InitGraphics
     bool compatibilityMode;      // fixed-function calls allowed (only the skybox needs them)
@@ -25,6 +25,21 @@ struct RenderState {
 
 extern RenderState Renderer;
 
+// The window's size and the GUI scale, kept by the resize handler and read by
+// the 2D layer and the interface on any thread.
+struct WindowMetrics {
+    Relaxed<uint16_t> width{0};            // current window size, set when the window opens
+    Relaxed<uint16_t> height{0};
+    Relaxed<uint16_t> desktopWidth{1024};  // the desktop mode, found when opening full screen
+    Relaxed<uint16_t> desktopHeight{768};
+    Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
+};
+
+extern WindowMetrics GameWindow;
+
+// The start values above, as before the window opens.
+void ResetWindowMetrics();
+
 // Set by the field-of-view slider and the graphics reset; the render step
 // then calls OnWindowResize with ScreenWidth and ScreenHeight and clears it.
 extern Relaxed<uint8_t> ProjectionRefreshRequest;
@@ -33,8 +48,8 @@ extern Relaxed<uint8_t> ProjectionRefreshRequest;
 // buffers, skybox, the free-voxel list. Main thread, once, before any GL use.
 bool InitGraphics();
 
-// Clamps to at least 640 x 480, updates the GUI scales, the window size in
-// GameOptions, the viewport and both projection matrices.
+// Clamps to at least 640 x 480, updates the GUI scales, the window size,
+// the viewport and both projection matrices.
 void OnWindowResize(int width, int height);
 
 // Sets QuitFlag and answers false: the window stays open and the main loop

@@ -9,6 +9,7 @@
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/draw2d.h"
+#include "render/frame.h"
 #include "ui/menus.h"
 #include "ui/tutorial.h"
 #include "world/block.h"
@@ -16,6 +17,7 @@
 
 TextEntryLine TextEntry = {};
 Relaxed<uint8_t> DebugOverlay{0};
+Relaxed<uint8_t> DebugHud{1};
 HudState Hud;
 
 namespace {
@@ -127,6 +129,7 @@ void InitHud() {
     TextEntry = {};
     TextEntry.cursor = kNoTextEntry;
     DebugOverlay = 0;
+    DebugHud = 1;
 }
 
 uint8_t FacingImage(uint8_t facing) {
@@ -158,13 +161,13 @@ void StepBlockPanel(const Block& buildBlock) {
 }
 
 void DrawHud(const Player& player) {
-    if (!GameOptions.debugHud) return;
+    if (!DebugHud) return;
     DrawTextLines();
     DrawShipName(player);
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
     if (DebugOverlay) {
         char fps[16];
-        std::snprintf(fps, sizeof(fps), "%d", static_cast<int>(GameOptions.framesPerSecond.load()));
+        std::snprintf(fps, sizeof(fps), "%d", static_cast<int>(FramesPerSecond.load()));
         DrawLine(fps, 0, 500);
     }
     if ((player.suitFlags & SuitSealedBit) == 0) return;

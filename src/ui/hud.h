@@ -30,6 +30,8 @@ extern TextEntryLine TextEntry;
 
 // The debug overlay (F2): the HUD shows the frame rate while it is set.
 extern Relaxed<uint8_t> DebugOverlay;
+// The HUD is drawn while this is set; steering look (F3) clears it.
+extern Relaxed<uint8_t> DebugHud;
 
 // One sliding box of the block panel.
 struct HudSlide {
@@ -50,7 +52,7 @@ struct HudState {
 extern HudState Hud;
 
 // Empty messages, the boxes at rest with empty texts and facing 0, no text
-// entry open, debug overlay off.
+// entry open, debug overlay off, the HUD shown.
 void InitHud();
 
 // The facing box's image for a Facing code; 0 for codes above 6.
@@ -66,6 +68,5 @@ void StepBlockPanel(const Block& buildBlock);
 // The frame's 2D layer: the menu in menu mode, the HUD otherwise.
 void DrawInterfaceLayer(const Player& player);
 
-// Draws the HUD for the player (nothing while GameOptions.debugHud, the HUD
-// flag, is clear). The 2D program and its vertex array must be bound.
+// Draws the HUD for the player (nothing while DebugHud is clear). The 2D program and its vertex array must be bound.
 void DrawHud(const Player& player);

@@ -15,6 +15,7 @@
 #include "world/ship_list.h"
 
 InputState Input;
+Relaxed<uint8_t> DebugBlocks{0};
 
 namespace {
 
@@ -43,6 +44,7 @@ void ResetInputState() {
     Input.backspaceRepeat = 0;
     Input.cacheCooldown = 0;
     wheelFraction = 0;
+    DebugBlocks = 0;
 }
 
 void RegisterInputHandlers() {

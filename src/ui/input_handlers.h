@@ -20,10 +20,14 @@ struct InputState {
 
 extern InputState Input;
 
+// Steering look (F3): the view turns slowly and Control keeps it level.
+extern Relaxed<uint8_t> DebugBlocks;
+
 // Registers the five handlers with the game window (key and button events
 // through the key-state table). Main thread, after InitGraphics.
 void RegisterInputHandlers();
-// Start values of the deadlines and the wheel's fraction of a notch.
+// Start values of the deadlines, the wheel's fraction of a notch and
+// steering look.
 void ResetInputState();
 
 void OnKey(int key, int action);

@@ -7,10 +7,12 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "core/scheduler.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "io/ship_file.h"
+#include "player/collision.h"
 #include "player/player.h"
 #include "ui/debug_commands.h"
 #include "ui/hud.h"
@@ -77,9 +79,9 @@ void TutorialKey() {
 
 // F3: steering look slows the view and hides the HUD.
 void SteeringLookKey() {
-    const bool on = !GameOptions.debugBlocks;
-    GameOptions.debugBlocks = on ? 1 : 0;
-    GameOptions.debugHud = on ? 0 : 1;
+    const bool on = !DebugBlocks;
+    DebugBlocks = on ? 1 : 0;
+    DebugHud = on ? 0 : 1;
     std::lock_guard<std::mutex> hold(MotionLock);
     if (on) {
         GamePlayer.aimFlags[0] |= SteeringLookBit;
@@ -104,7 +106,7 @@ bool FunctionKey(int key) {
             } else {
                 // The overlay and the steps' timing lines go together.
                 DebugOverlay = DebugOverlay ? 0 : 1;
-                GameOptions.profiling = DebugOverlay;
+                StepProfiling = DebugOverlay;
             }
             return true;
         case kKeyF3: SteeringLookKey(); return true;
@@ -115,7 +117,7 @@ bool FunctionKey(int key) {
         case kKeyF7: ChangeScruffiness(-0.05f); return true;
         case kKeyF8: ChangeScruffiness(0.05f); return true;
         case kKeyF9: DumpAimedBlock(); return true;
-        case kKeyF10: GameOptions.debugCollision = GameOptions.debugCollision ? 0 : 1; return true;
+        case kKeyF10: DebugCollision = DebugCollision ? 0 : 1; return true;
         case kKeyF12: RebuildCaches(PlatformSeconds()); return true;
         default: return false;
     }

@@ -4,6 +4,7 @@
 
 #include "defs/language.h"
 #include "defs/options.h"
+#include "player/collision.h"
 #include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/menus_sliders.h"
@@ -118,9 +119,15 @@ static void AddSoundTab() {
     AddSlider(SettingSlider::MusicVolume, 46, -100);
 }
 
+// The collision switch is on while collisions happen, so it shows green then.
+static void CollisionToggleAction(int32_t self) {
+    DebugCollision = DebugCollision ? 0 : 1;
+    ShowToggle(self, DebugCollision != 0);
+}
+
 static void AddAdvancedTab() {
-    // The collision switch is on while collisions happen, so it shows green then.
-    AddToggle<&Options::debugCollision>(83, 0, 0);
+    AddWidget(DebugCollision ? kToggleOnImage : kToggleOffImage, 83, "", 0, 0, CollisionToggleAction,
+              kOwnIndexArgument);
     AddToggle<&Options::threadedInput>(84, 0, 250);
 }
 

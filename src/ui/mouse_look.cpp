@@ -20,7 +20,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 // Steering look slows the view down, and Control keeps it level.
 void ClampSteps(float& yawStep, float& pitchStep) {
-    if (!GameOptions.debugBlocks) {
+    if (!DebugBlocks) {
         yawStep = std::clamp(yawStep, -6.5f, 6.5f);
         pitchStep = std::clamp(pitchStep, -5.0f, 5.0f);
     } else if (KeyDown(kKeyLeftControl)) {

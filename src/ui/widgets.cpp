@@ -5,6 +5,7 @@
 #include "core/helpers.h"
 #include "defs/language.h"
 #include "defs/options.h"
+#include "render/window.h"
 
 WidgetList Widgets = {};
 int16_t PointerX = 0;
@@ -92,7 +93,7 @@ void SetWidgetLabel(int index, const char* text) {
 
 void SliderBarClick(int32_t bar) {
     if (bar < 1 || bar + 2 >= Widgets.count) return;
-    const float knobX = static_cast<float>(Widgets.widgets[bar + 1].x) * GameOptions.guiScale;
+    const float knobX = static_cast<float>(Widgets.widgets[bar + 1].x) * GameWindow.guiScale;
     // The pointer's x runs to the left; the knob's to the right.
     const float pointerX = -static_cast<float>(PointerX);
     const int arrow = knobX > pointerX ? bar - 1 : knobX < pointerX ? bar + 2 : -1;

@@ -11,6 +11,7 @@
 #include "voxel/frustum.h"
 #include "voxel/voxel_emit.h"
 #include "voxel/voxel_list.h"
+#include "world/asteroid.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"
 
@@ -28,7 +29,7 @@ void EmitOtherBlock(VoxelList& list, const Block& block, GraphicBlock& graphic, 
     const float qz = graphic.PosZ - offset[2];
     const MaterialDef& material = MaterialRow(block.Material);
     uint8_t colour[4] = {material.red, material.green, material.blue, material.opacity};
-    if (!GameOptions.generatedWorld) {
+    if (!GeneratedWorld) {
         if (graphic.LitColour[0] == 0) {
             // Shaded by where the block is first seen from the player's ship.
             const uint32_t corner = static_cast<uint32_t>(TruncateToInt(qx * qy * qz));
@@ -97,7 +98,7 @@ void EmitParticles(VoxelList& list) {
     std::lock_guard<std::mutex> hold(FreeVoxelLock);
     const uint32_t n = std::min<uint32_t>(FreeVoxels.count, FreeVoxels.voxels.size());
     if (n == 0) return;
-    if (GameOptions.voxelCapacity < static_cast<int64_t>(list.producedCount) + 4 * int64_t{n}) {
+    if (VoxelCapacity < static_cast<int64_t>(list.producedCount) + 4 * int64_t{n}) {
         GrowProduction(&list, 4 * n <= kGrowStep - 1 ? kGrowStep : 4 * n);
     }
     const int room = MakeRoom(list, static_cast<int>(n));

@@ -64,7 +64,7 @@ void ReloadCountdowns(GraphicBlock* first) {
 
 // Where the list must end: the GPU limit or the arrays' length.
 int64_t ListEnd() {
-    return std::min<int64_t>(VoxelListFloatLimit(), GameOptions.voxelCapacity.load());
+    return std::min<int64_t>(VoxelListFloatLimit(), VoxelCapacity.load());
 }
 
 // How far ahead, in voxels, the position loop asks for cache records.
@@ -224,17 +224,17 @@ GraphicBlock* WalkFrames(GraphicBlock* graphic, int level) {
 
 int MakeRoom(VoxelList& list, int count) {
     if (count <= 0) return 0;
-    while (GameOptions.voxelCapacity < static_cast<int64_t>(list.producedCount) + 4 * count) {
-        const uint32_t before = GameOptions.voxelCapacity;
+    while (VoxelCapacity < static_cast<int64_t>(list.producedCount) + 4 * count) {
+        const uint32_t before = VoxelCapacity;
         GrowProduction(&list, kGrowStep);
-        if (GameOptions.voxelCapacity == before) break;
+        if (VoxelCapacity == before) break;
     }
     const int64_t room = (ListEnd() - list.producedCount) / 4;
     return static_cast<int>(std::clamp<int64_t>(room, 0, count));
 }
 
 bool MakeRoomForOne(VoxelList& list) {
-    if (GameOptions.voxelCapacity < static_cast<int64_t>(list.producedCount) + kGrowStep) {
+    if (VoxelCapacity < static_cast<int64_t>(list.producedCount) + kGrowStep) {
         GrowProduction(&list, kGrowStep);
     }
     return list.producedCount + 4 <= ListEnd();

@@ -9,6 +9,7 @@
 
 VoxelList GameVoxelList;
 Relaxed<uint32_t> VoxelListLimit{0};
+Relaxed<uint32_t> VoxelCapacity{kStartVoxelCapacity};
 
 int64_t VoxelListFloatLimit() {
     const uint32_t limit = VoxelListLimit;
@@ -22,7 +23,8 @@ void InitVoxelList(VoxelList* list) {
     std::free(list->publishedBytes);
     std::free(list->visible);
     *list = VoxelList{};
-    size_t capacity = GameOptions.voxelCapacity;
+    VoxelCapacity = kStartVoxelCapacity;
+    size_t capacity = VoxelCapacity;
     list->producedFloats = static_cast<float*>(std::calloc(capacity, sizeof(float)));
     list->producedBytes = static_cast<uint8_t*>(std::calloc(capacity, 1));
     list->publishedFloats = static_cast<float*>(std::calloc(capacity, sizeof(float)));
@@ -57,12 +59,12 @@ void Reallocate(T*& array, size_t bytes) {
 }  // namespace
 
 void ResizeProduction(VoxelList* list) {
-    const size_t capacity = GameOptions.voxelCapacity;
+    const size_t capacity = VoxelCapacity;
     Reallocate(list->producedFloats, capacity * sizeof(float));
     Reallocate(list->producedBytes, capacity);
 }
 
 void GrowProduction(VoxelList* list, uint32_t floats) {
-    GameOptions.voxelCapacity = GameOptions.voxelCapacity + floats;
+    VoxelCapacity = VoxelCapacity + floats;
     ResizeProduction(list);
 }

@@ -50,11 +50,17 @@ extern VoxelList GameVoxelList;
 // so no list is ever too long to upload whole.
 extern Relaxed<uint32_t> VoxelListLimit;
 
+constexpr uint32_t kStartVoxelCapacity = 16384;
+// Floats the production arrays hold (4 per voxel); the pass grows it as a
+// pass needs more, and it only grows until the list is initialised again.
+extern Relaxed<uint32_t> VoxelCapacity;
+
 // The limit above in floats (4 per voxel).
 int64_t VoxelListFloatLimit();
 
-// Start-up: both counts 0 and all four arrays allocated zero-filled for
-// GameOptions.voxelCapacity entries (floats: 4 bytes per entry, bytes: 1).
+// Start-up: VoxelCapacity at its start value, both counts 0 and all four
+// arrays allocated zero-filled for VoxelCapacity entries (floats: 4 bytes per
+// entry, bytes: 1).
 // Frees what an earlier call allocated, so tests can start afresh.
 void InitVoxelList(VoxelList* list);
 
@@ -62,9 +68,9 @@ void InitVoxelList(VoxelList* list);
 // GpuLinkLock and takes the old published pair as the next production pair.
 void PublishVoxelList(VoxelList* list);
 
-// Reallocates both production arrays to GameOptions.voxelCapacity.
+// Reallocates both production arrays to VoxelCapacity.
 void ResizeProduction(VoxelList* list);
-// Grows GameOptions.voxelCapacity by floats and reallocates both production
+// Grows VoxelCapacity by floats and reallocates both production
 // arrays; capacity only grows.
 void GrowProduction(VoxelList* list, uint32_t floats);
 

@@ -13,6 +13,8 @@
 #include "world/ship.h"
 #include "world/visibility.h"
 
+Relaxed<uint8_t> GeneratedWorld{0};
+
 namespace {
 
 // The component code of the block at the centre of a size-1 asteroid.
@@ -100,7 +102,7 @@ bool FindAsteroidContent(AsteroidContent& content) {
     if (MaterialEnd <= kAsteroidMaterial || MaterialTable.size() <= kAsteroidMaterial) {
         return LogError("Asteroid needs material row 5, which the materials file does not have");
     }
-    const uint16_t rock = GameOptions.rockComponentIndex;
+    const uint16_t rock = RockComponentRow;
     if (ComponentRow(rock).code != kRockCode || rock + kAsteroidRockRows > ComponentEnd) {
         return LogError("Asteroid needs the component of code 215 and four rows after it");
     }
@@ -136,7 +138,7 @@ void GrowBlob(dsfmt_t& random, Block& templ, const AsteroidContent& content, Shi
 bool GenerateAsteroid(uint16_t a, const int64_t centre[3], Ship& ship, uint32_t seed) {
     AsteroidContent content{};
     if (!FindAsteroidContent(content)) return false;
-    GameOptions.generatedWorld = 1;
+    GeneratedWorld = 1;
     const float R = 2.0f * a;
     alignas(16) dsfmt_t random;
     dsfmt_init_gen_rand(&random, seed);

@@ -8,6 +8,7 @@
 
 #include <dSFMT.h>
 
+#include "core/relaxed.h"
 #include "world/block.h"
 
 struct Ship;
@@ -18,6 +19,9 @@ constexpr int kAsteroidCentre = 5000;
 constexpr uint16_t kAsteroidMaterial = 5;
 // Asteroid rock: this many component rows from the row of code 215.
 constexpr int kAsteroidRockRows = 5;
+
+// Set once an asteroid was generated: the world is then a generated one.
+extern Relaxed<uint8_t> GeneratedWorld;
 
 // The rows the generator builds with.
 struct AsteroidContent {

@@ -53,7 +53,7 @@ TEST(Components, ReadsEveryColumnAndTheModel) {
     EXPECT_EQ(rock.fillPercent, 100);
     EXPECT_EQ(rock.modelOpaque, 4096);
     EXPECT_EQ(rock.visibleOpaque, 1352);
-    EXPECT_EQ(GameOptions.rockComponentIndex, 1);
+    EXPECT_EQ(RockComponentRow, 1);
     const ComponentDef& door = ComponentRow(2);
     EXPECT_EQ(door.column2, -5);
     EXPECT_EQ(door.column4, static_cast<int16_t>(70000));

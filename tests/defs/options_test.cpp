@@ -154,14 +154,14 @@ TEST_F(OptionsFile, NameWithABlankSplitsOnTheNextRead) {
 TEST_F(OptionsFile, DefaultsWithoutAFileWriteNothing) {
     EXPECT_FALSE(SetOptionDefaults());
     EXPECT_EQ(dir.ReadFile("config/text/options"), "");
-    EXPECT_EQ(GameOptions.windowWidth, 0);
+    EXPECT_EQ(GameOptions.screenWidth, 1024);
 }
 
 TEST_F(OptionsFile, DefaultsWithAFileWriteItBackComplete) {
     dir.WriteFile("config/text/options", "ScreenWidth 1280\nScreenHeight 720\nEnd 1\n");
     EXPECT_TRUE(SetOptionDefaults());
-    EXPECT_EQ(GameOptions.windowWidth, 1280);
-    EXPECT_EQ(GameOptions.windowHeight, 720);
+    EXPECT_EQ(GameOptions.screenWidth, 1280);
+    EXPECT_EQ(GameOptions.screenHeight, 720);
     const std::string text = dir.ReadFile("config/text/options");
     EXPECT_NE(text.find("ScreenWidth 1280\nScreenHeight 720\nInvertMouse 1\n"), std::string::npos);
     EXPECT_NE(text.find("\nThirdMouse 2\nEnd 1\n"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "defs/options.h"
+#include "render/frame.h"
 #include "support/temp_dir.h"
 #include "world/ship_list.h"
 
@@ -61,7 +62,7 @@ TEST(GameSteps, OpsAgesLooseVoxelsAndPublishesTheFrameCount) {
     AppendFreeVoxel(FreeVoxel{0, 0, 0, 0, 0, 0, 1, 2, 3, 5});
     FrameCounter = 42;
     EXPECT_DOUBLE_EQ(OPS(), 1.0);
-    EXPECT_EQ(GameOptions.framesPerSecond, 42);
+    EXPECT_EQ(FramesPerSecond, 42);
     EXPECT_EQ(FrameCounter, 0);
     EXPECT_EQ(FreeVoxels.voxels[0].life, 4);
 }

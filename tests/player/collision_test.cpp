@@ -90,7 +90,7 @@ TEST_F(CollisionTest, APlayerInsideRockIsPushedOutFasterEachTick) {
 }
 
 TEST_F(CollisionTest, WithTheSwitchOffThePlayerPassesThroughWalls) {
-    GameOptions.debugCollision = 0;
+    DebugCollision = 0;
     PlaceAt(100.95f, 100.5f, 100.5f);
     SetVelocity(-5000, 0, 0);
     RunCollisionPass();

@@ -28,11 +28,9 @@ protected:
         ASSERT_TRUE(StartShipList());
         FreshPlayer();
         ClearInputState();
-        UiMode = UiPlay;
-        DampeningMode = 0;
-        ThrustLevel = 0.0f;
-        PlayerStuck = 0;
-        for (float& thrust : ThrustAccumulator) thrust = 0.0f;
+        ResetUiMode();
+        ResetPlayerMotion();
+        ResetCollisionState();
     }
     void TearDown() override { ClearInputState(); }
 

@@ -114,8 +114,8 @@ protected:
 
     void Read() {
         glFinish();
-        width = GameOptions.windowWidth;
-        height = GameOptions.windowHeight;
+        width = GameWindow.width;
+        height = GameWindow.height;
         pixels.assign(static_cast<size_t>(width) * height * 4, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -157,7 +157,7 @@ TEST_F(Layer2d, FlatQuadScalesByTheSmallerFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Begin(c.width, c.height);
-        ASSERT_FLOAT_EQ(GameOptions.guiScale, c.scale);
+        ASSERT_FLOAT_EQ(GameWindow.guiScale, c.scale);
         // Entry 65 is flat (85, 85, 85); 200 GUI units wide at (300, -100).
         DrawGuiQuad(kNoWidget, 300, -100, 200, 200, 65, nullptr, 0, kAnchorCentre, 0);
         Read();
@@ -197,7 +197,7 @@ TEST_F(Layer2d, TextAppearsWhereItIsLaidOutAndAnswersItsTravel) {
 
 TEST_F(Layer2d, LabelledWidgetGetsAHitAreaInPointerCoordinates) {
     Begin(1024, 768);
-    GameOptions.guiScale = 1.0f;  // GUI units as pixels, to read the area directly
+    GameWindow.guiScale = 1.0f;  // GUI units as pixels, to read the area directly
     DrawnQuad drawn = {};
     // A toggle (label on its left) at (300, 200).
     DrawGuiQuad(7, 300, 200, 200, 83, 3, "Crosshair", 120, kAnchorCentre, 0, &drawn);

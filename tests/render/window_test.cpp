@@ -168,8 +168,8 @@ TEST_F(RealWindow, FullScreenTakesTheDesktopSizeAsTheScreenSize) {
     Open(false, 0, 1);
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(GameOptions.desktopWidth, mode->width);
-    EXPECT_EQ(GameOptions.desktopHeight, mode->height);
+    EXPECT_EQ(GameWindow.desktopWidth, mode->width);
+    EXPECT_EQ(GameWindow.desktopHeight, mode->height);
     EXPECT_EQ(GameOptions.screenWidth, mode->width);
     EXPECT_EQ(GameOptions.screenHeight, mode->height);
 }
@@ -295,7 +295,7 @@ TEST_F(RealWindow, ResizeKeepsAtLeast640By480) {
         EXPECT_EQ(GameOptions.screenHeight, c.screenHeight);
         EXPECT_FLOAT_EQ(GameOptions.guiScaleX, c.scaleX);
         EXPECT_FLOAT_EQ(GameOptions.guiScaleY, c.scaleY);
-        EXPECT_FLOAT_EQ(GameOptions.guiScale, c.scale);
+        EXPECT_FLOAT_EQ(GameWindow.guiScale, c.scale);
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], c.screenWidth);

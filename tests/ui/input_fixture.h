@@ -9,6 +9,7 @@
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
+#include "player/collision.h"
 #include "player/player.h"
 #include "render/key_callbacks.h"
 #include "support/real_content.h"
@@ -29,16 +30,18 @@ protected:
         InitHud();
         ClearInputState();
         ResetInputState();
-        UiMode = UiPlay;
+        ResetUiMode();
+        // The menu opens only in the tests that allow it.
         UiToggleAllowed = 0;
         QuitFlag = 0;
-        DampeningMode = 0;
+        ResetPlayerMotion();
+        ResetCollisionState();
         ASSERT_TRUE(StartShipList());
     }
     void TearDown() override {
         ClearInputState();
         ResetOptions();
-        UiMode = UiPlay;
+        ResetUiMode();
         UiToggleAllowed = 0;
         QuitFlag = 0;
     }

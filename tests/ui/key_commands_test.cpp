@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/free_voxels.h"
+#include "core/scheduler.h"
 #include "defs/material.h"
 #include "io/ship_file.h"
+#include "player/collision.h"
 #include "support/log_capture.h"
 #include "ui/input_fixture.h"
 #include "world/block_access.h"
@@ -17,25 +19,25 @@ using KeyCommands = InputTest;
 
 TEST_F(KeyCommands, FunctionKeysToggleTheirSwitches) {
     Tap(kKeyF10);
-    EXPECT_EQ(GameOptions.debugCollision, 0);
+    EXPECT_EQ(DebugCollision, 0);
     Tap(kKeyF10);
-    EXPECT_EQ(GameOptions.debugCollision, 1);
+    EXPECT_EQ(DebugCollision, 1);
 
     Tap(kKeyF2);
     EXPECT_EQ(DebugOverlay, 1);
-    EXPECT_EQ(GameOptions.profiling, 1);
+    EXPECT_EQ(StepProfiling, 1);
     Tap(kKeyF2);
     EXPECT_EQ(DebugOverlay, 0);
-    EXPECT_EQ(GameOptions.profiling, 0);
+    EXPECT_EQ(StepProfiling, 0);
 
     // Steering look hides the HUD and marks the player.
     Tap(kKeyF3);
-    EXPECT_EQ(GameOptions.debugBlocks, 1);
-    EXPECT_EQ(GameOptions.debugHud, 0);
+    EXPECT_EQ(DebugBlocks, 1);
+    EXPECT_EQ(DebugHud, 0);
     EXPECT_TRUE(GamePlayer.aimFlags[0] & SteeringLookBit);
     Tap(kKeyF3);
-    EXPECT_EQ(GameOptions.debugBlocks, 0);
-    EXPECT_EQ(GameOptions.debugHud, 1);
+    EXPECT_EQ(DebugBlocks, 0);
+    EXPECT_EQ(DebugHud, 1);
     EXPECT_FALSE(GamePlayer.aimFlags[0] & SteeringLookBit);
 }
 

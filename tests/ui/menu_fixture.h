@@ -14,9 +14,11 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "input/ui_mode.h"
+#include "player/collision.h"
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/gui_images.h"
+#include "render/window.h"
 #include "support/temp_dir.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
@@ -28,6 +30,8 @@ protected:
     void SetUp() override {
         dir.MirrorRealConfig();
         ResetOptions();
+        ResetWindowMetrics();
+        ResetCollisionState();
         GameOptions.tutorial = 0;
         ASSERT_NE(LoadMaterialTable(), 0);
         ASSERT_NE(LoadComponentTable(), 0);
@@ -47,7 +51,7 @@ protected:
     }
     void TearDown() override {
         ClearWidgets();
-        UiMode = UiPlay;
+        ResetUiMode();
         UiToggleAllowed = 0;
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
+#include "player/collision.h"
 #include "render/window.h"
 #include "ui/menus_sliders.h"
 
@@ -142,7 +143,7 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
         {ScreenInterfaceTab, 27, GameOptions.showReticle, false},
         {ScreenControlsTab, 26, GameOptions.invertMouse, false},
         {ScreenSoundTab, 81, GameOptions.disableSound, true},
-        {ScreenAdvancedTab, 83, GameOptions.debugCollision, false},
+        {ScreenAdvancedTab, 83, DebugCollision, false},
         {ScreenAdvancedTab, 84, GameOptions.threadedInput, false},
     };
     for (const Toggle& toggle : toggles) {

@@ -50,7 +50,7 @@ TEST_F(MenuWindow, TheDrawnQuitButtonQuitsAndTheBlockPagesShowTheTutorialBox) {
     ASSERT_EQ(ToggleMenu(GamePlayer), 1);
     Draw();
     PointerX = 0;
-    PointerY = static_cast<int16_t>(-400 * GameOptions.guiScale);
+    PointerY = static_cast<int16_t>(-400 * GameWindow.guiScale);
     UpdateHover();
     EXPECT_TRUE(At(3).hover);
     EXPECT_EQ(MenuClick(GamePlayer), MenuClickQuit);

@@ -30,7 +30,7 @@ TEST_F(MouseLook, TurnStepsAreClampedByTheLookMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InitPlayer(GamePlayer);
-        GameOptions.debugBlocks = c.steering ? 1 : 0;
+        DebugBlocks = c.steering ? 1 : 0;
         RecordKey(kKeyLeftControl, c.control);
         TurnView(GamePlayer, c.dx, c.dy);
         EXPECT_FLOAT_EQ(GamePlayer.yaw, c.yaw);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/platform.h"
+#include "player/collision.h"
 #include "support/log_capture.h"
 #include "ui/input_fixture.h"
 #include "ui/text_entry_input.h"
@@ -82,7 +83,7 @@ TEST_F(TextEntryKeys, KeysOtherThanTheThreeDoNothingInTheLine) {
     OnKey('T', 1);
     OnKey(kKeyF10, 1);
     OnKey('W', 1);
-    EXPECT_EQ(GameOptions.debugCollision, 1);
+    EXPECT_EQ(DebugCollision, 1);
     EXPECT_FALSE(GamePlayer.modeFlags & MovingBit);
     EXPECT_EQ(UiMode, UiTextEntry);
 }

@@ -108,10 +108,10 @@ TEST_F(VoxelEmitTest, ParticleAlphaFollowsItsLife) {
 
 TEST_F(VoxelEmitTest, ManyParticlesGrowTheCapacityInOneStep) {
     for (int i = 0; i < 5000; ++i) AppendFreeVoxel(FreeVoxel{1, 2, 3, 0, 0, 0, 10, 20, 30, 5});
-    const uint32_t before = GameOptions.voxelCapacity;
+    const uint32_t before = VoxelCapacity;
     GameVoxelList.producedCount = static_cast<int32_t>(before) - 8;
     EmitParticles(GameVoxelList);
-    EXPECT_EQ(GameOptions.voxelCapacity, before + 20000);
+    EXPECT_EQ(VoxelCapacity, before + 20000);
     EXPECT_EQ(GameVoxelList.producedCount, static_cast<int32_t>(before) - 8 + 20000);
 }
 

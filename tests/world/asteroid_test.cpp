@@ -23,7 +23,7 @@ struct Asteroids : ::testing::Test {
     void SetUp() override {
         ErrorLogInit();
         ASSERT_TRUE(LoadTestContent(dir));
-        GameOptions.generatedWorld = 0;
+        GeneratedWorld = 0;
     }
     std::vector<BlockRow> Generate(uint16_t a, uint32_t seed) {
         TestShip ship;
@@ -40,7 +40,7 @@ TEST_F(Asteroids, SizeOneIsAFewRockBlocksAroundTheCore) {
         TestShip ship;
         const int64_t centre[3] = {123456789, -5, 60000};
         ASSERT_TRUE(GenerateAsteroid(1, centre, ship.ship, seed));
-        EXPECT_EQ(GameOptions.generatedWorld, 1);
+        EXPECT_EQ(GeneratedWorld, 1);
         EXPECT_EQ(ship.ship.SolarLoc[0], 123456789 - 50000000);
         EXPECT_EQ(ship.ship.SolarLoc[2], 60000 - 50000000);
         const std::vector<BlockRow> blocks = BlocksOf(ship.ship);
@@ -121,7 +121,7 @@ TEST(AsteroidContentChecks, MissingContentStopsWithAnErrorLine) {
         SCOPED_TRACE(c.line);
         TempDir dir;
         ErrorLogInit();
-        GameOptions.rockComponentIndex = 0;
+        RockComponentRow = 0;
         ASSERT_TRUE(LoadTestContent(dir, c.content));
         TestShip ship;
         EXPECT_FALSE(GenerateAsteroid(1, kOrigin, ship.ship, 1));

@@ -35,9 +35,8 @@ protected:
         InitPlayer(GamePlayer);
         GamePlayer.shipPos[0] = GamePlayer.shipPos[1] = GamePlayer.shipPos[2] = 100.5f;
         ClearInputState();
-        UiMode = UiPlay;
-        DampeningMode = 0;
-        ThrustLevel = 0.0f;
+        ResetUiMode();
+        ResetPlayerMotion();
     }
     void TearDown() override {
         ClearInputState();
