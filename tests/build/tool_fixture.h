@@ -13,6 +13,7 @@
 
 #include "core/error_log.h"
 #include "defs/component.h"
+#include "support/block_rows.h"
 #include "support/temp_dir.h"
 #include "build/edit_history.h"
 #include "support/real_content.h"
@@ -96,14 +97,9 @@ public:
     void TearDown() override { ClearEditHistory(); }
 
     Ship& ship() { return WorldShips.Ships[0]; }
+    // The build block of a code's row; facing 0 is automatic.
     static Block Template(uint16_t code, uint8_t facing = 0, uint8_t rotation = 0, uint16_t material = 1) {
-        Block block{};
-        SetBlockState(block, BlockWhole);
-        SetBlockFacing(block, facing);
-        SetBlockRotation(block, rotation);
-        block.Material = material;
-        block.Component = ComponentRowOf(code);
-        return block;
+        return MakeBlock(ComponentRowOf(code), material, facing, rotation);
     }
     int PlaceStep(const Block& templ, Cell target) {
         const float eye[3] = {target.x + 0.5f, target.y + 4.5f, target.z + 0.5f};
