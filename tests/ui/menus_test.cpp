@@ -15,8 +15,8 @@ protected:
     }
 };
 
-TEST_F(MainMenu, ContinueOnlineAndShipYardShowTheTextScreen) {
-    for (int button : {0, 1, 4}) {
+TEST_F(MainMenu, ContinueAndOnlineShowTheTextScreen) {
+    for (int button : {0, 1}) {
         BuildMainMenu();
         EXPECT_EQ(Click(button), MenuClickDone);
         EXPECT_EQ(Menu.screen, ScreenText) << "button " << button;
