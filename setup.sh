@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 mode=${1:-play}
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libglfw3-dev libglew-dev libglu1-mesa-dev
   libopenal-dev libalure-dev libvorbis-dev libogg-dev
   libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev

@@ -98,7 +98,7 @@ int ShapeFamily40(Ship& ship, uint16_t row, Cell cell, const Surroundings& aroun
     if (code == 44) return 1;
     const uint16_t first = OffsetRow(row, ComponentRow(row).variantOffset);
     Block piece = around.work;
-    uint8_t facing = 1, rotation = 0;
+    uint8_t facing = FacingMinusZ, rotation = 0;
     if (around.walls >= 4 && around.members <= 2) {
         piece.Component = OffsetRow(first, 5);
     } else if (around.walls >= 4 || around.members >= 3) {

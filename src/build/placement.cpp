@@ -60,7 +60,7 @@ int EyeCell(float coordinate) {
 // Rules that only choose a facing: the explicit facing wins over them.
 int PlaceFacingRule(Shape shape, Ship& ship, const Block& templ, const Block& g, Cell target, Cell aimed,
                     const int eye[3]) {
-    if (BlockFacing(templ) != 0) return PlaceAt(ship, templ, target);
+    if (BlockFacing(templ) != FacingAutomatic) return PlaceAt(ship, templ, target);
     const bool atAim = target.x == aimed.x && target.y == aimed.y && target.z == aimed.z;
     switch (shape) {
         case Shape::Plating: return ShapePlating(ship, g, target);
@@ -98,7 +98,7 @@ int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const
                       const float eye[3]) {
     if (BlockExists(ship, x, y, z)) return 0;
     Block g = templ;
-    if (BlockFacing(g) == 0) SetBlockFacing(g, 1);
+    if (BlockFacing(g) == FacingAutomatic) SetBlockFacing(g, FacingMinusZ);
     const Cell target{x, y, z};
     const Cell aim{aimed[0], aimed[1], aimed[2]};
     const int eyeCell[3] = {EyeCell(eye[0]), EyeCell(eye[1]), EyeCell(eye[2])};

@@ -5,17 +5,17 @@
 
 int PlaceAimedFace(Ship& ship, Block g, Cell target, Cell aimed) {
     if (target.y < aimed.y) {
-        SetBlockFacing(g, 2);
+        SetBlockFacing(g, FacingMinusY);
     } else if (target.y > aimed.y) {
-        SetBlockFacing(g, 5);
+        SetBlockFacing(g, FacingPlusY);
     } else if (target.x < aimed.x) {
-        SetBlockFacing(g, 4);
+        SetBlockFacing(g, FacingMinusX);
     } else if (target.x > aimed.x) {
-        SetBlockFacing(g, 6);
+        SetBlockFacing(g, FacingPlusX);
     } else if (target.z < aimed.z) {
-        SetBlockFacing(g, 1);
+        SetBlockFacing(g, FacingMinusZ);
     } else if (target.z > aimed.z) {
-        SetBlockFacing(g, 3);
+        SetBlockFacing(g, FacingPlusZ);
     }
     return PlaceAt(ship, g, target);
 }
@@ -32,8 +32,8 @@ int FaceCamera(Ship& ship, Block g, Cell target, const int eye[3]) {
     }
     const int t[3] = {target.x, target.y, target.z};
     // Facing when the eye is on the + side and on the - side of each axis.
-    constexpr uint8_t kEyeAbove[3] = {4, 2, 3};
-    constexpr uint8_t kEyeBelow[3] = {6, 5, 1};
+    constexpr uint8_t kEyeAbove[3] = {FacingMinusX, FacingMinusY, FacingPlusZ};
+    constexpr uint8_t kEyeBelow[3] = {FacingPlusX, FacingPlusY, FacingMinusZ};
     if (eye[axis] > t[axis]) SetBlockFacing(g, kEyeAbove[axis]);
     if (eye[axis] < t[axis]) SetBlockFacing(g, kEyeBelow[axis]);
     return PlaceAt(ship, g, target);
@@ -48,18 +48,18 @@ uint8_t CandidateFacing(int direction, const int eye[3], Cell target) {
     const int oy = eye[1] - target.y;
     const int oz = eye[2] - target.z;
     switch (direction) {
-        case 0: return oy < oz ? (oy < 0 ? 4 : 1) : 2;
+        case 0: return oy < oz ? (oy < 0 ? FacingMinusX : FacingMinusZ) : FacingMinusY;
         case 1:
-            if (oy < oz) return oy < 0 ? 5 : 1;
-            return oz < 0 ? 3 : 2;
+            if (oy < oz) return oy < 0 ? FacingPlusY : FacingMinusZ;
+            return oz < 0 ? FacingPlusZ : FacingMinusY;
         case 2:
         case 3:
-            if (oz < ox) return oz < 0 ? 2 : 4;
-            return ox < 0 ? 5 : 1;
-        case 4: return oy >= ox ? (ox < 0 ? 5 : 2) : 4;
+            if (oz < ox) return oz < 0 ? FacingMinusY : FacingMinusX;
+            return ox < 0 ? FacingPlusY : FacingMinusZ;
+        case 4: return oy >= ox ? (ox < 0 ? FacingPlusY : FacingMinusY) : FacingMinusX;
         default:
-            if (oy < ox) return oy < 0 ? 5 : 4;
-            return ox < 0 ? 6 : 2;
+            if (oy < ox) return oy < 0 ? FacingPlusY : FacingMinusX;
+            return ox < 0 ? FacingPlusX : FacingMinusY;
     }
 }
 

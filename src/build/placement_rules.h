@@ -17,8 +17,9 @@ struct Cell {
 constexpr int kDirectionCount = 6;
 constexpr Cell kDirectionSteps[kDirectionCount] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                                    {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-// The facing of each direction: +x 6, -x 4, +y 5, -y 2, +z 3, -z 1.
-constexpr uint8_t kDirectionFacing[kDirectionCount] = {6, 4, 5, 2, 3, 1};
+// The facing of each direction.
+constexpr uint8_t kDirectionFacing[kDirectionCount] = {FacingPlusX, FacingMinusX, FacingPlusY,
+                                                       FacingMinusY, FacingPlusZ, FacingMinusZ};
 
 inline Cell Neighbour(Cell cell, int direction) {
     const Cell step = kDirectionSteps[direction];

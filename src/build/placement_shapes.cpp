@@ -23,7 +23,7 @@ int PlaceBox(Ship& ship, const Block& g, Cell origin, int width, int height, int
             for (int k = 0; k < depth; ++k) {
                 Block piece = g;
                 piece.Component = OffsetRow(g.Component, part++);
-                SetBlockFacing(piece, 3);
+                SetBlockFacing(piece, FacingPlusZ);
                 PlaceAt(ship, piece, Cell{origin.x + i, origin.y + j, origin.z + k});
             }
         }

@@ -14,6 +14,47 @@ constexpr int kInterfaceLineWidth = 191;
 // Longest display name kept (longer names are cut).
 constexpr int kDisplayNameWidth = 63;
 
+// The interface texts the game shows by name: each is its line in the file.
+enum InterfaceTextId : int {
+    TextShipYardLater = 9,
+    TextReturnToShip = 10,
+    TextShipYard = 12,
+    TextSettings = 14,
+    TextQuit = 15,
+    TextOnlinePlay = 20,
+    TextInvertMouse = 26,
+    TextShowAimReticle = 27,
+    TextInertialDampening = 28,
+    TextNotInDemo = 38,
+    TextBackToGame = 39,
+    TextGraphics = 40,
+    TextMusicVolume = 46,
+    TextSound = 47,
+    TextCrosshair = 48,
+    TextAntiAliasing = 54,
+    TextAutomaticFacing = 61,
+    TextMaterials = 62,
+    TextComponents = 63,
+    TextContinueBuilding = 65,
+    TextControls = 69,
+    TextInterface = 70,
+    TextFullScreen = 71,
+    TextAfterRestart = 72,  // "takes effect after a restart"
+    TextVoxelBudget = 73,
+    TextHighQualityTransparency = 74,
+    TextBlockUpdates = 76,
+    TextFieldOfView = 77,
+    TextDone = 78,
+    TextResetToDefaults = 79,
+    TextMouseSensitivity = 80,
+    TextSoundEnabled = 81,
+    TextAdvanced = 82,
+    TextCollisions = 83,
+    TextThreadedInput = 84,
+    TextHighQualityFlashlight = 86,
+    TextLevelOfDetail = 89,
+};
+
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;
 

@@ -12,6 +12,7 @@
 #include "core/helpers.h"
 #include "defs/options.h"
 #include "render/gpu_buffers.h"
+#include "render/gui_images.h"
 #include "render/images.h"
 #include "render/text.h"
 #include "render/window.h"
@@ -110,7 +111,7 @@ QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float 
     const float h = scale * height;
     const float sx = scale * x;
     const float sy = scale * y;
-    if (angle == kLeanAngle || image == 1 || image == 2) {
+    if (angle == kLeanAngle || image == GuiButton || image == GuiButtonDown) {
         const auto seed = static_cast<int32_t>(static_cast<float>(widget) + sx + sy);
         angle = HashUnit(static_cast<uint32_t>(seed)) * 24.0f - 12.0f;
     }

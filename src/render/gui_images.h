@@ -17,6 +17,51 @@ struct GuiImageRow {
     uint8_t flags;
 };
 
+// The entries the interface draws by name. A clickable image's hovered look
+// is the entry after it.
+enum GuiImageId : uint8_t {
+    GuiButton = 1,
+    GuiButtonDown = 2,
+    GuiToggleOn = 3,
+    GuiToggleOff = 5,
+    GuiSliderMinus = 7,
+    GuiSliderPlus = 9,
+    GuiSliderBar = 11,
+    GuiSliderKnob = 13,
+    GuiScrollUp = 15,
+    GuiScrollDown = 17,
+    GuiScrollThumb = 19,
+    GuiScrollBar = 21,
+    GuiPlainLabel = 22,
+    GuiEntry = 23,        // a tab or list line
+    GuiChosenEntry = 25,  // the shown tab or the selected line
+    GuiCrosshair = 29,
+    GuiPanelFrame = 39,
+    GuiComponentBox = 40,
+    GuiMaterialBox = 41,
+    GuiFacingAutomatic = 42,  // 42 to 48: the facing box, see FacingImage
+    GuiFacingRight = 43,
+    GuiFacingLeft = 44,
+    GuiFacingUp = 45,
+    GuiFacingDown = 46,
+    GuiFacingFront = 47,
+    GuiFacingBack = 48,
+    GuiLampOff = 52,
+    GuiLampGreen = 54,
+    GuiLampYellow = 56,
+    GuiTabBackground = 57,
+    GuiTabDivider = 58,
+    GuiPageTab = 59,
+    GuiListPanel = 65,     // flat colours behind the block pages
+    GuiPreviewPanel = 66,
+    GuiPreviewSquare = 67,
+    GuiInfoWindow = 68,
+    GuiTextCarrier = 70,   // clear, 1 x 1: its green label carries a text line
+    GuiBackdrop = 71,      // the flat colour over the whole window
+    GuiCollapsed = 72,
+    GuiExpanded = 74,
+};
+
 // Entries 1 to 75 in loading order.
 constexpr int kGuiImageRowCount = 75;
 // Text offset of the flat-colour rows that are drawn at their own size.

@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/frame.h"
+#include "render/gui_images.h"
 #include "ui/menus.h"
 #include "ui/tutorial.h"
 #include "world/block.h"
@@ -21,16 +22,6 @@ Relaxed<uint8_t> DebugHud{1};
 HudState Hud;
 
 namespace {
-
-// The clear 1 x 1 image whose green label carries every HUD text line.
-constexpr uint8_t kTextCarrier = 70;
-constexpr uint8_t kCrosshair = 29;
-constexpr uint8_t kPanelFrame = 39;
-constexpr uint8_t kComponentBox = 40;
-constexpr uint8_t kMaterialBox = 41;
-constexpr uint8_t kLampOff = 52;
-constexpr uint8_t kLampGreen = 54;
-constexpr uint8_t kLampYellow = 56;
 
 // A slide's limits: how far out the box goes and its step per frame.
 struct SlideRule {
@@ -72,7 +63,7 @@ const std::string& ComponentName(uint16_t component) {
 }
 
 void DrawLine(const char* text, float x, float y) {
-    DrawGuiQuad(kNoWidget, x, y, 1, 1, kTextCarrier, text, GuiImages[kTextCarrier].textOffset,
+    DrawGuiQuad(kNoWidget, x, y, 1, 1, GuiTextCarrier, text, GuiImages[GuiTextCarrier].textOffset,
                 kAnchorBottomRight, 0.0f);
 }
 
@@ -94,7 +85,7 @@ void DrawTextLines() {
 
 void DrawToolLamps(const Player& player) {
     if ((player.modeFlags & ToolModeMask) != 0) return;
-    const uint8_t lamps[4] = {kLampYellow, kLampGreen, kLampOff, kLampOff};
+    const uint8_t lamps[4] = {GuiLampYellow, GuiLampGreen, GuiLampOff, GuiLampOff};
     const float xs[4] = {55, 123, 194, 260};
     for (int i = 0; i < 4; ++i) {
         const GuiImage& lamp = GuiImages[lamps[i]];
@@ -109,11 +100,11 @@ void DrawImage(uint8_t image, float x, float y, const char* label, uint8_t ancho
 
 void DrawBlockPanel(const Player& player) {
     StepBlockPanel(player.buildBlock);
-    DrawImage(kComponentBox, Hud.componentBox.offset + 27, 50, Hud.shownComponent.c_str(), kAnchorBottomLeft, 0);
-    DrawImage(kMaterialBox, Hud.materialBox.offset + 25, 168, Hud.shownMaterial.c_str(), kAnchorBottomLeft, 0);
+    DrawImage(GuiComponentBox, Hud.componentBox.offset + 27, 50, Hud.shownComponent.c_str(), kAnchorBottomLeft, 0);
+    DrawImage(GuiMaterialBox, Hud.materialBox.offset + 25, 168, Hud.shownMaterial.c_str(), kAnchorBottomLeft, 0);
     const uint8_t facing = FacingImage(Hud.shownFacing);
     if (facing != 0) DrawImage(facing, Hud.facingBox.offset + 52, 260, nullptr, kAnchorBottomLeft, 0);
-    DrawImage(kPanelFrame, -1, 0, nullptr, kAnchorBottomLeft, 0);
+    DrawImage(GuiPanelFrame, -1, 0, nullptr, kAnchorBottomLeft, 0);
 }
 
 }  // namespace
@@ -133,7 +124,8 @@ void InitHud() {
 }
 
 uint8_t FacingImage(uint8_t facing) {
-    static constexpr uint8_t kImages[7] = {42, 48, 46, 47, 44, 45, 43};
+    static constexpr uint8_t kImages[7] = {GuiFacingAutomatic, GuiFacingBack, GuiFacingDown, GuiFacingFront,
+                                           GuiFacingLeft, GuiFacingUp, GuiFacingRight};
     return facing < 7 ? kImages[facing] : 0;
 }
 
@@ -172,7 +164,7 @@ void DrawHud(const Player& player) {
     }
     if ((player.suitFlags & SuitSealedBit) == 0) return;
     DrawToolLamps(player);
-    if (GameOptions.crosshair) DrawImage(kCrosshair, 0, 0, nullptr, kAnchorCentre, 45.0f);
+    if (GameOptions.crosshair) DrawImage(GuiCrosshair, 0, 0, nullptr, kAnchorCentre, 45.0f);
     DrawBlockPanel(player);
 }
 

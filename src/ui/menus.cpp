@@ -1,17 +1,14 @@
 #include "ui/menus.h"
 
 #include "audio/sound.h"
+#include "defs/language.h"
 #include "render/draw2d.h"
+#include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
-
-// GUI images of these screens.
-constexpr uint8_t kButtonImage = 1;
-constexpr uint8_t kPlainLabelImage = 22;
-constexpr uint8_t kBackdropImage = 71;
 
 // Main-menu buttons by index; none has an action, the click handler acts by
 // index.
@@ -24,20 +21,20 @@ constexpr int kMainShipYard = 4;
 void BuildMainMenu() {
     ClearWidgets();
     Menu.screen = ScreenMainMenu;
-    AddWidget(kButtonImage, 65, "", 0, 400, nullptr, kOwnIndexArgument);
-    AddWidget(kButtonImage, 20, "", 0, -200, nullptr, kOwnIndexArgument);
-    AddWidget(kButtonImage, 14, "", 0, 200, nullptr, kOwnIndexArgument);
-    AddWidget(kButtonImage, 15, "", 0, -400, nullptr, kOwnIndexArgument);
-    AddWidget(kButtonImage, 12, "", 0, 0, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextContinueBuilding, "", 0, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextOnlinePlay, "", 0, -200, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextSettings, "", 0, 200, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextQuit, "", 0, -400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextShipYard, "", 0, 0, nullptr, kOwnIndexArgument);
 }
 
 void BuildTextScreen() {
     ClearWidgets();
     Menu.screen = ScreenText;
-    AddWidget(kPlainLabelImage, 38, "", 0, 100, nullptr, kOwnIndexArgument);
-    AddWidget(kPlainLabelImage, 9, "", 0, 0, nullptr, kOwnIndexArgument);
-    AddWidget(kPlainLabelImage, 10, "", 0, -100, nullptr, kOwnIndexArgument);
-    AddWidget(kButtonImage, 39, "", 0, -400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, TextNotInDemo, "", 0, 100, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, TextShipYardLater, "", 0, 0, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, TextReturnToShip, "", 0, -100, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextBackToGame, "", 0, -400, nullptr, kOwnIndexArgument);
 }
 
 // A click on a widget without an action, by screen. Answers whether it was
@@ -86,8 +83,8 @@ bool MenuShowsBlockPage() {
 
 void DrawMenu() {
     BuildPendingMainMenu();
-    const GuiImage& backdrop = GuiImages[kBackdropImage];
-    DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, kBackdropImage, nullptr, backdrop.textOffset,
+    const GuiImage& backdrop = GuiImages[GuiBackdrop];
+    DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, GuiBackdrop, nullptr, backdrop.textOffset,
                 kAnchorCentre, 0);
     DrawWidgets();
     if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);

@@ -4,28 +4,13 @@
 #include <vector>
 
 #include "defs/component.h"
+#include "defs/language.h"
 #include "defs/material.h"
 #include "player/player.h"
+#include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/widgets.h"
-
-// GUI images of the pages.
-constexpr uint8_t kToggleOnImage = 3;
-constexpr uint8_t kToggleOffImage = 5;
-constexpr uint8_t kScrollUpImage = 15;
-constexpr uint8_t kScrollDownImage = 17;
-constexpr uint8_t kScrollThumbImage = 19;
-constexpr uint8_t kScrollBarImage = 21;
-constexpr uint8_t kEntryImage = 23;
-constexpr uint8_t kSelectedEntryImage = 25;
-constexpr uint8_t kPageTabImage = 59;
-constexpr uint8_t kCollapsedImage = 72;
-constexpr uint8_t kExpandedImage = 74;
-// Interface texts of the page tabs and the facing toggle.
-constexpr int kMaterialsText = 62;
-constexpr int kComponentsText = 63;
-constexpr int kAutomaticFacingText = 61;
 
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};
 constexpr int16_t kScrollX = -761;
@@ -34,19 +19,19 @@ constexpr int16_t kThumbTop = 220;
 static void AddPageFrame(bool componentsPage, WidgetAction otherPage) {
     // The tab of the other page comes first and opens it; the shown page's tab sits on top.
     if (componentsPage) {
-        AddWidget(kPageTabImage, kMaterialsText, "", -680, 450, otherPage, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextMaterials, "", -680, 450, otherPage, kOwnIndexArgument);
     } else {
-        AddWidget(kPageTabImage, kComponentsText, "", -380, 458, otherPage, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextComponents, "", -380, 458, otherPage, kOwnIndexArgument);
     }
-    AddWidget(65, 0, "", 0, -50, nullptr, kOwnIndexArgument);
-    AddWidget(66, 0, "", 560, -50, nullptr, kOwnIndexArgument);
-    AddWidget(67, 0, "", 200, -220, nullptr, kOwnIndexArgument);
-    AddWidget(58, 0, "", 200, -50, nullptr, kOwnIndexArgument);
-    AddWidget(57, 0, "", 0, -55, nullptr, kOwnIndexArgument);
+    AddWidget(GuiListPanel, 0, "", 0, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPreviewPanel, 0, "", 560, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPreviewSquare, 0, "", 200, -220, nullptr, kOwnIndexArgument);
+    AddWidget(GuiTabDivider, 0, "", 200, -50, nullptr, kOwnIndexArgument);
+    AddWidget(GuiTabBackground, 0, "", 0, -55, nullptr, kOwnIndexArgument);
     if (componentsPage) {
-        AddWidget(kPageTabImage, kComponentsText, "", -380, 458, nullptr, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextComponents, "", -380, 458, nullptr, kOwnIndexArgument);
     } else {
-        AddWidget(kPageTabImage, kMaterialsText, "", -680, 450, nullptr, kOwnIndexArgument);
+        AddWidget(GuiPageTab, TextMaterials, "", -680, 450, nullptr, kOwnIndexArgument);
     }
 }
 
@@ -69,7 +54,7 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
     for (size_t c = 0; c < categories.size(); ++c) {
         const BlockCategory& category = categories[c];
         if (lineShown()) {
-            AddWidget(category.expanded ? kExpandedImage : kCollapsedImage, 0, category.name.c_str(), -690, lineY(),
+            AddWidget(category.expanded ? GuiExpanded : GuiCollapsed, 0, category.name.c_str(), -690, lineY(),
                       expand, static_cast<int32_t>(c));
         }
         if (!category.expanded) continue;
@@ -79,7 +64,7 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
             const size_t end = std::min(first + 3, category.members.size());
             for (size_t m = first; m < end; ++m) {
                 const uint16_t member = category.members[m];
-                AddWidget(member == selected ? kSelectedEntryImage : kEntryImage, 0, memberName(member),
+                AddWidget(member == selected ? GuiChosenEntry : GuiEntry, 0, memberName(member),
                           kMemberColumns[m - first], y, pick, member);
             }
         }
@@ -89,10 +74,10 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
         const float share = std::min(static_cast<float>(position) / static_cast<float>(line - 16), 1.0f);
         thumb = static_cast<int16_t>(kThumbTop - 450.0f * share);
     }
-    AddWidget(kScrollBarImage, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
-    AddWidget(kScrollUpImage, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
-    AddWidget(kScrollDownImage, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
-    AddWidget(kScrollThumbImage, 0, "", kScrollX, thumb, nullptr, kOwnIndexArgument);
+    AddWidget(GuiScrollBar, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
+    AddWidget(GuiScrollUp, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
+    AddWidget(GuiScrollDown, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
+    AddWidget(GuiScrollThumb, 0, "", kScrollX, thumb, nullptr, kOwnIndexArgument);
     return shown < kBlockListLines;
 }
 
@@ -131,10 +116,10 @@ static void PickMaterial(int32_t row) {
 // Automatic facing, or facing 1 to start from; either way rotation 0.
 static void FacingToggleAction(int32_t self) {
     Block& block = GamePlayer.buildBlock;
-    SetBlockFacing(block, BlockFacing(block) == 0 ? 1 : 0);
+    SetBlockFacing(block, BlockFacing(block) == FacingAutomatic ? FacingMinusZ : FacingAutomatic);
     SetBlockRotation(block, 0);
     if (self >= 0 && self < Widgets.count) {
-        Widgets.widgets[self].image = BlockFacing(block) == 0 ? kToggleOnImage : kToggleOffImage;
+        Widgets.widgets[self].image = BlockFacing(block) == FacingAutomatic ? GuiToggleOn : GuiToggleOff;
     }
 }
 
@@ -143,8 +128,8 @@ bool BuildComponentsPage() {
     Menu.screen = ScreenComponents;
     Menu.lastBlockPage = LastPageComponents;
     AddPageFrame(true, ShowMaterialsAction);
-    const bool automatic = BlockFacing(GamePlayer.buildBlock) == 0;
-    AddWidget(automatic ? kToggleOnImage : kToggleOffImage, kAutomaticFacingText, "", 600, -380, FacingToggleAction,
+    const bool automatic = BlockFacing(GamePlayer.buildBlock) == FacingAutomatic;
+    AddWidget(automatic ? GuiToggleOn : GuiToggleOff, TextAutomaticFacing, "", 600, -380, FacingToggleAction,
               kOwnIndexArgument);
     return AddCategoryList(ComponentCategories, Menu.componentListPosition, GamePlayer.buildBlock.Component,
                            ComponentName, ExpandComponentCategory, PickComponent);

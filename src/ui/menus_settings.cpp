@@ -5,24 +5,16 @@
 #include "defs/language.h"
 #include "defs/options.h"
 #include "player/collision.h"
+#include "render/gui_images.h"
 #include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/menus_sliders.h"
 #include "ui/widgets.h"
 
-// GUI images of the tabs.
-constexpr uint8_t kButtonImage = 1;
-constexpr uint8_t kToggleOnImage = 3;
-constexpr uint8_t kToggleOffImage = 5;
-constexpr uint8_t kTabImage = 23;
-constexpr uint8_t kShownTabImage = 25;
-// "takes effect after a restart"
-constexpr int kRestartNote = 72;
-
 using OptionBit = Relaxed<uint8_t> Options::*;
 
 static void ShowToggle(int index, bool on) {
-    if (index >= 0 && index < Widgets.count) Widgets.widgets[index].image = on ? kToggleOnImage : kToggleOffImage;
+    if (index >= 0 && index < Widgets.count) Widgets.widgets[index].image = on ? GuiToggleOn : GuiToggleOff;
 }
 
 // Flips the option; an inverted toggle shows "on" while the bit is clear.
@@ -36,7 +28,7 @@ static void ToggleAction(int32_t self) {
 template <OptionBit Field, bool Inverted, int TextNumber>
 static void RestartToggleAction(int32_t self) {
     ToggleAction<Field, Inverted>(self);
-    const std::string label = std::string(InterfaceText(TextNumber)) + " - " + InterfaceText(kRestartNote);
+    const std::string label = std::string(InterfaceText(TextNumber)) + " - " + InterfaceText(TextAfterRestart);
     SetWidgetLabel(self, label.c_str());
 }
 
@@ -52,7 +44,7 @@ static void LevelOfDetailAction(int32_t self) {
 template <OptionBit Field, bool Inverted = false>
 static void AddToggle(int textNumber, int16_t x, int16_t y, WidgetAction action = ToggleAction<Field, Inverted>) {
     const bool on = ((GameOptions.*Field) != 0) != Inverted;
-    AddWidget(on ? kToggleOnImage : kToggleOffImage, textNumber, "", x, y, action, kOwnIndexArgument);
+    AddWidget(on ? GuiToggleOn : GuiToggleOff, textNumber, "", x, y, action, kOwnIndexArgument);
 }
 
 static void TabAction(int32_t screen) {
@@ -81,42 +73,44 @@ static void ResetGraphicsAction(int32_t) {
 }
 
 static void AddTabFrame(uint8_t screen) {
-    static const int tabTexts[] = {40, 70, 69, 47, 82};
+    static const int tabTexts[] = {TextGraphics, TextInterface, TextControls, TextSound, TextAdvanced};
     for (int tab = 0; tab < 5; ++tab) {
         const uint8_t target = static_cast<uint8_t>(ScreenGraphicsTab + tab);
-        AddWidget(target == screen ? kShownTabImage : kTabImage, tabTexts[tab], "", static_cast<int16_t>(-700 + 350 * tab),
+        AddWidget(target == screen ? GuiChosenEntry : GuiEntry, tabTexts[tab], "", static_cast<int16_t>(-700 + 350 * tab),
                   450, TabAction, target);
     }
-    AddWidget(kButtonImage, 78, "", 0, -450, DoneAction, kOwnIndexArgument);
+    AddWidget(GuiButton, TextDone, "", 0, -450, DoneAction, kOwnIndexArgument);
 }
 
 static void AddGraphicsTab() {
-    AddToggle<&Options::fullScreen>(71, 305, 350, RestartToggleAction<&Options::fullScreen, false, 71>);
-    AddToggle<&Options::highQualityTransparency>(74, -305, 350);
-    AddToggle<&Options::highQualityFlashlight>(86, -305, 250);
-    AddToggle<&Options::levelOfDetail>(89, 305, 250, LevelOfDetailAction);
-    AddSlider(SettingSlider::AntiAliasing, 54, 150);
-    AddSlider(SettingSlider::MaxVoxels, 73, 50);
-    AddSlider(SettingSlider::CachePerFrame, 76, -50);
-    AddSlider(SettingSlider::Fov, 77, -150);
-    AddWidget(kButtonImage, 79, "", 650, -320, ResetGraphicsAction, kOwnIndexArgument);
+    AddToggle<&Options::fullScreen>(TextFullScreen, 305, 350,
+                                    RestartToggleAction<&Options::fullScreen, false, TextFullScreen>);
+    AddToggle<&Options::highQualityTransparency>(TextHighQualityTransparency, -305, 350);
+    AddToggle<&Options::highQualityFlashlight>(TextHighQualityFlashlight, -305, 250);
+    AddToggle<&Options::levelOfDetail>(TextLevelOfDetail, 305, 250, LevelOfDetailAction);
+    AddSlider(SettingSlider::AntiAliasing, TextAntiAliasing, 150);
+    AddSlider(SettingSlider::MaxVoxels, TextVoxelBudget, 50);
+    AddSlider(SettingSlider::CachePerFrame, TextBlockUpdates, -50);
+    AddSlider(SettingSlider::Fov, TextFieldOfView, -150);
+    AddWidget(GuiButton, TextResetToDefaults, "", 650, -320, ResetGraphicsAction, kOwnIndexArgument);
 }
 
 static void AddInterfaceTab() {
-    AddToggle<&Options::crosshair>(48, -305, 350);
-    AddToggle<&Options::showReticle>(27, 305, 350);
-    AddSlider(SettingSlider::InertialDampening, 28, 250);
+    AddToggle<&Options::crosshair>(TextCrosshair, -305, 350);
+    AddToggle<&Options::showReticle>(TextShowAimReticle, 305, 350);
+    AddSlider(SettingSlider::InertialDampening, TextInertialDampening, 250);
 }
 
 static void AddControlsTab() {
-    AddToggle<&Options::invertMouse>(26, -500, 350);
-    AddSlider(SettingSlider::MouseSensitivity, 80, 350, -5, 300, 605);
+    AddToggle<&Options::invertMouse>(TextInvertMouse, -500, 350);
+    AddSlider(SettingSlider::MouseSensitivity, TextMouseSensitivity, 350, -5, 300, 605);
 }
 
 static void AddSoundTab() {
-    AddToggle<&Options::disableSound, true>(81, 150, 300, RestartToggleAction<&Options::disableSound, true, 81>);
-    AddSlider(SettingSlider::SoundVolume, 47, 100);
-    AddSlider(SettingSlider::MusicVolume, 46, -100);
+    AddToggle<&Options::disableSound, true>(TextSoundEnabled, 150, 300,
+                                            RestartToggleAction<&Options::disableSound, true, TextSoundEnabled>);
+    AddSlider(SettingSlider::SoundVolume, TextSound, 100);
+    AddSlider(SettingSlider::MusicVolume, TextMusicVolume, -100);
 }
 
 // The collision switch is on while collisions happen, so it shows green then.
@@ -126,9 +120,9 @@ static void CollisionToggleAction(int32_t self) {
 }
 
 static void AddAdvancedTab() {
-    AddWidget(DebugCollision ? kToggleOnImage : kToggleOffImage, 83, "", 0, 0, CollisionToggleAction,
+    AddWidget(DebugCollision ? GuiToggleOn : GuiToggleOff, TextCollisions, "", 0, 0, CollisionToggleAction,
               kOwnIndexArgument);
-    AddToggle<&Options::threadedInput>(84, 0, 250);
+    AddToggle<&Options::threadedInput>(TextThreadedInput, 0, 250);
 }
 
 void BuildSettingsTab(uint8_t screen) {

@@ -4,18 +4,12 @@
 
 #include "defs/language.h"
 #include "defs/options.h"
+#include "render/gui_images.h"
 #include "render/window.h"
 #include "ui/widgets.h"
 
-// GUI images of a slider.
-constexpr uint8_t kMinusArrowImage = 7;
-constexpr uint8_t kPlusArrowImage = 9;
-constexpr uint8_t kBarImage = 11;
-constexpr uint8_t kKnobImage = 13;
 // The knob's travel starts this far left of the bar's centre.
 constexpr int16_t kKnobStart = 186;
-// "takes effect after a restart"
-constexpr int kRestartNote = 72;
 
 static void StepAntiAliasing(int direction) {
     const uint8_t value = GameOptions.antiAliasing;
@@ -77,7 +71,7 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
     switch (slider) {
         case SettingSlider::AntiAliasing:
             if (clicked) {
-                std::snprintf(text, sizeof text, "%d - %s", int{GameOptions.antiAliasing}, InterfaceText(kRestartNote));
+                std::snprintf(text, sizeof text, "%d - %s", int{GameOptions.antiAliasing}, InterfaceText(TextAfterRestart));
             } else {
                 std::snprintf(text, sizeof text, "%d", int{GameOptions.antiAliasing});
             }
@@ -144,12 +138,12 @@ static void PlusArrowAction(int32_t arrow) {
 
 template <SettingSlider Slider>
 static void AddSliderOf(int textNumber, int16_t y, int16_t minusX, int16_t barX, int16_t plusX) {
-    AddWidget(kMinusArrowImage, textNumber, "", minusX, y, MinusArrowAction<Slider>, kOwnIndexArgument);
-    AddWidget(kBarImage, 0, "", barX, y, SliderBarClick, kOwnIndexArgument);
-    AddWidget(kKnobImage, 0, "", KnobX(Slider, barX), y, nullptr, kOwnIndexArgument);
+    AddWidget(GuiSliderMinus, textNumber, "", minusX, y, MinusArrowAction<Slider>, kOwnIndexArgument);
+    AddWidget(GuiSliderBar, 0, "", barX, y, SliderBarClick, kOwnIndexArgument);
+    AddWidget(GuiSliderKnob, 0, "", KnobX(Slider, barX), y, nullptr, kOwnIndexArgument);
     // Set after adding: AddWidget drops one-character texts, and "2" is a value.
     const int plusArrow = Widgets.count;
-    if (AddWidget(kPlusArrowImage, 0, "", plusX, y, PlusArrowAction<Slider>, kOwnIndexArgument) != nullptr) {
+    if (AddWidget(GuiSliderPlus, 0, "", plusX, y, PlusArrowAction<Slider>, kOwnIndexArgument) != nullptr) {
         SetWidgetLabel(plusArrow, SliderValueText(Slider, false).c_str());
     }
 }

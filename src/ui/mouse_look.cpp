@@ -80,7 +80,7 @@ void TurnView(Player& player, int dx, int dy) {
 void TurnBuildBlock(Player& player, int notches) {
     const int step = notches > 0 ? 1 : -1;
     for (int i = 0; i < std::abs(notches); ++i) {
-        if (BlockFacing(player.buildBlock) != 0) {
+        if (BlockFacing(player.buildBlock) != FacingAutomatic) {
             TurnOneNotch(player.buildBlock, step);
         } else if ((player.aimFlags[0] & AimStateMask) != 3) {
             if (step > 0 && player.reach < 10) player.reach += 1;

@@ -13,6 +13,7 @@
 #include "defs/text_scan.h"
 #include "player/player.h"
 #include "render/draw2d.h"
+#include "render/gui_images.h"
 
 TutorialState Tutorial;
 
@@ -195,14 +196,12 @@ void NextTutorialStep(Player& player) {
 }
 
 void DrawTutorialBox(uint8_t anchor) {
-    constexpr uint8_t kInfoWindowImage = 68;
-    constexpr uint8_t kTextCarrierImage = 70;  // clear, with a green terminal label
-    const GuiImage& box = GuiImages[kInfoWindowImage];
-    DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, kInfoWindowImage, nullptr, box.textOffset, anchor, 0);
-    const GuiImage& carrier = GuiImages[kTextCarrierImage];
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, GuiInfoWindow, nullptr, box.textOffset, anchor, 0);
+    const GuiImage& carrier = GuiImages[GuiTextCarrier];
     const float x = anchor == kAnchorTopLeft ? 95.0f : 528.0f;
     for (int i = 1; i <= Tutorial.lineCount; ++i) {
-        DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, kTextCarrierImage,
+        DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, GuiTextCarrier,
                     Tutorial.lines[i - 1], carrier.textOffset, anchor, 0);
     }
 }

@@ -241,7 +241,7 @@ void AddPlacementPreview(const Player& snapshot, Ship& ship, VoxelList& list) {
         return;
     }
     const int toolMode = snapshot.modeFlags & ToolModeMask;
-    const bool build = BlockFacing(snapshot.buildBlock) != 0 && (toolMode == 0 || toolMode == 2);
+    const bool build = BlockFacing(snapshot.buildBlock) != FacingAutomatic && (toolMode == 0 || toolMode == 2);
     const uint16_t* cell = build ? snapshot.placeCell : aim;
     PreviewRecord = build ? snapshot.buildBlock : snapshot.aimMarker;
     PreviewBlock.PosX = static_cast<int16_t>(cell[0]);

@@ -78,7 +78,7 @@ void GrowOutcrops(dsfmt_t& random, Block& templ, const AsteroidContent& content,
 
 void PlaceCore(Ship& ship, const AsteroidContent& content) {
     Block core = RockTemplate();
-    SetBlockFacing(core, 2);
+    SetBlockFacing(core, FacingMinusY);
     SetBlockRotation(core, 1);
     core.Material = kAsteroidMaterial;
     core.Component = content.Core;

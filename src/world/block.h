@@ -25,6 +25,18 @@ struct Block {
 };
 
 inline uint8_t BlockState(const Block& block) { return block.Flags & 0x03; }
+// Facing codes: the side a block's model faces. 0 in the build block asks
+// for automatic facing.
+enum FacingCode : uint8_t {
+    FacingAutomatic = 0,
+    FacingMinusZ = 1,
+    FacingMinusY = 2,
+    FacingPlusZ = 3,
+    FacingMinusX = 4,
+    FacingPlusY = 5,
+    FacingPlusX = 6,
+};
+
 inline uint8_t BlockFacing(const Block& block) { return (block.Flags >> 2) & 0x07; }
 inline uint8_t BlockRotation(const Block& block) { return (block.Flags >> 5) & 0x03; }
 inline bool BlockTempUnstable(const Block& block) { return (block.Flags & 0x80) != 0; }

@@ -97,9 +97,17 @@ TEST_F(Placement, FacingAndShapeFollowTheComponentCode) {
         {"unlisted, on top of the aimed block", 5, 0, above, far, {}, 5, 5, 0},
         {"unlisted, against the -x face", 5, 0, {1, 0, 0}, far, {}, 5, 4, 0},
         {"unlisted, against the +z face", 5, 0, {0, 0, -1}, far, {}, 5, 3, 0},
+        {"unlisted, under the aimed block", 5, 0, {0, 1, 0}, far, {}, 5, 2, 0},
+        {"unlisted, against the +x face", 5, 0, {-1, 0, 0}, far, {}, 5, 6, 0},
+        {"unlisted, against the -z face", 5, 0, {0, 0, 1}, far, {}, 5, 1, 0},
         {"unlisted, explicit", 5, 3, above, far, {}, 5, 3, 0},
         // dy = dz = 3, dx = 0: the y axis wins and the eye above gives 2.
         {"unlisted at the aimed cell faces the eye", 5, 0, {0, 0, 0}, {0, 3, -3}, {}, 5, 2, 0},
+        {"facing the eye below", 5, 0, {0, 0, 0}, {0, -4, 1}, {}, 5, 5, 0},
+        {"facing the eye on +x", 5, 0, {0, 0, 0}, {4, 1, 0}, {}, 5, 4, 0},
+        {"facing the eye on -x", 5, 0, {0, 0, 0}, {-4, 1, 0}, {}, 5, 6, 0},
+        {"facing the eye on +z", 5, 0, {0, 0, 0}, {0, 1, 4}, {}, 5, 3, 0},
+        {"facing the eye on -z", 5, 0, {0, 0, 0}, {1, 0, -4}, {}, 5, 1, 0},
         {"neighbour rule copies a like neighbour", 70, 0, above, far, {{1, 0, 0, 70, 3}, {0, -1, 0, 2}}, 70, 3, 0},
         // Only a plain block at +x, the eye below: ey - ty < ez - tz and ey < ty.
         {"neighbour rule from another neighbour", 70, 0, above, {0, -5, 0}, {{1, 0, 0, 2}}, 70, 4, 0},

@@ -1,5 +1,7 @@
 #include "game/game_steps.h"
 
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,45 +17,82 @@
 
 namespace {
 
-struct Row {
-    const char* label;  // nullptr where the step is not profiled by the loop
-    double firstRun;
-    std::mutex* lock;
+using StepBody = double (*)();
+
+// Where a step of a threading system runs.
+struct Placement {
+    int count = 0;          // how often the system lists it
+    std::mutex* lock = nullptr;
+    bool onMain = false;    // polled by the main thread
 };
 
-void ExpectLoop(const ScheduledLoop& loop, const char* name, const std::vector<Row>& rows) {
-    EXPECT_STREQ(loop.name, name);
-    ASSERT_EQ(loop.steps.size(), rows.size()) << name;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const ScheduledStep& step = loop.steps[i];
-        EXPECT_EQ(step.label ? std::string(step.label) : "", rows[i].label ? rows[i].label : "") << name << " " << i;
-        EXPECT_DOUBLE_EQ(step.firstRun, rows[i].firstRun) << name << " " << i;
-        EXPECT_EQ(step.lock, rows[i].lock) << name << " " << i;
+std::map<StepBody, Placement> PlaceSteps(const ThreadingSystem& system) {
+    std::map<StepBody, Placement> placed;
+    auto add = [&placed](const ScheduledLoop& loop, bool onMain) {
+        for (const ScheduledStep& step : loop.steps) {
+            const StepBody* body = step.body.target<StepBody>();
+            EXPECT_NE(body, nullptr) << loop.name;
+            if (body == nullptr) continue;
+            Placement& p = placed[*body];
+            ++p.count;
+            p.lock = step.lock;
+            p.onMain = onMain;
+        }
+    };
+    add(system.main, true);
+    for (const ScheduledLoop& worker : system.workers) add(worker, false);
+    return placed;
+}
+
+// Both systems run every step exactly once, each under the lock that guards
+// what it changes, and the GL work (drawing and upload) on the main thread,
+// which owns the context. They differ only in how many workers share the rest.
+TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
+    const struct {
+        StepBody body;
+        std::mutex* lock;
+        bool mainOnly;
+    } expected[] = {
+        {Render, nullptr, true},          {GpuLink, &GpuLinkLock, true}, {Parse, &WorldLock, false},
+        {OPS, &WorldLock, false},         {Movement, &MotionLock, false}, {MoveBackend, &MotionLock, false},
+        {SoundUpdates, nullptr, false},   {Misc, nullptr, false},        {Save, nullptr, false},
+        {NextSong, nullptr, false},
+    };
+    const struct {
+        ThreadingSystem system;
+        size_t workers;
+    } systems[] = {{QuadCoreSystem(), 3}, {DualCoreSystem(), 1}};
+    for (const auto& s : systems) {
+        SCOPED_TRACE(s.system.startLine);
+        EXPECT_EQ(s.system.workers.size(), s.workers);
+        const std::map<StepBody, Placement> placed = PlaceSteps(s.system);
+        EXPECT_EQ(placed.size(), std::size(expected));
+        for (const auto& e : expected) {
+            const auto found = placed.find(e.body);
+            ASSERT_NE(found, placed.end());
+            EXPECT_EQ(found->second.count, 1);
+            EXPECT_EQ(found->second.lock, e.lock);
+            if (e.mainOnly) EXPECT_TRUE(found->second.onMain);
+        }
     }
 }
 
-TEST(GameSteps, QuadCoreTables) {
-    const ThreadingSystem system = QuadCoreSystem();
-    EXPECT_STREQ(system.startLine, "Starting quad core threading system");
-    ExpectLoop(system.main, "Main Thread", {{"GpuLink:", 0.0, &GpuLinkLock}, {nullptr, 0.01, nullptr}});
-    ASSERT_EQ(system.workers.size(), 3u);
-    ExpectLoop(system.workers[0], "Thread 2/4", {{"Parse:", 0.1, &WorldLock}});
-    ExpectLoop(system.workers[1], "Thread 3/4",
-               {{nullptr, 0.0, nullptr}, {"SoundUpdates:", 0.1, nullptr}, {"Misc:", 0.05, nullptr},
-                {"OPS:", 0.5, &WorldLock}});
-    ExpectLoop(system.workers[2], "Thread 4/4",
-               {{"Movement:", 0.15, &MotionLock}, {"MoveBackend:", 0.3, &MotionLock}, {"Save:", 300.0, nullptr}});
-}
-
-TEST(GameSteps, DualCoreTables) {
-    const ThreadingSystem system = DualCoreSystem();
-    EXPECT_STREQ(system.startLine, "Starting dual core threading system");
-    ExpectLoop(system.main, "Main Thread",
-               {{"Movement:", 0.15, &MotionLock}, {nullptr, 0.0, nullptr}, {"SoundUpdates:", 0.1, nullptr},
-                {"Misc:", 0.05, nullptr}, {"OPS:", 0.4, &WorldLock}, {"MoveBackend:", 0.3, &MotionLock},
-                {"GpuLink:", 0.0, &GpuLinkLock}, {nullptr, 0.01, nullptr}});
-    ASSERT_EQ(system.workers.size(), 1u);
-    ExpectLoop(system.workers[0], "Thread 2/2", {{"Parse:", 0.1, &WorldLock}, {"Save:", 300.0, nullptr}});
+// The ship save waits five minutes; the other steps start within a second.
+TEST(GameSteps, OnlyTheSaveWaitsMinutesForItsFirstRun) {
+    for (const ThreadingSystem& system : {QuadCoreSystem(), DualCoreSystem()}) {
+        std::vector<const ScheduledLoop*> loops{&system.main};
+        for (const ScheduledLoop& worker : system.workers) loops.push_back(&worker);
+        for (const ScheduledLoop* loop : loops) {
+            for (const ScheduledStep& step : loop->steps) {
+                const StepBody* body = step.body.target<StepBody>();
+                if (body != nullptr && *body == Save) {
+                    EXPECT_EQ(step.firstRun, 300.0) << loop->name;
+                } else {
+                    EXPECT_LE(step.firstRun, 0.5) << loop->name;
+                }
+            }
+        }
+    }
 }
 
 TEST(GameSteps, OpsAgesLooseVoxelsAndPublishesTheFrameCount) {

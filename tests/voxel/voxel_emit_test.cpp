@@ -1,5 +1,8 @@
 #include "voxel/voxel_emit.h"
 
+#include <cstring>
+#include <vector>
+
 #include "voxel/block_cache.h"
 #include "voxel/other_ships.h"
 #include "voxel_fixture.h"
@@ -82,6 +85,43 @@ TEST_F(VoxelEmitTest, TranslucentSorterEmitsNearestFirst) {
         ASSERT_GE(d, last) << i;
         last = d;
     }
+}
+
+// The sparkle keeps the sorted order and brightens a few voxels: those whose
+// hash of position, seed and red falls under 0.04.
+TEST_F(VoxelEmitTest, SparkleBrightensAFewVoxelsInPlace) {
+    GraphicBlock& graphic = Place(MakeBlock(kGlassCube, kGlass), 10, 10, 10);
+    // Lit, so that the glass has a colour to brighten.
+    LightEntry light{1, 0, 0, 255, 255, 255, 0};
+    graphic.Lights = &light;
+    graphic.LightCount = 1;
+    BuildBlockCache(MakeBlock(kGlassCube, kGlass), Own(), 10, 10, 10, player, graphic, nullptr);
+    graphic.Lights = nullptr;
+    graphic.LightCount = 0;
+    const float viewer[3] = {10.5f, 10.5f, 40.0f};
+    ASSERT_TRUE(EmitTranslucentSorted(&graphic, GameVoxelList, viewer));
+    const int count = GameVoxelList.producedCount;
+    const std::vector<float> floats(GameVoxelList.producedFloats, GameVoxelList.producedFloats + count);
+    const std::vector<uint8_t> plain(GameVoxelList.producedBytes, GameVoxelList.producedBytes + count);
+    GameVoxelList.producedCount = 0;
+    ASSERT_TRUE(EmitTranslucentSparkle(&graphic, GameVoxelList, viewer, 7));
+    ASSERT_EQ(GameVoxelList.producedCount, count);
+    int glints = 0;
+    int glintSum = 0;  // of the brightened channels
+    for (int i = 0; i < count; i += 4) {
+        ASSERT_EQ(0, std::memcmp(GameVoxelList.producedFloats + i, floats.data() + i, 4 * sizeof(float))) << i;
+        const uint8_t* c = GameVoxelList.producedBytes + i;
+        if (std::memcmp(c, plain.data() + i, 4) == 0) continue;
+        ++glints;
+        EXPECT_EQ(c[3], plain[i + 3]);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(c[k], plain[i + k]) << i;
+            glintSum += c[k];
+        }
+    }
+    // Pinned: another hash or brightening would change them.
+    EXPECT_EQ(glints, 73);
+    EXPECT_EQ(glintSum, 41781);
 }
 
 TEST_F(VoxelEmitTest, ListStopsAtTheUploadLimit) {
