@@ -11,24 +11,16 @@
 #include "build/symmetry.h"
 #include "core/error_log.h"
 #include "core/locks.h"
+#include "defs/language.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
+#include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/text_entry_input.h"
 #include "ui/widgets.h"
 
 namespace {
-
-// GUI images of the shared table: button, plain label, list entry,
-// selected entry, scroll arrows.
-constexpr unsigned char kButton = 1;
-constexpr unsigned char kLabel = 22;
-constexpr unsigned char kEntry = 23;
-constexpr unsigned char kSelected = 25;
-constexpr unsigned char kArrowUp = 15;
-constexpr unsigned char kArrowDown = 17;
-constexpr int kShipYardTitle = 12;  // interface text "Ship Yard"
 
 // The page's own labels; English until the language file numbers them.
 struct Labels {
@@ -110,20 +102,20 @@ void PickBlueprint(int32_t line) {
 
 void AddScrollArrows(int lines) {
     if (lines <= kShipYardLines) return;
-    AddWidget(kArrowUp, 0, "", -860, kListTop, Scroll, -1);
-    AddWidget(kArrowDown, 0, "", -860, kListTop - (kShipYardLines - 1) * kLineStep, Scroll, 1);
+    AddWidget(GuiScrollUp, 0, "", -860, kListTop, Scroll, -1);
+    AddWidget(GuiScrollDown, 0, "", -860, kListTop - (kShipYardLines - 1) * kLineStep, Scroll, 1);
 }
 
 // A plain label of any length: AddWidget leaves out one-character texts.
 void AddText(const std::string& text, int x, int y) {
-    if (AddWidget(kLabel, 0, "", static_cast<int16_t>(x), static_cast<int16_t>(y), nullptr, kOwnIndexArgument))
+    if (AddWidget(GuiPlainLabel, 0, "", static_cast<int16_t>(x), static_cast<int16_t>(y), nullptr, kOwnIndexArgument))
         SetWidgetLabel(Widgets.count - 1, text.c_str());
 }
 
 void AddShipLine(int line, int y, const std::string& current) {
     const ShipFileInfo& ship = Yard.ships[line];
     const std::string name = ship.name + (ship.name == current ? kLabels.current : "");
-    AddWidget(ship.name == Yard.selected ? kSelected : kEntry, 0, name.c_str(), -600, y, SelectShip, line);
+    AddWidget(ship.name == Yard.selected ? GuiChosenEntry : GuiEntry, 0, name.c_str(), -600, y, SelectShip, line);
     AddText(std::to_string(ship.blocks), -200, y);
     AddText(MassText(ship.mass), 100, y);
     AddText(SavedText(ship.savedAt), 450, y);
@@ -167,30 +159,30 @@ void BuildShipYard() {
     Yard.ships = ListShips();
     const std::string current = Yard.current;
     if (Yard.selected.empty()) Yard.selected = current;
-    AddWidget(kLabel, kShipYardTitle, "", 0, 470, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, kLabels.ship, -600, 400, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, kLabels.blocks, -200, 400, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, kLabels.mass, 100, 400, nullptr, kOwnIndexArgument);
-    AddWidget(kLabel, 0, kLabels.saved, 450, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, TextShipYard, "", 0, 470, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.ship, -600, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.blocks, -200, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.mass, 100, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.saved, 450, 400, nullptr, kOwnIndexArgument);
     const int count = static_cast<int>(Yard.ships.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
         AddShipLine(line, kListTop - shown * kLineStep, current);
     AddScrollArrows(count);
     AddText(Yard.status, 0, -300);
-    for (int b = 0; b < 7; ++b) AddWidget(kButton, 0, kLabels.buttons[b], -810 + 270 * b, -420, Button, b);
+    for (int b = 0; b < 7; ++b) AddWidget(GuiButton, 0, kLabels.buttons[b], -810 + 270 * b, -420, Button, b);
 }
 
 void BuildBlueprintList() {
     ClearWidgets();
     Menu.screen = ScreenBlueprints;
     Yard.blueprints = ListBlueprints();
-    AddWidget(kLabel, 0, Yard.blueprints.empty() ? kLabels.noBlueprints : kLabels.blueprints, 0, 420, nullptr,
+    AddWidget(GuiPlainLabel, 0, Yard.blueprints.empty() ? kLabels.noBlueprints : kLabels.blueprints, 0, 420, nullptr,
               kOwnIndexArgument);
     const int count = static_cast<int>(Yard.blueprints.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
-        AddWidget(kEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
+        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
     AddScrollArrows(count);
-    AddWidget(kButton, 0, kLabels.buttons[6], 0, -420, Button, 6);
+    AddWidget(GuiButton, 0, kLabels.buttons[6], 0, -420, Button, 6);
 }
 
 // The page is built inside the click handler, which holds the player, so
