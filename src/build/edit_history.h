@@ -40,7 +40,7 @@ struct EditStep {
 
 // Bounds of the history: the oldest steps go first when either is passed.
 constexpr size_t kMaxEditSteps = 2000;
-constexpr size_t kMaxEditRecords = 8'000'000;  // cell and visibility records
+constexpr size_t kMaxEditRecords = 4'000'000;  // cell and visibility records: 72 MB at most
 
 // Opens a step on a ship of WorldShips; nested opens join the outer step.
 // Changes made while no step is open are not recorded.
