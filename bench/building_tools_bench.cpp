@@ -17,11 +17,14 @@ namespace {
 constexpr Cell kLow{5000, 5000, 5000};
 constexpr Cell kHigh{5000 + kSlabX - 1, 5000 + kSlabY - 1, 5000 + kSlabZ - 1};
 
-Clipboard LitSlab() {
+// The slab as a clipboard; unlit, every block a cube (what the tools cost
+// apart from casting the lights).
+Clipboard Slab(bool lit) {
     Clipboard clip{{}, {kSlabX, kSlabY, kSlabZ}};
     clip.blocks.reserve(kSlabBlocks);
     ForEachSlabCell([&](int x, int y, int z, uint16_t component) {
-        clip.blocks.push_back({x - kLow.x, y - kLow.y, z - kLow.z, CellState{static_cast<uint8_t>(BlockWhole | 1 << 2), 1, component}});
+        const CellState state{static_cast<uint8_t>(BlockWhole | 1 << 2), 1, lit ? component : kCube};
+        clip.blocks.push_back({x - kLow.x, y - kLow.y, z - kLow.z, state});
     });
     return clip;
 }
@@ -65,13 +68,21 @@ void RunPhase(benchmark::State& state, Phase phase, Do doIt, void (*prepare)()) 
 }
 
 void PasteSlab() {
-    static const Clipboard slab = LitSlab();
+    static const Clipboard slab = Slab(true);
+    PasteClipboard(WorldShips.Ships[0], 0, slab, kLow);
+}
+
+void PasteUnlitSlab() {
+    static const Clipboard slab = Slab(false);
     PasteClipboard(WorldShips.Ships[0], 0, slab, kLow);
 }
 
 void BM_PasteLitSlab(benchmark::State& state) { RunPhase(state, kDo, PasteSlab, nullptr); }
 void BM_UndoPasteLitSlab(benchmark::State& state) { RunPhase(state, kUndo, PasteSlab, nullptr); }
 void BM_RedoPasteLitSlab(benchmark::State& state) { RunPhase(state, kRedo, PasteSlab, nullptr); }
+void BM_PasteUnlitSlab(benchmark::State& state) { RunPhase(state, kDo, PasteUnlitSlab, nullptr); }
+void BM_UndoPasteUnlitSlab(benchmark::State& state) { RunPhase(state, kUndo, PasteUnlitSlab, nullptr); }
+void BM_RedoPasteUnlitSlab(benchmark::State& state) { RunPhase(state, kRedo, PasteUnlitSlab, nullptr); }
 void BM_FillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kDo, FillSlab, PlaceLamps); }
 void BM_UndoFillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kUndo, FillSlab, PlaceLamps); }
 void BM_RedoFillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kRedo, FillSlab, PlaceLamps); }
@@ -81,6 +92,9 @@ void BM_RedoFillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kRedo,
 BENCHMARK(BM_PasteLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoPasteLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RedoPasteLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PasteUnlitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoPasteUnlitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RedoPasteUnlitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoFillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RedoFillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
