@@ -65,6 +65,22 @@ Clipboard TurnClipboard(const Clipboard& clip) {
     return turned;
 }
 
+Clipboard MirrorClipboard(const Clipboard& clip, int flipMask) {
+    Clipboard mirrored{{}, {clip.size[0], clip.size[1], clip.size[2]}};
+    mirrored.blocks.reserve(clip.blocks.size());
+    for (const ClipBlock& block : clip.blocks) {
+        ClipBlock m = block;
+        if (flipMask & 1) m.dx = clip.size[0] - 1 - block.dx;
+        if (flipMask & 2) m.dy = clip.size[1] - 1 - block.dy;
+        if (flipMask & 4) m.dz = clip.size[2] - 1 - block.dz;
+        uint8_t facing = (block.state.flags >> 2) & 7, rotation = (block.state.flags >> 5) & 3;
+        ReorientBlock(block.state.component, flipMask, facing, rotation);
+        m.state.flags = static_cast<uint8_t>((block.state.flags & 0x03) | facing << 2 | rotation << 5);
+        mirrored.blocks.push_back(m);
+    }
+    return mirrored;
+}
+
 int PasteClipboard(Ship& ship, uint16_t shipIndex, const Clipboard& clip, Cell origin) {
     int written = 0;
     BeginLightBatch();
@@ -205,5 +221,13 @@ int PasteAtAim(const Player& player, Ship& ship) {
         std::lock_guard<std::mutex> hold(ToolLock);
         clip = Copied;
     }
-    return PasteClipboard(ship, player.shipIndex, clip, origin);
+    // The copy and its mirror images are one step.
+    Cell images[8];
+    int masks[8];
+    const int count = MirrorImages(MirrorPlanesNow(), origin, clip.size, images, masks);
+    BeginEditStep(player.shipIndex);
+    int written = PasteClipboard(ship, player.shipIndex, clip, origin);
+    for (int i = 1; i < count; ++i) PasteClipboard(ship, player.shipIndex, MirrorClipboard(clip, masks[i]), images[i]);
+    EndEditStep();
+    return written;
 }

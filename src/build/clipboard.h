@@ -41,6 +41,9 @@ Clipboard CopyBox(const Ship& ship, Cell from, Cell to);
 // The clipboard turned a quarter about y ((x, z) to (-z, x)), each block's
 // facing and rotation with it.
 Clipboard TurnClipboard(const Clipboard& clip);
+// The clipboard mirrored across the axes of flipMask (bit 0 x, 1 y, 2 z)
+// within its box, each block's facing and rotation mirrored with it.
+Clipboard MirrorClipboard(const Clipboard& clip, int flipMask);
 // Writes every block of the clipboard with its low corner at origin, as it
 // was copied (no shape rule reshapes a copy), through the full placement.
 // Cells outside the ship are left out. One undo step; answers the blocks
@@ -64,4 +67,5 @@ bool CopySelection(const Ship& ship);
 void SetPasting(bool on);
 bool Pasting();
 void TurnPaste();
+// Pastes at the aim, and at each mirror image of the paste's box.
 int PasteAtAim(const Player& player, Ship& ship);

@@ -7,6 +7,8 @@
 #include "build/box_tool.h"
 #include "build/clipboard.h"
 #include "build/tool_fixture.h"
+#include "build/tool_marks.h"
+#include "player/player.h"
 #include "io/ship_file.h"
 #include "support/log_capture.h"
 #include "world/orientation.h"
@@ -153,6 +155,32 @@ TEST_F(ToolTest, FourQuarterTurnsGiveTheCopyBackAndAPastedTurnCopiesAsTheTurn) {
     EXPECT_TRUE(CopyBox(ship(), Cell{5010, 5000, 5000}, Cell{5011, 5000, 5003}).blocks.empty());
 }
 
+TEST_F(ToolTest, APasteIsMirroredAcrossThePlanesInTheSameStep) {
+    ASSERT_EQ(PlaceStep(Template(510, 6, 1), Cell{5000, 5000, 5000}), 1);
+    ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5001, 5000, 5000}), 1);
+    {
+        std::lock_guard<std::mutex> hold(ToolLock);
+        Copied = CopyBox(ship(), Cell{5000, 5000, 5000}, Cell{5001, 5000, 5000});
+    }
+    const uint16_t through[3] = {5010, 5010, 5010};
+    ToggleMirrorPlane(0, through);
+    SetPasting(true);
+    Player player{};
+    player.shipIndex = 0;
+    player.placeCell[0] = 5012, player.placeCell[1] = 5000, player.placeCell[2] = 5000;
+    const size_t steps = UndoStepCount();
+    EXPECT_EQ(PasteAtAim(player, ship()), 2);
+    EXPECT_EQ(UndoStepCount(), steps + 1);
+    // The box 5012-5013 mirrors to 5007-5008: the slope to 5008, the cube to 5007.
+    const int map[3] = {0, 1, 2};
+    const bool flip[3] = {true, false, false};
+    EXPECT_TRUE(ShowsChanged(BlockAt(ship(), Cell{5012, 5000, 5000}), BlockAt(ship(), Cell{5008, 5000, 5000}), map, flip));
+    EXPECT_EQ(ComponentTable[BlockAt(ship(), Cell{5007, 5000, 5000}).Component].code, 2);
+    ASSERT_TRUE(UndoEdit());
+    for (int x : {5007, 5008, 5012, 5013}) EXPECT_FALSE(BlockExists(ship(), x, 5000, 5000)) << x;
+    SetPasting(false);
+}
+
 TEST_F(ToolTest, ABlueprintIsAShipFileTheShipReaderLoads) {
     BuildSample(*this);
     const Clipboard copy = CopyBox(ship(), Cell{5000, 5000, 5000}, Cell{5003, 5000, 5001});
@@ -176,6 +204,44 @@ TEST_F(ToolTest, ABlueprintIsAShipFileTheShipReaderLoads) {
     EXPECT_FALSE(SaveBlueprint(copy, "../outside"));
     EXPECT_FALSE(LoadBlueprint("missing", loaded));
     EXPECT_FALSE(std::filesystem::exists("outside.sts"));
+}
+
+TEST_F(ToolTest, TheMarksShowTheDragThePlanesAndThePasteWhileEachIsOn) {
+    Player player{};
+    player.shipIndex = 0;
+    player.shipPos[0] = 5000.5f, player.shipPos[1] = 5005.5f, player.shipPos[2] = 5000.5f;
+    for (int a = 0; a < 3; ++a) player.hitCell[a] = 5000, player.placeCell[a] = 5000;
+    player.placeCell[1] = 5001;
+    std::vector<OverlayVoxel> marks;
+    BuildToolMarks(player, marks);
+    EXPECT_TRUE(marks.empty());
+
+    ASSERT_TRUE(StartBoxDrag(player, true));
+    player.placeCell[0] = 5003;
+    BuildToolMarks(player, marks);
+    const size_t dragMarks = marks.size();
+    EXPECT_GT(dragMarks, 12u);
+    CancelBoxDrag();
+    marks.clear();
+    BuildToolMarks(player, marks);
+    EXPECT_TRUE(marks.empty());
+
+    const uint16_t through[3] = {5000, 5000, 5000};
+    ToggleMirrorPlane(1, through);
+    BuildToolMarks(player, marks);
+    EXPECT_GT(marks.size(), 100u);
+    for (const OverlayVoxel& mark : marks) EXPECT_NEAR(mark.y, 5000.5f - 1.0f / 32.0f, 1e-3f);
+    ClearMirrorPlanes();
+
+    {
+        std::lock_guard<std::mutex> hold(ToolLock);
+        Copied = Clipboard{{{0, 0, 0, CellState{BlockWhole, 1, 2}}, {1, 0, 0, CellState{BlockWhole, 1, 2}}}, {2, 1, 1}};
+    }
+    SetPasting(true);
+    marks.clear();
+    BuildToolMarks(player, marks);
+    EXPECT_EQ(marks.size(), 2u);
+    SetPasting(false);
 }
 
 }  // namespace
