@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/error_log.h"
-#include "player/player.h"
 #include "build/edit_history.h"
 #include "build/placement.h"
 #include "build/symmetry.h"
+#include "core/error_log.h"
+#include "player/player.h"
 #include "world/block_access.h"
 #include "world/lighting.h"
 
@@ -27,9 +27,7 @@ bool AimCorner(const Player& player, bool fill, Cell& corner) {
     return corner.x != 0;
 }
 
-int64_t Volume(Cell lo, Cell hi) {
-    return int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
-}
+int64_t Volume(Cell lo, Cell hi) { return int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1); }
 
 void Order(Cell& from, Cell& to) {
     Cell lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
@@ -90,8 +88,7 @@ int FinishBoxDrag(const Player& player, Ship& ship) {
     return ClearBox(ship, player.shipIndex, from, to);
 }
 
-int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep,
-            const float eye[3]) {
+int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep, const float eye[3]) {
     Order(from, to);
     if (!BoxAllowed(from, to)) return 0;
     int placed = 0;

@@ -17,9 +17,9 @@ constexpr int64_t kMaxBoxCells = 1'000'000;
 
 struct BoxDrag {
     bool active;
-    bool fill;       // fill with the build block, or clear
-    Cell start;      // the first corner
-    Cell faceStep;   // fill: from the aimed block to the first corner
+    bool fill;      // fill with the build block, or clear
+    Cell start;     // the first corner
+    Cell faceStep;  // fill: from the aimed block to the first corner
 };
 
 // The drag in progress; main thread writes, the overlay reads, under ToolLock.
@@ -38,8 +38,7 @@ bool DragCorners(const Player& snapshot, Cell& from, Cell& to, bool& fill);
 // dispatcher and its mirror images, aimed as if the face faceStep points out
 // of were clicked; a shape of several cells only where it fits in the box.
 // One undo step; answers the placements made.
-int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep,
-            const float eye[3]);
+int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep, const float eye[3]);
 // Removes every block of the box and its mirror images. One undo step;
 // answers the blocks removed.
 int ClearBox(Ship& ship, uint16_t shipIndex, Cell from, Cell to);

@@ -27,9 +27,7 @@ constexpr int kBlueprintBase = 5000;
 
 Cell CellOf(const uint16_t cell[3]) { return Cell{cell[0], cell[1], cell[2]}; }
 
-std::string BlueprintPath(const char* name) {
-    return Paths.blueprints + "/" + name + kShipFileExtension;
-}
+std::string BlueprintPath(const char* name) { return Paths.blueprints + "/" + name + kShipFileExtension; }
 
 // A ship of its own for a blueprint's blocks, freed by the caller.
 bool StartScratchShip(Ship& ship) {
@@ -134,8 +132,8 @@ bool LoadBlueprint(const char* name, Clipboard& out) {
     ForEachBlock(ship, [&](const TreeIndex& index, const Block& block, const GraphicBlock*) {
         uint16_t x, y, z;
         JoinCoordinate(index, x, y, z);
-        cells.push_back({Cell{x, y, z}, CellState{static_cast<uint8_t>(block.Flags & 0x7f), block.Material,
-                                                   block.Component}});
+        cells.push_back(
+            {Cell{x, y, z}, CellState{static_cast<uint8_t>(block.Flags & 0x7f), block.Material, block.Component}});
     });
     FreeShip(ship);
     if (!loaded) return false;

@@ -25,8 +25,8 @@ struct Recording {
 };
 
 Recording Current;
-std::deque<EditStep> Done;    // oldest first; the back is undone next
-std::vector<EditStep> Undone; // the back is redone next
+std::deque<EditStep> Done;     // oldest first; the back is undone next
+std::vector<EditStep> Undone;  // the back is redone next
 size_t RecordsHeld = 0;
 
 constexpr uint8_t kStateBits = 0x7f;  // state, facing and rotation
@@ -51,7 +51,7 @@ uint8_t VisibilityAt(const Ship& ship, int x, int y, int z) {
 // A change reaches the visibility of the blocks up to two cells away along
 // the axes; their values before the step are kept the first time one is met.
 void NoteSeenAround(const Ship& ship, int x, int y, int z) {
-    static constexpr int kOffsets[7][3] = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+    static constexpr int kOffsets[7][3] = {{0, 0, 0},  {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                            {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int distance = 1; distance <= 2; ++distance)
         for (const auto& o : kOffsets) {
@@ -61,8 +61,8 @@ void NoteSeenAround(const Ship& ship, int x, int y, int z) {
             auto [it, fresh] = Current.seenAt.try_emplace(CellKey(nx, ny, nz), Current.step.seen.size());
             if (!fresh) continue;
             const uint8_t v = VisibilityAt(ship, nx, ny, nz);
-            Current.step.seen.push_back({static_cast<uint16_t>(nx), static_cast<uint16_t>(ny),
-                                         static_cast<uint16_t>(nz), v, v});
+            Current.step.seen.push_back(
+                {static_cast<uint16_t>(nx), static_cast<uint16_t>(ny), static_cast<uint16_t>(nz), v, v});
         }
 }
 
@@ -145,7 +145,8 @@ bool Replay(From& from, To& to, bool undo) {
     from.pop_back();
     Ship* ship = ShipOf(step);
     if (ship == nullptr || !StepFits(*ship, step, undo)) {
-        LogWarning(undo ? "Undo skipped: the blocks there changed since" : "Redo skipped: the blocks there changed since");
+        LogWarning(undo ? "Undo skipped: the blocks there changed since"
+                        : "Redo skipped: the blocks there changed since");
         RecordsHeld -= RecordsOf(step);
         return false;
     }

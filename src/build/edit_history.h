@@ -33,9 +33,9 @@ struct VisibilityChange {
 };
 
 struct EditStep {
-    uint16_t shipIndex;                   // the ship in WorldShips it changed
-    std::vector<CellChange> cells;        // in the order first touched
-    std::vector<VisibilityChange> seen;   // around the changed cells
+    uint16_t shipIndex;                  // the ship in WorldShips it changed
+    std::vector<CellChange> cells;       // in the order first touched
+    std::vector<VisibilityChange> seen;  // around the changed cells
 };
 
 // Bounds of the history: the oldest steps go first when either is passed.

@@ -127,8 +127,8 @@ bool SaveCurrent() {
 void CellAhead(const Player& player, int cell[3]) {
     const float view[3] = {-player.cosPitch * player.sinYaw, player.sinPitch, -player.cosPitch * player.cosYaw};
     for (int axis = 0; axis < 3; ++axis)
-        cell[axis] = std::clamp(static_cast<int>(std::floor(player.shipPos[axis] + view[axis] * kNewBlockDistance)),
-                                1, ShipSpan - 1);
+        cell[axis] = std::clamp(static_cast<int>(std::floor(player.shipPos[axis] + view[axis] * kNewBlockDistance)), 1,
+                                ShipSpan - 1);
 }
 
 bool MoveFile(const std::string& from, const std::string& to) {
@@ -276,7 +276,8 @@ std::string DeleteShip(const std::string& name) {
     if (name == ExactCurrentName()) return LogWarning("Open another ship before deleting this one"), std::string();
     if (!ShipExists(name)) return LogWarning("No ship of that name in the ship yard"), std::string();
     const std::string folder = Paths.saves + "/" + kDeletedFolder;
-    if (!PlatformMakeDirectory(folder.c_str())) return LogWarning("Unable to make the deleted ships' folder"), std::string();
+    if (!PlatformMakeDirectory(folder.c_str()))
+        return LogWarning("Unable to make the deleted ships' folder"), std::string();
     std::string aside = folder + "/" + name + kShipFileExtension;
     std::error_code error;
     if (fs::exists(aside, error)) aside = folder + "/" + name + " " + Stamp() + kShipFileExtension;

@@ -12,10 +12,10 @@
 
 // A saved ship as the list shows it, read from its file without building it.
 struct ShipFileInfo {
-    std::string name;     // the file name without ".sts"
+    std::string name;  // the file name without ".sts"
     int blocks;
-    double mass;          // as the ship's summary counts it
-    int64_t savedAt;      // seconds since the epoch of the file's last write
+    double mass;      // as the ship's summary counts it
+    int64_t savedAt;  // seconds since the epoch of the file's last write
 };
 
 constexpr const char* kDeletedFolder = "deleted";

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "defs/component.h"
 #include "build/placement.h"
+#include "defs/component.h"
 #include "world/block_access.h"
 #include "world/orientation.h"
 
@@ -38,8 +38,7 @@ SubVoxelMap MapOf(int change) {
 }
 
 // How many sub-voxels of the turned model agree with the changed original.
-int Agreement(const ModelVoxel* model, const Orientation& turned, const Orientation& original,
-              const SubVoxelMap& map) {
+int Agreement(const ModelVoxel* model, const Orientation& turned, const Orientation& original, const SubVoxelMap& map) {
     int agree = 0;
     int p[3];
     for (p[2] = 0; p[2] < 16; ++p[2])
@@ -126,8 +125,7 @@ int MirrorImages(const MirrorPlanes& planes, Cell cell, const int extent[3], Cel
         if (mask & 2) image.y = MirrorCoordinate(cell.y, planes.through[1], extent[1]);
         if (mask & 4) image.z = MirrorCoordinate(cell.z, planes.through[2], extent[2]);
         bool seen = false;
-        for (int i = 0; i < count; ++i)
-            seen |= out[i].x == image.x && out[i].y == image.y && out[i].z == image.z;
+        for (int i = 0; i < count; ++i) seen |= out[i].x == image.x && out[i].y == image.y && out[i].z == image.z;
         if (seen) continue;
         out[count] = image;
         masks[count++] = mask;

@@ -13,8 +13,8 @@
 struct Ship;
 
 struct MirrorPlanes {
-    bool on[3];     // x, y, z
-    int through[3]; // the block the plane of each axis cuts in half
+    bool on[3];      // x, y, z
+    int through[3];  // the block the plane of each axis cuts in half
 };
 
 // The planes; the main thread writes them and the voxel pass reads them for

@@ -19,10 +19,13 @@ constexpr float kEdgeSize = 1.5f;      // sixteenths
 constexpr float kEdgeSpacing = 0.25f;  // blocks between two edge marks
 constexpr float kPlaneSize = 0.8f;
 constexpr float kPlaneClearance = 4.0f;  // squared blocks around the eye left bare
-constexpr int kPlaneReach = 12;        // blocks of plane shown around the player
+constexpr int kPlaneReach = 12;          // blocks of plane shown around the player
 
 void Mark(std::vector<OverlayVoxel>& out, float x, float y, float z, float size, const uint8_t colour[4]) {
-    out.push_back({x - kHalfSixteenth, y - kHalfSixteenth, z - kHalfSixteenth, size,
+    out.push_back({x - kHalfSixteenth,
+                   y - kHalfSixteenth,
+                   z - kHalfSixteenth,
+                   size,
                    {colour[0], colour[1], colour[2], colour[3]}});
 }
 
@@ -89,7 +92,8 @@ void PasteMarks(const Player& snapshot, std::vector<OverlayVoxel>& out) {
     std::lock_guard<std::mutex> hold(ToolLock);
     if (Paste.selecting) {
         Cell end = Paste.selectStart;
-        if (!(snapshot.aimFlags[1] & AimInvalidBit)) end = Cell{snapshot.hitCell[0], snapshot.hitCell[1], snapshot.hitCell[2]};
+        if (!(snapshot.aimFlags[1] & AimInvalidBit))
+            end = Cell{snapshot.hitCell[0], snapshot.hitCell[1], snapshot.hitCell[2]};
         const Cell s = Paste.selectStart;
         BoxEdges(out, Cell{std::min(s.x, end.x), std::min(s.y, end.y), std::min(s.z, end.z)},
                  Cell{std::max(s.x, end.x), std::max(s.y, end.y), std::max(s.z, end.z)}, kSelection);

@@ -30,9 +30,7 @@ int StageCount(uint16_t base) {
     return count;
 }
 
-Ship* ShipAt(uint16_t shipIndex) {
-    return shipIndex < WorldShips.Count ? &WorldShips.Ships[shipIndex] : nullptr;
-}
+Ship* ShipAt(uint16_t shipIndex) { return shipIndex < WorldShips.Count ? &WorldShips.Ships[shipIndex] : nullptr; }
 
 // The rows a door shows from its stage: opening runs to the middle stage,
 // closing on through the rest and back to the base.
@@ -110,7 +108,8 @@ bool SameBlockInUse(const CellState& a, const CellState& b) {
     if (a == b) return true;
     if (a.flags != b.flags || a.material != b.material) return false;
     const uint16_t door = DoorBase(a.component);
-    return (door != 0 && door == DoorBase(b.component)) || (LampSwitchRow(a.component) == b.component && b.component != 0);
+    return (door != 0 && door == DoorBase(b.component)) ||
+           (LampSwitchRow(a.component) == b.component && b.component != 0);
 }
 
 bool UseBlock(uint16_t shipIndex, Cell cell, double now) {

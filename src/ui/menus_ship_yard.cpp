@@ -45,8 +45,8 @@ struct YardState {
     int first = 0;         // first line shown
     Request request = Request::None;
     std::string argument;
-    std::string status;    // the outcome of the last request
-    std::string current;   // the current ship's name, read outside the click
+    std::string status;   // the outcome of the last request
+    std::string current;  // the current ship's name, read outside the click
 };
 YardState Yard;  // main thread only
 
@@ -79,7 +79,8 @@ void SelectShip(int32_t line) {
 }
 
 void Scroll(int32_t step) {
-    const int lines = Menu.screen == ScreenShipYard ? static_cast<int>(Yard.ships.size()) : static_cast<int>(Yard.blueprints.size());
+    const int lines =
+        Menu.screen == ScreenShipYard ? static_cast<int>(Yard.ships.size()) : static_cast<int>(Yard.blueprints.size());
     Yard.first = std::max(0, std::min(Yard.first + step, lines - kShipYardLines));
     Menu.screen == ScreenShipYard ? BuildShipYard() : BuildBlueprintList();
 }

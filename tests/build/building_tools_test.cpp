@@ -8,8 +8,8 @@
 #include "build/clipboard.h"
 #include "build/tool_fixture.h"
 #include "build/tool_marks.h"
-#include "player/player.h"
 #include "io/ship_file.h"
+#include "player/player.h"
 #include "support/log_capture.h"
 #include "world/orientation.h"
 
@@ -102,10 +102,9 @@ TEST_P(BoxFill, FillsTheBoxInOneStepAndClearsItInAnother) {
 
 // Every cell for one-cell shapes; whole 2 x 2 x 2 reactors where they fit.
 INSTANTIATE_TEST_SUITE_P(Shapes, BoxFill,
-                         ::testing::Values(BoxCase{"Cube", 2, 24}, BoxCase{"Conduit", 20, 24},
-                                           BoxCase{"Pipe", 40, 24}, BoxCase{"Reactor", 350, 8},
-                                           BoxCase{"Plating", 510, 24}, BoxCase{"Crate", 320, 24},
-                                           BoxCase{"Door", 120, 12}),
+                         ::testing::Values(BoxCase{"Cube", 2, 24}, BoxCase{"Conduit", 20, 24}, BoxCase{"Pipe", 40, 24},
+                                           BoxCase{"Reactor", 350, 8}, BoxCase{"Plating", 510, 24},
+                                           BoxCase{"Crate", 320, 24}, BoxCase{"Door", 120, 12}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(ToolTest, ABoxLargerThanTheLimitIsRefused) {
@@ -127,7 +126,9 @@ std::vector<std::tuple<int, int, int, int, int, int>> Sorted(const Clipboard& cl
 void BuildSample(ToolTest& test) {
     const uint8_t facings[] = {1, 3, 5, 6};
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(test.PlaceStep(ToolTest::Template(510, facings[i], static_cast<uint8_t>(i)), Cell{5000 + i, 5000, 5000}), 1);
+        ASSERT_EQ(
+            test.PlaceStep(ToolTest::Template(510, facings[i], static_cast<uint8_t>(i)), Cell{5000 + i, 5000, 5000}),
+            1);
     ASSERT_EQ(test.PlaceStep(ToolTest::Template(2, 1), Cell{5000, 5000, 5001}), 1);
 }
 
@@ -148,7 +149,8 @@ TEST_F(ToolTest, FourQuarterTurnsGiveTheCopyBackAndAPastedTurnCopiesAsTheTurn) {
     const bool flip[3] = {false, false, true};
     for (const ClipBlock& block : copy.blocks) {
         const Block original = BlockAt(ship(), Cell{5000 + block.dx, 5000 + block.dy, 5000 + block.dz});
-        const Block pasted = BlockAt(ship(), Cell{5010 + copy.size[2] - 1 - block.dz, 5000 + block.dy, 5000 + block.dx});
+        const Block pasted =
+            BlockAt(ship(), Cell{5010 + copy.size[2] - 1 - block.dz, 5000 + block.dy, 5000 + block.dx});
         EXPECT_TRUE(ShowsChanged(original, pasted, map, flip)) << block.dx << " " << block.dz;
     }
     ASSERT_TRUE(UndoEdit());
@@ -174,7 +176,8 @@ TEST_F(ToolTest, APasteIsMirroredAcrossThePlanesInTheSameStep) {
     // The box 5012-5013 mirrors to 5007-5008: the slope to 5008, the cube to 5007.
     const int map[3] = {0, 1, 2};
     const bool flip[3] = {true, false, false};
-    EXPECT_TRUE(ShowsChanged(BlockAt(ship(), Cell{5012, 5000, 5000}), BlockAt(ship(), Cell{5008, 5000, 5000}), map, flip));
+    EXPECT_TRUE(
+        ShowsChanged(BlockAt(ship(), Cell{5012, 5000, 5000}), BlockAt(ship(), Cell{5008, 5000, 5000}), map, flip));
     EXPECT_EQ(ComponentTable[BlockAt(ship(), Cell{5007, 5000, 5000}).Component].code, 2);
     ASSERT_TRUE(UndoEdit());
     for (int x : {5007, 5008, 5012, 5013}) EXPECT_FALSE(BlockExists(ship(), x, 5000, 5000)) << x;

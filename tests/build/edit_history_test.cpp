@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/log_capture.h"
-#include "world/lighting.h"
 #include "build/box_tool.h"
 #include "build/tool_fixture.h"
+#include "support/log_capture.h"
+#include "world/lighting.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ TEST_F(ToolTest, UndoAndRedoGiveBackEveryStateOfARandomSession) {
         for (size_t k = states.size() - 1; k > 0; --k) {
             ASSERT_TRUE(UndoEdit()) << "seed " << seed << " step " << k;
             const ShipSnapshot now = SnapshotShip(ship());
-            ASSERT_TRUE(now == states[k - 1]) << "seed " << seed << " undo to " << k - 1 << Difference(now, states[k - 1]);
+            ASSERT_TRUE(now == states[k - 1])
+                << "seed " << seed << " undo to " << k - 1 << Difference(now, states[k - 1]);
         }
         EXPECT_FALSE(UndoEdit());
         for (size_t k = 1; k < states.size(); ++k) {

@@ -3,21 +3,21 @@
 #pragma once
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "build/edit_history.h"
+#include "build/symmetry.h"
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "support/block_rows.h"
-#include "support/temp_dir.h"
-#include "build/edit_history.h"
 #include "support/real_content.h"
-#include "build/symmetry.h"
+#include "support/temp_dir.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"
@@ -57,9 +57,8 @@ inline ShipSnapshot SnapshotShip(const Ship& ship) {
 }
 
 inline std::string Describe(const CellSnapshot& c) {
-    std::string text = "flags " + std::to_string(c.flags) + " material " + std::to_string(c.material) +
-                       " component " + std::to_string(c.component) + " visibility " +
-                       std::to_string(c.visibility) + " lights";
+    std::string text = "flags " + std::to_string(c.flags) + " material " + std::to_string(c.material) + " component " +
+                       std::to_string(c.component) + " visibility " + std::to_string(c.visibility) + " lights";
     for (const auto& l : c.lights)
         text += " (" + std::to_string(std::get<0>(l)) + "," + std::to_string(std::get<1>(l)) + "," +
                 std::to_string(std::get<2>(l)) + ")";
