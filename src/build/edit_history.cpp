@@ -1,7 +1,9 @@
 #include "build/edit_history.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "build/use_block.h"
@@ -25,6 +27,10 @@ struct Recording {
 };
 
 Recording Current;
+// The thread whose step is open: other threads change blocks too (an impact
+// knocks one out), and their changes are neither the step's nor may they
+// touch its records.
+std::atomic<std::thread::id> RecordingThread{};
 std::deque<EditStep> Done;     // oldest first; the back is undone next
 std::vector<EditStep> Undone;  // the back is redone next
 size_t RecordsHeld = 0;
@@ -67,7 +73,7 @@ void NoteSeenAround(const Ship& ship, int x, int y, int z) {
 }
 
 void ObserveChange(const Ship& ship, int x, int y, int z) {
-    if (Current.depth == 0 || &ship != Current.ship) return;
+    if (RecordingThread.load() != std::this_thread::get_id() || &ship != Current.ship) return;
     auto [it, fresh] = Current.cellAt.try_emplace(CellKey(x, y, z), Current.step.cells.size());
     if (!fresh) return;
     const CellState before = ReadCellState(ship, x, y, z);
@@ -185,10 +191,12 @@ void BeginEditStep(uint16_t shipIndex) {
     Current.step = EditStep{shipIndex, {}, {}};
     Current.cellAt.clear();
     Current.seenAt.clear();
+    RecordingThread = std::this_thread::get_id();
 }
 
 void EndEditStep() {
     if (Current.depth == 0 || --Current.depth > 0) return;
+    RecordingThread = std::thread::id{};
     EditStep step = std::move(Current.step);
     Current.step = EditStep{};
     Current.cellAt.clear();

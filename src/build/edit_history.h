@@ -43,7 +43,7 @@ constexpr size_t kMaxEditSteps = 2000;
 constexpr size_t kMaxEditRecords = 4'000'000;  // cell and visibility records: 72 MB at most
 
 // Opens a step on a ship of WorldShips; nested opens join the outer step.
-// Changes made while no step is open are not recorded.
+// Only the opening thread's changes are recorded, and only while it is open.
 void BeginEditStep(uint16_t shipIndex);
 // Closes the step; the outermost close stores it (when it changed anything)
 // and drops every step that could have been redone.

@@ -1,5 +1,6 @@
 #include "world/block_access.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,12 @@ namespace {
 // Component code of the blocks the Rmv count follows.
 constexpr uint16_t kRemovableCode = 9;
 
-BlockChangeObserver ChangeObserver = nullptr;
+// Read under WorldLock by whichever thread changes a block.
+std::atomic<BlockChangeObserver> ChangeObserver{nullptr};
 
 void TellObserver(const Ship& ship, int x, int y, int z) {
-    if (ChangeObserver != nullptr) ChangeObserver(ship, x, y, z);
+    const BlockChangeObserver observer = ChangeObserver.load(std::memory_order_relaxed);
+    if (observer != nullptr) observer(ship, x, y, z);
 }
 
 void ReportGetOutOfBounds(int x, int y, int z) {

@@ -30,7 +30,8 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z);
 
 // Told, under WorldLock, just before PlaceBlock or RemoveBlock changes a
 // cell, so the building tools can record what a change did around it (the
-// undo history); null: nobody listens. Set on the main thread only.
+// undo history); null: nobody listens. It runs on the thread that makes the
+// change, so it must tell its own thread's changes from others'.
 using BlockChangeObserver = void (*)(const Ship& ship, int x, int y, int z);
 void SetBlockChangeObserver(BlockChangeObserver observer);
 
