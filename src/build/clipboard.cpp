@@ -37,6 +37,22 @@ bool StartScratchShip(Ship& ship) {
 
 }  // namespace
 
+void SetClipboard(const Clipboard& clip) {
+    std::lock_guard<std::mutex> hold(ToolLock);
+    Copied = clip;
+}
+
+Clipboard ClipboardNow() {
+    std::lock_guard<std::mutex> hold(ToolLock);
+    return Copied;
+}
+
+void ResetPasteTool() {
+    std::lock_guard<std::mutex> hold(ToolLock);
+    Paste = PasteTool{};
+    Copied = Clipboard{};
+}
+
 Clipboard CopyBox(const Ship& ship, Cell from, Cell to) {
     const Cell lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
     const Cell hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
@@ -214,11 +230,7 @@ void TurnPaste() {
 int PasteAtAim(const Player& player, Ship& ship) {
     Cell origin;
     if (!PasteOrigin(player, origin)) return 0;
-    Clipboard clip;
-    {
-        std::lock_guard<std::mutex> hold(ToolLock);
-        clip = Copied;
-    }
+    const Clipboard clip = ClipboardNow();
     // The copy and its mirror images are one step.
     Cell images[8];
     int masks[8];

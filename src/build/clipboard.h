@@ -27,14 +27,21 @@ struct Clipboard {
 // The box selected for copying (shown while set) and whether pasting is
 // on; the main thread writes them, the overlay reads them, under ToolLock.
 struct PasteTool {
-    bool selecting;  // a selection drag is under way from selectStart
-    bool selected;
-    Cell selectStart;
-    Cell selectLo, selectHi;
-    bool pasting;
+    bool selecting;           // a selection drag is under way from selectStart
+    bool selected;            // selectLo..selectHi is the box to copy
+    Cell selectStart;         // where the selection drag began
+    Cell selectLo, selectHi;  // the selected box, corners ordered
+    bool pasting;             // the clipboard follows the aim and pastes on a click
 };
 extern PasteTool Paste;
+// What was copied (or loaded from a blueprint), under ToolLock.
 extern Clipboard Copied;
+
+// Puts clip into the clipboard; ResetPasteTool empties it and ends any
+// selection and paste mode (start values).
+void SetClipboard(const Clipboard& clip);
+Clipboard ClipboardNow();
+void ResetPasteTool();
 
 // Copies the non-empty cells of the box lo..hi (any order).
 Clipboard CopyBox(const Ship& ship, Cell from, Cell to);

@@ -144,10 +144,7 @@ void StartRename() {
 void PasteBlueprint(const std::string& name) {
     Clipboard clip;
     if (!LoadBlueprint(name.c_str(), clip)) return Report(false, "Blueprint " + name);
-    {
-        std::lock_guard<std::mutex> hold(ToolLock);
-        Copied = clip;
-    }
+    SetClipboard(clip);
     SetPasting(true);
     Report(true, "Blueprint " + name + " ready to paste");
 }

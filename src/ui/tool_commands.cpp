@@ -62,11 +62,7 @@ Ship* CurrentShip(const Player& player) {
 }
 
 void SaveClipboardAsBlueprint() {
-    Clipboard clip;
-    {
-        std::lock_guard<std::mutex> hold(ToolLock);
-        clip = Copied;
-    }
+    const Clipboard clip = ClipboardNow();
     if (clip.blocks.empty()) return;
     const std::string name = FreeBlueprintName();
     if (SaveBlueprint(clip, name.c_str())) LogInfoText("Saved blueprint", name.c_str());

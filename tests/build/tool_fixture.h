@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "build/box_tool.h"
+#include "build/clipboard.h"
 #include "build/edit_history.h"
 #include "build/symmetry.h"
 #include "core/error_log.h"
@@ -20,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
+#include "world/orientation.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
 
@@ -84,6 +87,30 @@ inline std::string Difference(const ShipSnapshot& got, const ShipSnapshot& want)
     return text;
 }
 
+// True when the block at b shows the model voxels of the block at a with
+// the sub-voxel map applied (source[i] = flip[i] ? 15 - p[axis[i]] : p[axis[i]]).
+inline bool ShowsChanged(const Block& a, const Block& b, const int axis[3], const bool flip[3]) {
+    const ModelVoxel* model = ComponentTable[a.Component].model.get();
+    const ModelVoxel* other = ComponentTable[b.Component].model.get();
+    int p[3];
+    for (p[2] = 0; p[2] < 16; ++p[2])
+        for (p[1] = 0; p[1] < 16; ++p[1])
+            for (p[0] = 0; p[0] < 16; ++p[0]) {
+                int q[3];
+                for (int i = 0; i < 3; ++i) q[i] = flip[i] ? 15 - p[axis[i]] : p[axis[i]];
+                const int shown = OrientedModelIndex(BlockFacing(b), BlockRotation(b), p[0], p[1], p[2]);
+                const int source = OrientedModelIndex(BlockFacing(a), BlockRotation(a), q[0], q[1], q[2]);
+                if ((other[shown].opacity != 0) != (model[source].opacity != 0)) return false;
+            }
+    return true;
+}
+
+inline Block BlockAt(const Ship& ship, Cell cell) {
+    Block block{};
+    EXPECT_EQ(GetBlock(ship, cell.x, cell.y, cell.z, block), LookupFound);
+    return block;
+}
+
 class ToolTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -92,6 +119,8 @@ public:
         ASSERT_TRUE(StartShipList());
         ClearEditHistory();
         ClearMirrorPlanes();
+        CancelBoxDrag();
+        ResetPasteTool();
     }
     void TearDown() override { ClearEditHistory(); }
 
