@@ -1,6 +1,8 @@
 // Saving and loading a 1 000 000-block ship beside zlib alone writing and
-// reading the same uncompressed bytes, which is this format's floor: the
-// save goal is within 1.5 times the floor. Load includes the rebuild
+// reading the same uncompressed bytes as one gzip member, which is this
+// format's floor: the save goal is within 1.5 times the floor. The save
+// writes a series of members and first checks the file it replaces; the
+// file_bytes counters give the size the members cost. Load includes the rebuild
 // (coordinates, lights, visibility, summary).
 #include <stdlib.h>
 #include <unistd.h>
@@ -100,6 +102,7 @@ void BM_SaveShipFile(benchmark::State& state) {
         if (!SaveShipFile(world.ship, "saved.sts")) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * world.bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size("saved.sts"));
 }
 
 void BM_GzwriteFloor(benchmark::State& state) {
@@ -111,6 +114,7 @@ void BM_GzwriteFloor(benchmark::State& state) {
         gzclose(file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * world.bytes.size()));
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size("floor.sts"));
 }
 
 void BM_LoadShipFile(benchmark::State& state) {

@@ -1,5 +1,5 @@
 // Feeds arbitrary ship files to the loader, the rebuild after loading
-// included. The first byte picks the form: odd, the rest is the file as it
+// included, and saves what loaded again. The first byte picks the form: odd, the rest is the file as it
 // lies on disk (damaged gzip streams, files that are no gzip at all); even,
 // the rest is the uncompressed content, gzipped here, so that the layout
 // reader sees every kind of bad index and short group.
@@ -18,31 +18,36 @@
 #include "defs/component.h"
 #include "defs/material.h"
 #include "io/ship_file.h"
+#include "io/ship_file_read.h"
 #include "world/ship.h"
 #include "quiet_log.h"
 
 namespace {
 
-// Every group may allocate a Chunk of 1000 blocks and side data; this bounds
-// the memory one input can take.
-constexpr size_t kLargestInput = 4096;
+// Inputs as large as real ship files (a million blocks compress to a few
+// MB); the tree budget, not the input size, bounds the memory one takes.
+constexpr size_t kLargestInput = 8u << 20;
+constexpr uint64_t kTreeBudget = 8u << 20;  // about a hundred Chunks
 
 void WriteFile(const char* path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Where the input is written for the loader to read.
+// Where the input is written for the loader to read, and where what
+// loaded is saved again.
 std::string ShipPath;
+std::string SavedPath;
 
 // A private directory with a small definition set (a plain cube and a light),
 // so that lights, visibility and mass run over real tables; the log stays
 // off the disk and the console. The working directory is restored after the
 // tables are loaded, because libFuzzer reads its corpus by relative paths.
 bool PrepareScratchDirectory() {
-    char pattern[] = "/tmp/quarnel-fuzz-ship-XXXXXX";
+    char pattern[] = "/dev/shm/quarnel-fuzz-ship-XXXXXX";
     char previous[4096];
     if (!getcwd(previous, sizeof(previous)) || !mkdtemp(pattern) || chdir(pattern) != 0) return false;
     ShipPath = std::string(pattern) + "/ship.sts";
+    SavedPath = std::string(pattern) + "/saved.sts";
     mkdir("config", 0755);
     mkdir("config/text", 0755);
     mkdir("config/graphics", 0755);
@@ -57,6 +62,7 @@ bool PrepareScratchDirectory() {
     for (int i = 0; i < 4096; ++i) model.append({'\x64', '\x6e', '\x78', '\xff'});
     WriteFile("config/graphics/components/cube.3mp", model);
     const bool loaded = LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+    SetShipTreeBudget(kTreeBudget);
     return chdir(previous) == 0 && loaded;
 }
 
@@ -84,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitShip(ship);
     if (!CreateRoot(ship)) std::abort();
     ShipLoadReport report{};
-    LoadShipFile(ship, ShipPath.c_str(), &report);
+    // Whatever loaded must save as a whole file holding exactly its blocks.
+    if (LoadShipFile(ship, ShipPath.c_str(), &report) && ship.Summary != nullptr) {
+        if (!SaveShipFile(ship, SavedPath.c_str())) std::abort();
+        const ShipFileScan saved = ScanShipFile(SavedPath.c_str());
+        if (saved.Damaged() || saved.records != ship.Summary->BlockCount) std::abort();
+    }
     FreeShip(ship);
     return 0;
 }

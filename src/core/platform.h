@@ -36,22 +36,45 @@ std::string PlatformHomeDirectory();
 // Seconds on a monotonic clock, counted from the first call.
 double PlatformSeconds();
 
-// Calls onStop when the user asks the process to stop from outside
-// (Ctrl-C, SIGTERM, closing the console). onStop runs in a signal context:
-// it may only store to a lock-free atomic.
-void PlatformCatchStopSignals(void (*onStop)());
+// Seconds on a monotonic clock; unlike PlatformSeconds safe to call from
+// a stop handler.
+double PlatformSignalSafeSeconds();
 
-// Files written so that they survive a crash (ship saves). Descriptors are
-// the C runtime's, so zlib's gzdopen can write through them.
-int PlatformCreateFile(const char* path);  // write-only, truncated; -1 on failure
-int PlatformDuplicateFile(int fd);         // -1 on failure
+// Calls onStop every time the user asks the process to stop from outside
+// (Ctrl-C, SIGTERM, the terminal or console closing). onStop runs in a
+// signal context: it may only use lock-free atomics, PlatformSignalSafeSeconds
+// and PlatformExitNow. A closed pipe on standard output no longer kills the
+// process; its writes just fail.
+void PlatformCatchStopSignals(void (*onStop)());
+// Ends the process at once with the code, running no clean-up.
+[[noreturn]] void PlatformExitNow(int code);
+
+// What a name in a directory is, without following a symbolic link there.
+enum class FileKind { Missing, Regular, Directory, Other };
+FileKind PlatformFileKind(const char* path);
+
+// Opens an existing file for reading without ever blocking on it: a FIFO,
+// a device or a directory under the name (a symbolic link is followed) is
+// refused. Answers the descriptor, or -1 with kind saying why (Regular then
+// means it could not be opened). size gets the file's size at opening.
+int PlatformOpenRegularFile(const char* path, FileKind& kind, uint64_t& size);
+// Reads up to size bytes: the count, 0 at the end of the file, -1 on error.
+long long PlatformReadFile(int fd, void* out, size_t size);
+bool PlatformSeekFile(int fd, uint64_t offset);  // to that many bytes from the start
+
+// Files written so that they survive a crash (ship saves, the options).
+// Descriptors are the C runtime's.
+int PlatformCreateFile(const char* path);  // write-only, a new file only; -1 on failure
+bool PlatformWriteFile(int fd, const void* bytes, size_t size);  // all of them
 bool PlatformSyncFile(int fd);             // the file's data is on disk
 bool PlatformCloseFile(int fd);
 bool PlatformSyncDirectory(const char* path);  // its entries (renames) are on disk
 // Renames from over to in one step: to holds the old or the new file, never neither.
 bool PlatformRenameFile(const char* from, const char* to);
 bool PlatformLinkFile(const char* existing, const char* link);  // a hard link
-bool PlatformCopyFile(const char* from, const char* to);        // replaces to
+// Replaces to with a copy of the regular file from, as long as it was when
+// opened: a growing file or a device cannot make the copy endless.
+bool PlatformCopyFile(const char* from, const char* to);
 bool PlatformRemoveFile(const char* path);     // true also when it was missing
 bool PlatformFileExists(const char* path);     // a regular file
 bool PlatformMakeDirectory(const char* path);  // true when it exists afterwards

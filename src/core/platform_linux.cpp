@@ -87,10 +87,18 @@ double PlatformSeconds() {
     return std::chrono::duration<double>(Clock::now() - origin).count();
 }
 
+double PlatformSignalSafeSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 static void (*StopCallback)() = nullptr;
 
 static void OnStopSignal(int) {
+    const int saved = errno;
     if (StopCallback) StopCallback();
+    errno = saved;
 }
 
 void PlatformCatchStopSignals(void (*onStop)()) {
@@ -98,21 +106,77 @@ void PlatformCatchStopSignals(void (*onStop)()) {
     struct sigaction action{};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    // A second Ctrl-C stops a game that no longer reacts to the first.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // The handler stays for repeated requests: whether one ends the process
+    // is the caller's decision, and falling back to the default action
+    // would kill the game before its exit save.
+    action.sa_flags = SA_RESTART;
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaction(stop, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
 }
+
+void PlatformExitNow(int code) { _exit(code); }
 
 int PlatformCreateFile(const char* path) {
     int fd;
     do {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // A new file only: a link planted under the name is never followed.
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-int PlatformDuplicateFile(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+bool PlatformWriteFile(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = write(fd, at, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+FileKind PlatformFileKind(const char* path) {
+    struct stat st{};
+    if (lstat(path, &st) != 0) return FileKind::Missing;
+    if (S_ISREG(st.st_mode)) return FileKind::Regular;
+    return S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+int PlatformOpenRegularFile(const char* path, FileKind& kind, uint64_t& size) {
+    size = 0;
+    int fd;
+    do {
+        // Non-blocking, so that a FIFO cannot hold the caller until a writer comes.
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        kind = errno == ENOENT ? FileKind::Missing : errno == EISDIR ? FileKind::Directory : FileKind::Regular;
+        return -1;
+    }
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        kind = S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+        close(fd);
+        return -1;
+    }
+    kind = FileKind::Regular;
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+long long PlatformReadFile(int fd, void* out, size_t size) {
+    ssize_t got;
+    do {
+        got = read(fd, out, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool PlatformSeekFile(int fd, uint64_t offset) {
+    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
 
 bool PlatformSyncFile(int fd) {
     int result;
@@ -137,31 +201,23 @@ bool PlatformRenameFile(const char* from, const char* to) { return rename(from, 
 
 bool PlatformLinkFile(const char* existing, const char* link) { return ::link(existing, link) == 0; }
 
-static bool WriteAll(int fd, const char* bytes, ssize_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, static_cast<size_t>(length));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        length -= written;
-    }
-    return true;
-}
-
 bool PlatformCopyFile(const char* from, const char* to) {
-    const int in = open(from, O_RDONLY | O_CLOEXEC);
+    FileKind kind;
+    uint64_t left = 0;
+    const int in = PlatformOpenRegularFile(from, kind, left);
     if (in < 0) return false;
+    PlatformRemoveFile(to);
     const int out = PlatformCreateFile(to);
     bool ok = out >= 0;
     char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(in, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR) continue;
+    while (ok && left > 0) {
+        const long long got = PlatformReadFile(in, buffer, left < sizeof(buffer) ? left : sizeof(buffer));
         if (got <= 0) {
             ok = got == 0;
             break;
         }
-        ok = WriteAll(out, buffer, got);
+        ok = PlatformWriteFile(out, buffer, static_cast<size_t>(got));
+        left -= static_cast<uint64_t>(got);
     }
     close(in);
     if (out >= 0 && close(out) != 0) ok = false;

@@ -74,6 +74,8 @@ double PlatformSeconds() {
     return std::chrono::duration<double>(Clock::now() - origin).count();
 }
 
+double PlatformSignalSafeSeconds() { return static_cast<double>(GetTickCount64()) * 0.001; }
+
 static void (*StopCallback)() = nullptr;
 
 static BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -87,11 +89,53 @@ void PlatformCatchStopSignals(void (*onStop)()) {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+void PlatformExitNow(int code) { _exit(code); }
+
 int PlatformCreateFile(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-int PlatformDuplicateFile(int fd) { return _dup(fd); }
+bool PlatformWriteFile(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const unsigned part = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int written = _write(fd, at, part);
+        if (written <= 0) return false;
+        at += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+FileKind PlatformFileKind(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Directory;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) ? FileKind::Other : FileKind::Regular;
+}
+
+int PlatformOpenRegularFile(const char* path, FileKind& kind, uint64_t& size) {
+    size = 0;
+    kind = PlatformFileKind(path);
+    if (kind != FileKind::Regular) return -1;
+    const int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return -1;
+    const long long length = _lseeki64(fd, 0, SEEK_END);
+    if (length < 0 || _lseeki64(fd, 0, SEEK_SET) != 0) {
+        _close(fd);
+        return -1;
+    }
+    size = static_cast<uint64_t>(length);
+    return fd;
+}
+
+long long PlatformReadFile(int fd, void* out, size_t size) {
+    return _read(fd, out, size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size));
+}
+
+bool PlatformSeekFile(int fd, uint64_t offset) {
+    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
+}
 
 bool PlatformSyncFile(int fd) { return _commit(fd) == 0; }
 
@@ -108,7 +152,9 @@ bool PlatformLinkFile(const char* existing, const char* link) {
     return CreateHardLinkA(link, existing, nullptr) != 0;
 }
 
-bool PlatformCopyFile(const char* from, const char* to) { return CopyFileA(from, to, FALSE) != 0; }
+bool PlatformCopyFile(const char* from, const char* to) {
+    return PlatformFileKind(from) == FileKind::Regular && CopyFileA(from, to, FALSE) != 0;
+}
 
 bool PlatformRemoveFile(const char* path) {
     return DeleteFileA(path) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;

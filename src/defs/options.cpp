@@ -5,8 +5,10 @@
 #include <cstring>
 #include <variant>
 
+#include "core/durable_file.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
+#include "core/platform.h"
 
 Options GameOptions;
 
@@ -150,9 +152,52 @@ public:
         return true;
     }
 
+    // A text value: a plain token, or one in double quotes (with \\, \" and
+    // \n, \r, \t inside), which may hold blanks or be empty. False at the
+    // end of the file; open stays true when the quotes were not closed
+    // before the line ended.
+    bool NextText(char (&token)[kOptionTextWidth + 1], bool& cut, bool& open) {
+        open = false;
+        if (!pending_.empty()) return Next(token, cut);
+        const int first = SkipSpace();
+        if (first == EOF) return false;
+        std::ungetc(first, file_);
+        if (first != '"') return Next(token, cut);
+        std::fgetc(file_);
+        cut = false;
+        int length = 0;
+        for (int c = std::fgetc(file_); c != '"'; c = std::fgetc(file_)) {
+            const bool escape = c == '\\';
+            if (escape) c = std::fgetc(file_);
+            if (c == EOF || c == '\n' || c == '\r') {
+                open = true;
+                break;
+            }
+            if (escape) c = Unescape(c);
+            if (length < kOptionTextWidth) token[length++] = static_cast<char>(c);
+            else cut = true;
+        }
+        token[length] = '\0';
+        return true;
+    }
+
     void PushBack(const char* rest) { pending_ = rest; }
 
 private:
+    int SkipSpace() {
+        int c = std::fgetc(file_);
+        while (c != EOF && IsSpace(c)) c = std::fgetc(file_);
+        return c;
+    }
+
+    // The character an escape stands for.
+    static int Unescape(int c) {
+        if (c == 'n') return '\n';
+        if (c == 'r') return '\r';
+        if (c == 't') return '\t';
+        return c;
+    }
+
     static bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
     FILE* file_;
@@ -173,13 +218,15 @@ int ReadPair(TokenReader& tokens, Section section, char (&key)[kOptionTextWidth 
     bool valueCut = false;
     if (!tokens.Next(key, keyCut)) return 0;
     char token[kOptionTextWidth + 1];
+    if (section == Section::Char) {
+        bool open = false;
+        const bool haveText = tokens.NextText(value.text, valueCut, open);
+        cut = keyCut || valueCut;
+        return haveText && !open ? 2 : 1;
+    }
     const bool haveValue = tokens.Next(token, valueCut);
     cut = keyCut || valueCut;
     if (!haveValue) return 1;
-    if (section == Section::Char) {
-        std::memcpy(value.text, token, sizeof(token));
-        return 2;
-    }
     char* end = token;
     if (section == Section::Float) value.real = std::strtof(token, &end);
     else value.number = std::strtoll(token, &end, 10);
@@ -243,6 +290,22 @@ bool StoreKnownKey(Section section, const char* key, const OptionValue& value, b
             return false;
     }
     return false;
+}
+
+// A text as the reader takes it back: plain when it is one token, else in
+// quotes with its quotes, backslashes and line ends escaped.
+std::string TextValue(const char* text) {
+    const bool plain = text[0] != '\0' && text[0] != '"' && std::strpbrk(text, " \t\n\r\v\f") == nullptr;
+    if (plain) return text;
+    std::string quoted = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n') quoted += "\\n";
+        else if (*c == '\r') quoted += "\\r";
+        else if (*c == '\t') quoted += "\\t";
+        else if (*c == '"' || *c == '\\') quoted += {'\\', *c};
+        else quoted += *c;
+    }
+    return quoted + '"';
 }
 
 std::string FormatLine(const char* format, const char* key, auto value) {
@@ -310,7 +373,9 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
         lines.push_back(FormatLine("%s %f", entry.key, static_cast<double>(GameOptions.*entry.field)));
     }
     if (sectionKeys) lines.push_back("SwitchToChar 1");
-    for (const TextKey& entry : kTextKeys) lines.push_back(FormatLine("%s %s", entry.key, GameOptions.*entry.field));
+    for (const TextKey& entry : kTextKeys) {
+        lines.push_back(FormatLine("%s %s", entry.key, TextValue(GameOptions.*entry.field).c_str()));
+    }
     if (sectionKeys) lines.push_back("SwitchToControls 1");
     for (const ControlKey& entry : kControlKeys) {
         lines.push_back(FormatLine("%s %d", entry.key, static_cast<int>(GameOptions.*entry.field)));
@@ -319,16 +384,14 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
     return lines;
 }
 
-bool WriteOptions() {
-    FILE* file = std::fopen(Paths.options.c_str(), "w");
-    if (!file) {
-        LogWarning("Unable to write config/text/options");
-        return false;
-    }
-    bool written = true;
-    for (const std::string& line : OptionLines(true)) {
-        written = std::fputs(line.c_str(), file) >= 0 && std::fputc('\n', file) != EOF && written;
-    }
-    written = std::fclose(file) == 0 && written;
-    return written;
+bool WriteOptions() { return WriteOptionsFile(Paths.options.c_str()); }
+
+bool WriteOptionsFile(const char* path) {
+    std::string text;
+    for (const std::string& line : OptionLines(true)) text += line + '\n';
+    // Written aside and renamed over, so a full disk or a crash keeps the old file.
+    const char* stage = ReplaceFile(path, [&text](int fd) { return PlatformWriteFile(fd, text.data(), text.size()); });
+    if (stage == nullptr || stage == kDirectoryFlushFailed) return true;
+    LogWarning((std::string("Unable to write ") + path).c_str());
+    return false;
 }

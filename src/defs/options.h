@@ -95,8 +95,13 @@ void ResetOptions();
 bool ReadOptions();
 // The same from another file.
 bool ReadOptionsFile(const char* path);
-// Writes every key in its order and format to config/text/options.
+// Writes every key in its order and format to the options file (Paths.options).
 bool WriteOptions();
+// The same to another file. The old file stays whole until the new one is
+// on disk; a file that cannot be written is warned about ("Unable to write
+// <path>") and false answered. Texts with blanks, line ends or nothing in
+// them are written in double quotes, so they read back as they were.
+bool WriteOptionsFile(const char* path);
 // The lines WriteOptions writes, without their line ends; with sectionKeys
 // false, without "SwitchToFloat", "SwitchToChar", "SwitchToControls" and "End".
 std::vector<std::string> OptionLines(bool sectionKeys);

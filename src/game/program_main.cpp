@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "core/stop_request.h"
 #include "defs/component.h"
 #include "defs/language.h"
 #include "defs/material.h"
@@ -36,10 +37,6 @@
 #include "world/ship_list.h"
 
 uint8_t CoreCount = 4;
-
-static void RequestQuit() {
-    QuitFlag = 1;
-}
 
 void ApplyCommandLine(int argc, char** argv) {
     if (argc < 2) return;
@@ -71,7 +68,7 @@ static bool StartLogAndOptions() {
     QuitFlag = 0;
     DampeningMode = 0;
     // A stop from the terminal ends the game like a quit from inside it.
-    PlatformCatchStopSignals(RequestQuit);
+    CatchStopRequests();
     SetOptionDefaults();
     return true;
 }
@@ -143,6 +140,10 @@ int ProgramMain(int argc, char** argv) {
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.
     SaveListedShip(GamePlayer.shipIndex);
+    if (ExitSaveDone()) {
+        LogWarning("Stop requested again; leaving without shutting sound down");
+        PlatformExitNow(threads ? 0 : 1);
+    }
     ShutdownSound();  // Step 31
     std::exit(threads ? 0 : 1);  // Step 32
 }

@@ -2,75 +2,254 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
-#include "core/platform.h"
+namespace {
 
-// gzread and gzwrite take an unsigned count and answer an int.
-constexpr size_t kLargestCall = INT_MAX / 2;
+// deflate and inflate count in unsigned ints.
+constexpr size_t kLargestCall = UINT_MAX / 2;
+// Window bits asking zlib for a gzip wrapper, and for raw deflate data.
+constexpr int kGzipWindow = 15 + 16;
+constexpr int kRawWindow = -15;
+constexpr size_t kGzipHeaderBytes = 10;
+constexpr size_t kGzipTrailerBytes = 8;
+// Header flags.
+constexpr uint8_t kHeaderCrc = 2, kExtra = 4, kFileName = 8, kComment = 16, kReservedFlags = 0xe0;
 
-bool GzipWriteDescriptor(int fd, const void* data, size_t size) {
-    // gzclose closes its descriptor; a duplicate keeps fd open for the flush.
-    const int own = PlatformDuplicateFile(fd);
-    if (own < 0) return false;
-    gzFile file = gzdopen(own, "wb");
-    if (file == nullptr) {
-        PlatformCloseFile(own);
+uint32_t ReadLong(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+bool StartsMember(const uint8_t* bytes) {
+    return bytes[0] == 0x1f && bytes[1] == 0x8b && bytes[2] == Z_DEFLATED && (bytes[3] & kReservedFlags) == 0;
+}
+
+// Compresses one member's bytes, writing whenever the output buffer fills.
+bool DeflateMember(z_stream& zlib, const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t& used,
+                   int fd) {
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        const size_t part = std::min(size, kLargestCall);
+        zlib.next_in = const_cast<Bytef*>(data);
+        zlib.avail_in = static_cast<uInt>(part);
+        zlib.next_out = out.data() + used;
+        zlib.avail_out = static_cast<uInt>(out.size() - used);
+        result = deflate(&zlib, part == size ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) return false;
+        const size_t taken = part - zlib.avail_in;
+        data += taken;
+        size -= taken;
+        used = out.size() - zlib.avail_out;
+        if (used == out.size()) {
+            if (!PlatformWriteFile(fd, out.data(), used)) return false;
+            used = 0;
+        }
+    }
+    return deflateReset(&zlib) == Z_OK;
+}
+
+}  // namespace
+
+bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vector<size_t>& breaks) {
+    z_stream zlib{};
+    if (deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return false;
     }
-    bool ok = gzbuffer(file, kGzipBufferBytes) == 0;
-    const char* at = static_cast<const char*>(data);
-    while (ok && size > 0) {
-        const size_t part = std::min(size, kLargestCall);
-        ok = gzwrite(file, at, static_cast<unsigned>(part)) == static_cast<int>(part);
-        at += part;
-        size -= part;
+    std::vector<uint8_t> out(kGzipBufferBytes);
+    size_t used = 0;
+    size_t from = 0;
+    bool ok = true;
+    for (size_t i = 0; ok && from < size; ++i) {
+        const size_t to = i < breaks.size() ? std::clamp(breaks[i], from, size) : size;
+        ok = to == from || DeflateMember(zlib, data + from, to - from, out, used, fd);
+        from = to;
     }
-    // The last buffer goes out here; a full disk may show only now.
-    const bool closed = gzclose_w(file) == Z_OK;
-    return ok && closed;
+    if (ok && size == 0) ok = DeflateMember(zlib, data, 0, out, used, fd);
+    deflateEnd(&zlib);
+    return ok && PlatformWriteFile(fd, out.data(), used);
 }
+
+GzipReader::GzipReader() : in_(kGzipBufferBytes) {}
 
 GzipReader::~GzipReader() {
-    if (file_ != nullptr) gzclose_r(file_);
+    if (zlibReady_) inflateEnd(&zlib_);
+    if (fd_ >= 0) PlatformCloseFile(fd_);
 }
 
-bool GzipReader::Open(const char* path) {
-    file_ = gzopen(path, "rb");
-    if (file_ == nullptr) return false;
-    // The buffer must be set before the first look at the file.
-    gzbuffer(file_, kGzipBufferBytes);
+bool GzipReader::Open(const char* path, FileKind& kind) {
+    uint64_t size = 0;
+    fd_ = PlatformOpenRegularFile(path, kind, size);
+    if (fd_ < 0) return false;
+    zlibReady_ = inflateInit2(&zlib_, kRawWindow) == Z_OK;
+    return zlibReady_;
+}
+
+bool GzipReader::Seek(uint64_t offset) {
+    if (fd_ < 0 || !PlatformSeekFile(fd_, offset)) return false;
+    at_ = end_ = 0;
+    fileOffset_ = offset;
+    eof_ = false;
     return true;
 }
 
-bool GzipReader::IsGzip() { return gzdirect(file_) == 0; }
+bool GzipReader::Rewind() {
+    if (!Seek(0)) return false;
+    state_ = State::Header;
+    health_ = GzipHealth{};
+    return true;
+}
 
-static GzipEnd EndFromError(int code) {
-    if (code == Z_OK || code == Z_STREAM_END) return GzipEnd::Clean;
-    // zlib's word for a stream that stops before its trailer.
-    if (code == Z_BUF_ERROR) return GzipEnd::Truncated;
-    return GzipEnd::Corrupt;
+// Makes at least want bytes readable at at_; false when the file ends (or
+// cannot be read) first.
+bool GzipReader::Fill(size_t want) {
+    if (Buffered() >= want) return true;
+    if (want > in_.size()) return false;
+    std::memmove(in_.data(), in_.data() + at_, Buffered());
+    fileOffset_ += at_;
+    end_ -= at_;
+    at_ = 0;
+    while (!eof_ && end_ < want) {
+        const long long got = PlatformReadFile(fd_, in_.data() + end_, in_.size() - end_);
+        if (got <= 0) eof_ = true;
+        else end_ += static_cast<size_t>(got);
+    }
+    return end_ >= want;
+}
+
+bool GzipReader::IsGzip() { return Fill(2) && in_[at_] == 0x1f && in_[at_ + 1] == 0x8b; }
+
+void GzipReader::BreakOff() {
+    ++health_.brokenMembers;
+    state_ = State::Broken;
+}
+
+// Steps over a zero-terminated header text starting at offset length.
+bool GzipReader::SkipHeaderText(size_t& length) {
+    for (;;) {
+        const uint8_t* start = in_.data() + at_ + length;
+        const void* zero = std::memchr(start, 0, Buffered() - length);
+        if (zero != nullptr) {
+            length += static_cast<size_t>(static_cast<const uint8_t*>(zero) - start) + 1;
+            return true;
+        }
+        if (!Fill(Buffered() + 1)) return false;
+    }
+}
+
+void GzipReader::StartMember() {
+    if (!Fill(1)) {
+        state_ = State::End;  // the file ends between members
+        return;
+    }
+    if (!Fill(kGzipHeaderBytes)) {
+        health_.truncated = true;
+        state_ = State::End;
+        return;
+    }
+    const uint8_t flags = in_[at_ + 3];
+    searchFrom_ = Offset() + 1;
+    if (!StartsMember(in_.data() + at_)) {
+        BreakOff();
+        return;
+    }
+    memberStart_ = Offset();
+    searchFrom_ = memberStart_ + 1;
+    size_t length = kGzipHeaderBytes;
+    bool whole = true;
+    if (flags & kExtra) {
+        whole = Fill(length + 2);
+        if (whole) length += 2 + (in_[at_ + length] | in_[at_ + length + 1] << 8);
+    }
+    if (whole && (flags & kFileName)) whole = SkipHeaderText(length);
+    if (whole && (flags & kComment)) whole = SkipHeaderText(length);
+    if (whole && (flags & kHeaderCrc)) length += 2;
+    if (!whole || !Fill(length)) {
+        // Too long to be a header, or the file ends in it.
+        health_.truncated = eof_;
+        if (eof_) state_ = State::End;
+        else BreakOff();
+        return;
+    }
+    at_ += length;
+    inflateReset(&zlib_);
+    crc_ = crc32(0, nullptr, 0);
+    length_ = 0;
+    state_ = State::Body;
+}
+
+size_t GzipReader::InflateSome(uint8_t* out, size_t size) {
+    if (Buffered() == 0 && !Fill(1)) {
+        health_.truncated = true;
+        state_ = State::End;
+        return 0;
+    }
+    const size_t room = std::min(size, kLargestCall);
+    zlib_.next_in = in_.data() + at_;
+    zlib_.avail_in = static_cast<uInt>(Buffered());
+    zlib_.next_out = out;
+    zlib_.avail_out = static_cast<uInt>(room);
+    const int result = inflate(&zlib_, Z_NO_FLUSH);
+    const size_t produced = room - zlib_.avail_out;
+    const size_t taken = Buffered() - zlib_.avail_in;
+    at_ += taken;
+    crc_ = crc32(crc_, out, static_cast<uInt>(produced));
+    length_ += static_cast<uint32_t>(produced);
+    if (result == Z_STREAM_END) state_ = State::Trailer;
+    else if (result != Z_OK && result != Z_BUF_ERROR) BreakOff();
+    else if (produced == 0 && taken == 0 && !Fill(Buffered() + 1)) {
+        health_.truncated = true;
+        state_ = State::End;
+    }
+    return produced;
+}
+
+void GzipReader::FinishMember() {
+    if (!Fill(kGzipTrailerBytes)) {
+        health_.truncated = true;
+        state_ = State::End;
+        return;
+    }
+    const uint8_t* trailer = in_.data() + at_;
+    const bool whole = ReadLong(trailer) == crc_ && ReadLong(trailer + 4) == length_;
+    at_ += kGzipTrailerBytes;
+    state_ = State::Header;
+    if (!whole) {
+        // Its end may be misread too, and the next member begin inside what
+        // it took: the reader stops here and the search starts in it.
+        ++health_.badChecksums;
+        state_ = State::Broken;
+    }
+    if (memberEnd_) memberEnd_(whole);
 }
 
 size_t GzipReader::Read(void* out, size_t size) {
-    char* at = static_cast<char*>(out);
+    uint8_t* at = static_cast<uint8_t*>(out);
     size_t done = 0;
-    while (done < size && end_ == GzipEnd::Clean) {
-        const size_t part = std::min(size - done, kLargestCall);
-        const int got = gzread(file_, at + done, static_cast<unsigned>(part));
-        if (got > 0) done += static_cast<size_t>(got);
-        if (got == static_cast<int>(part)) continue;
-        int code = Z_OK;
-        gzerror(file_, &code);
-        end_ = EndFromError(code);
-        if (got <= 0 || end_ == GzipEnd::Clean) break;
+    while (done < size) {
+        if (state_ == State::Header) StartMember();
+        else if (state_ == State::Body) done += InflateSome(at + done, size - done);
+        else if (state_ == State::Trailer) FinishMember();
+        else break;
     }
     return done;
 }
 
-GzipEnd GzipReader::Close() {
-    if (file_ == nullptr) return end_;
-    const int code = gzclose_r(file_);
-    file_ = nullptr;
-    if (end_ == GzipEnd::Clean) end_ = EndFromError(code);
-    return end_;
+bool GzipReader::SkipToNextMember() {
+    if (state_ != State::Broken || !Seek(searchFrom_)) return false;
+    for (;;) {
+        for (size_t i = at_; i + 4 <= end_; ++i) {
+            if (StartsMember(in_.data() + i)) {
+                at_ = i;
+                state_ = State::Header;
+                return true;
+            }
+        }
+        // Keep the last three bytes: a header may straddle the refill.
+        at_ = std::max(at_, end_ >= 3 ? end_ - 3 : 0);
+        if (!Fill(Buffered() + 1)) {
+            state_ = State::End;
+            return false;
+        }
+    }
 }

@@ -65,13 +65,14 @@ static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint
     out.resize(start + kGroupHeaderBytes + count * kBlockRecordBytes);
 }
 
-void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out) {
+void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks) {
     const size_t length = name != nullptr ? std::strlen(name) : 0;
     out.push_back(kShipFileVersion);
     out.push_back(static_cast<uint8_t>(length));
     out.insert(out.end(), name, name + length);
     out.push_back(0);
     if (ship.Root == nullptr) return;
+    size_t memberStart = 0;
     for (uint16_t mega = 0; mega < TreeFanOut; ++mega) {
         const MegaChunk* megaChunk = ship.Root[mega].Child;
         if (megaChunk == nullptr) continue;
@@ -80,7 +81,12 @@ void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out) {
             if (superChunk == nullptr) continue;
             for (uint16_t chunk = 0; chunk < TreeFanOut; ++chunk) {
                 const Block* blocks = superChunk->Slots[chunk].Blocks;
-                if (blocks != nullptr) EncodeChunk(blocks, mega, super, chunk, out);
+                if (blocks == nullptr) continue;
+                if (breaks != nullptr && out.size() - memberStart >= kMemberContentBytes) {
+                    memberStart = out.size();
+                    breaks->push_back(memberStart);
+                }
+                EncodeChunk(blocks, mega, super, chunk, out);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "io/gzip_stream.h"
 #include "io/ship_file.h"
 #include "io/ship_file_layout.h"
+#include "io/ship_file_read.h"
 #include "io/ship_save_name.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
@@ -15,89 +16,31 @@
 #include "world/ship.h"
 #include "world/visibility.h"
 
-// A badly damaged file could hold a million bad indices; the log names the
-// first few and then counts the rest in one line.
+namespace {
+
+constexpr uint64_t kDefaultTreeBudget = 2ull << 30;
+// The read names the first few bad indices; past them, one line counts all.
 constexpr int kSkipLinesShown = 10;
+uint64_t TreeBudgetSet = 0;
 
-static void NoteSkipped(ShipLoadReport& report, const char* text) {
-    ++report.skipped;
-    report.damaged = true;
-    if (report.skipped <= kSkipLinesShown) LogWarning(text);
-}
-
-static void ReplaceText(char*& field, const std::string& text) {
+void ReplaceText(char*& field, const std::string& text) {
     delete[] field;
     field = CopyString(text.c_str());
 }
 
-// Version, name and its zero byte. False when the file ends inside them.
-static bool ReadShipHeader(GzipReader& reader, Ship& ship, ShipLoadReport& report) {
-    uint8_t head[2];
-    if (reader.Read(head, sizeof(head)) < sizeof(head)) return false;
-    report.version = head[0];
-    if (head[0] != kShipFileVersion) LogWarning("Old save file. Going to try to load anyway");
-    char name[256 + 1];
-    const size_t length = head[1];
-    if (reader.Read(name, length + 1) < length + 1) return false;
-    size_t kept = length;
-    if (length > kShipNameLimit) {
-        LogWarning("Ship name is longer than 64 bytes; cut to 64");
-        report.damaged = true;
-        kept = kShipNameLimit;
-    }
-    ReplaceText(ship.Name, std::string(name, kept));
-    return true;
-}
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB"; }
 
-// Reads and drops count records; false when the stream ends first.
-static bool SkipRecords(GzipReader& reader, size_t count) {
-    uint8_t scrap[kMaxGroupRecords * kBlockRecordBytes];
-    size_t left = count * kBlockRecordBytes;
-    while (left > 0) {
-        const size_t part = left < sizeof(scrap) ? left : sizeof(scrap);
-        if (reader.Read(scrap, part) < part) return false;
-        left -= part;
-    }
-    return true;
-}
-
-static void PlaceGroup(Ship& ship, const GroupHeader& header, const uint8_t* records,
-                       ShipLoadReport& report) {
+void PlaceGroup(Ship& ship, const GroupHeader& header, const uint8_t* records, int64_t& placed) {
     for (uint16_t r = 0; r < header.Count; ++r) {
         const BlockRecord record = ParseBlockRecord(records + r * kBlockRecordBytes);
-        if (record.Index > kMaxTreeIndex) {
-            NoteSkipped(report, "Ship file block with an index above 999 skipped");
-            continue;
-        }
+        if (record.Index > kMaxTreeIndex) continue;  // counted and warned about by the read
         const TreeIndex index{header.Mega, header.Super, header.Chunk, record.Index};
-        PlaceBlockByIndex(ship, BlockFromRecord(record), index);
-    }
-}
-
-// Reads groups until the stream ends; false when it ended inside a group.
-static bool ReadGroups(GzipReader& reader, Ship& ship, ShipLoadReport& report) {
-    uint8_t records[kMaxGroupRecords * kBlockRecordBytes];
-    for (;;) {
-        uint8_t bytes[kGroupHeaderBytes];
-        const size_t got = reader.Read(bytes, sizeof(bytes));
-        if (got == 0) return true;
-        if (got < sizeof(bytes)) return false;
-        const GroupHeader header = ParseGroupHeader(bytes);
-        if (header.Mega > kMaxTreeIndex || header.Super > kMaxTreeIndex || header.Chunk > kMaxTreeIndex ||
-            header.Count > kMaxGroupRecords) {
-            NoteSkipped(report, "Ship file group with an index above 999 skipped");
-            if (!SkipRecords(reader, header.Count)) return false;
-            continue;
-        }
-        const size_t size = header.Count * kBlockRecordBytes;
-        if (reader.Read(records, size) < size) return false;
-        PlaceGroup(ship, header, records, report);
-        ++report.groups;
+        if (PlaceBlockByIndex(ship, BlockFromRecord(record), index)) ++placed;
     }
 }
 
 // What the file leaves out is derived from the blocks.
-static void RebuildShip(Ship& ship) {
+void RebuildShip(Ship& ship) {
     SetCoordinates(ship);
     LightAll(ship);
     ForEachBlock(ship, [&ship](const TreeIndex& index, const Block&, const GraphicBlock*) {
@@ -108,59 +51,92 @@ static void RebuildShip(Ship& ship) {
     SummariseShip(ship);
 }
 
-static void WarnCutShort(const char* path, GzipEnd end) {
-    const char* how = end == GzipEnd::Corrupt ? "is damaged" : "ends early";
-    const std::string text = std::string("Ship file ") + path + " " + how + "; the blocks read whole were loaded";
-    LogWarning(text.c_str());
+void WarnDamage(const char* path, const ShipFileScan& scan) {
+    const std::string file = std::string("Ship file ") + path;
+    if (scan.health.badChecksums > 0 && scan.health.brokenMembers == 0 && scan.droppedGroups == 0 &&
+        !scan.health.truncated) {
+        LogWarning((file + " fails its checksum; its content looked whole and was loaded").c_str());
+    } else if (scan.health.brokenMembers > 0 || scan.droppedGroups > 0) {
+        LogWarning((file + " is damaged; the blocks read whole were loaded").c_str());
+    } else if (scan.health.truncated || scan.cutInGroup) {
+        LogWarning((file + " ends early; the blocks read whole were loaded").c_str());
+    }
+    if (scan.droppedGroups > 0) {
+        LogWarning(("Ship file groups left out with the damaged part of their member: " +
+                    std::to_string(scan.droppedGroups)).c_str());
+    }
+    if (!scan.named) LogWarning((file + " lost its name to damage; the ship keeps its own").c_str());
+    if (scan.skipped > kSkipLinesShown) {
+        LogWarning(("Ship file groups and blocks skipped in all: " + std::to_string(scan.skipped)).c_str());
+    }
+    if (scan.outOfRange > 0) {
+        LogWarning((file + ": " + std::to_string(scan.outOfRange) +
+                    " blocks have a material, component or facing the tables do not know; they show as "
+                    "the empty row and stay as stored").c_str());
+    }
 }
+
+// The scan said the tree fits; the placement checks again as it allocates,
+// since the file could have changed in between.
+bool PlaceBlocks(GzipReader& reader, Ship& ship, ShipFileScan& scan, int64_t& placed) {
+    uint64_t allocated = 0;
+    ReadShipStream(reader, scan, [&](const GroupHeader& header, const uint8_t* records) {
+        allocated += NewTreeBytes(ship, header);
+        if (allocated > ShipTreeBudget()) return !(scan.overBudget = true);
+        PlaceGroup(ship, header, records, placed);
+        return true;
+    }, true);
+    return !scan.overBudget;
+}
+
+}  // namespace
+
+bool ReportUnloadable(const char* path, const ShipFileScan& scan) {
+    const std::string file = path;
+    if (scan.kind == FileKind::Missing) return false;  // no line: the caller decides
+    if (!scan.opened) return LogWarning(("Ship file " + file + " is not a regular file; it was left alone").c_str());
+    if (!scan.gzip) return LogWarning(("Not a ship file (no gzip stream): " + file).c_str());
+    if (scan.overBudget) {
+        return LogError(("Ship file " + file + " needs more than the memory budget of " +
+                         Megabytes(ShipTreeBudget()) + " for its blocks; it was not loaded").c_str());
+    }
+    if (!scan.named && scan.records == 0) return LogWarning(("Ship file ends before its name: " + file).c_str());
+    return LogWarning(("Ship file " + file + " holds no block that reads whole").c_str());
+}
+
+uint64_t ShipTreeBudget() {
+    if (TreeBudgetSet != 0) return TreeBudgetSet;
+    const uint64_t half = PlatformTotalMemoryBytes() / 2;
+    return half != 0 && half < kDefaultTreeBudget ? half : kDefaultTreeBudget;
+}
+
+void SetShipTreeBudget(uint64_t bytes) { TreeBudgetSet = bytes; }
 
 bool LoadShipFile(Ship& ship, const char* path, ShipLoadReport* out) {
-    ShipLoadReport report{-1, 0, 0, false};
+    ShipFileScan scan;
     GzipReader reader;
-    bool loaded = false;
-    if (!reader.Open(path)) {
-        // No line: the caller decides (start-up grows an asteroid instead).
-    } else if (!reader.IsGzip()) {
-        LogWarning((std::string("Not a ship file (no gzip stream): ") + path).c_str());
-        report.damaged = true;
+    if (reader.Open(path, scan.kind)) ScanShipStream(reader, scan);
+    int64_t placed = 0;
+    bool loaded = scan.Loadable() && reader.Rewind();
+    if (!loaded) {
+        ReportUnloadable(path, scan);
     } else if (ship.Root == nullptr && !CreateRoot(ship)) {
-        LogError("Could not allocate the ship to load into");
-    } else if (!ReadShipHeader(reader, ship, report)) {
-        LogWarning((std::string("Ship file ends before its name: ") + path).c_str());
-        report.damaged = true;
+        loaded = LogError("Could not allocate the ship to load into");
     } else {
+        const FileKind kind = scan.kind;
+        scan = ShipFileScan{};
+        scan.kind = kind;
+        scan.opened = scan.gzip = true;
+        if (!PlaceBlocks(reader, ship, scan, placed)) ReportUnloadable(path, scan);
+        if (scan.named) ReplaceText(ship.Name, scan.name);
         ReplaceText(ship.SaveName, SaveNameOfPath(path));
-        const bool whole = ReadGroups(reader, ship, report);
-        const GzipEnd end = reader.Close();
-        if (!whole || end != GzipEnd::Clean) {
-            WarnCutShort(path, end);
-            report.damaged = true;
-        }
-        if (report.skipped > kSkipLinesShown) {
-            LogWarning(("Ship file groups and blocks skipped in all: " + std::to_string(report.skipped)).c_str());
-        }
+        WarnDamage(path, scan);
         RebuildShip(ship);
-        loaded = true;
     }
-    if (out != nullptr) *out = report;
-    return loaded;
-}
-
-bool LoadShip(Ship& ship, const char* saveName) {
-    if (!PlainSaveName(saveName)) return false;
-    // saveName may be the ship's own SaveName, which the load replaces.
-    const std::string path = ShipSavePath(saveName);
-    std::printf("Loading ship: %s \n", path.c_str());
-    std::fflush(stdout);
-    ShipLoadReport report{};
-    const bool loaded = LoadShipFile(ship, path.c_str(), &report);
-    if (report.damaged) {
-        const std::string aside = path + ".damaged";
-        if (PlatformCopyFile(path.c_str(), aside.c_str())) {
-            LogInfoText("Damaged ship file copied to", aside.c_str());
-        } else {
-            LogWarning(("Could not copy the damaged ship file to " + aside).c_str());
-        }
+    if (out != nullptr) {
+        *out = ShipLoadReport{scan.version, scan.groups, scan.skipped,
+                              scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip), placed,
+                              scan.outOfRange};
     }
     return loaded;
 }

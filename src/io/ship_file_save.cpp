@@ -6,32 +6,50 @@
 #include "core/game_paths.h"
 #include "core/locks.h"
 #include "core/platform.h"
-#include "io/durable_file.h"
+#include "core/durable_file.h"
+#include "io/gzip_stream.h"
 #include "io/ship_file.h"
 #include "io/ship_file_layout.h"
+#include "io/ship_save_copies.h"
 #include "io/ship_save_name.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
 
 std::mutex ShipSaveLock;
 
+// A ship's file content and where its gzip members begin.
+struct ShipBytes {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> breaks;
+};
+
 // The file bytes of a ship; the caller holds WorldLock, so that a placement
 // on another thread cannot tear the file.
-static bool Snapshot(const Ship& ship, std::vector<uint8_t>& bytes) {
+static bool Snapshot(const Ship& ship, ShipBytes& bytes) {
     const char* name = ship.Name != nullptr ? ship.Name : "";
     if (std::strlen(name) > kShipNameLimit) return LogError("Ship name's too long to save. What did you do.");
-    EncodeShip(ship, name, bytes);
+    EncodeShip(ship, name, bytes.bytes, &bytes.breaks);
     return true;
 }
 
 // Compressing and writing run outside WorldLock, so neither the voxel pass
-// nor building waits for the disk.
-static bool WriteSnapshot(const char* path, const std::vector<uint8_t>& bytes) {
+// nor building waits for the disk. The previous file becomes the backup
+// before the new one is written, so the disk needs room for two copies, not three.
+static bool WriteSnapshot(const char* path, const ShipBytes& bytes) {
     std::lock_guard<std::mutex> turn(ShipSaveLock);
-    return ReplaceWithGzipFile(path, bytes.data(), bytes.size());
+    if (!KeepPreviousSave(path)) return LogWarning((std::string("Could not save ") + path).c_str());
+    const char* stage = ReplaceFile(path, [&bytes](int fd) {
+        return GzipWriteMembers(fd, bytes.bytes.data(), bytes.bytes.size(), bytes.breaks);
+    });
+    if (stage == kDirectoryFlushFailed) {
+        LogWarning((std::string("Could not flush the directory of ") + path + " to disk").c_str());
+        return true;
+    }
+    if (stage == nullptr) return true;
+    return LogWarning((std::string("Could not save ") + path + " (" + stage + "); the previous file is kept").c_str());
 }
 
-static bool WriteToSaves(const std::string& saveName, const std::vector<uint8_t>& bytes) {
+static bool WriteToSaves(const std::string& saveName, const ShipBytes& bytes) {
     if (!PlainSaveName(saveName.c_str())) return false;
     if (!PlatformMakeDirectory(Paths.saves.c_str())) {
         return LogWarning("Could not create the saves directory; the ship was not saved");
@@ -40,7 +58,7 @@ static bool WriteToSaves(const std::string& saveName, const std::vector<uint8_t>
 }
 
 bool SaveShipFile(Ship& ship, const char* path) {
-    std::vector<uint8_t> bytes;
+    ShipBytes bytes;
     {
         std::lock_guard<std::mutex> world(WorldLock);
         if (!Snapshot(ship, bytes)) return false;
@@ -49,7 +67,7 @@ bool SaveShipFile(Ship& ship, const char* path) {
 }
 
 bool SaveShip(Ship& ship) {
-    std::vector<uint8_t> bytes;
+    ShipBytes bytes;
     std::string saveName;
     {
         std::lock_guard<std::mutex> world(WorldLock);
@@ -60,7 +78,7 @@ bool SaveShip(Ship& ship) {
 }
 
 bool SaveListedShip(uint16_t index) {
-    std::vector<uint8_t> bytes;
+    ShipBytes bytes;
     std::string saveName;
     {
         std::lock_guard<std::mutex> world(WorldLock);

@@ -11,6 +11,7 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
+#include "defs/window_size.h"
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
 
@@ -57,15 +58,25 @@ void SetWindowHints() {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
-// Windowed at ScreenWidth x ScreenHeight, or full screen at the desktop size,
-// which then becomes the screen size the options file keeps.
-GLFWwindow* OpenWindow() {
-    if (!GameOptions.fullScreen) {
-        return glfwCreateWindow(GameOptions.screenWidth, GameOptions.screenHeight, "Quarnel",
-                                nullptr, nullptr);
+// Windowed at ScreenWidth x ScreenHeight kept within what the display offers.
+GLFWwindow* OpenWindowed(const GLFWvidmode* mode) {
+    const WindowSize requested{GameOptions.screenWidth, GameOptions.screenHeight};
+    const WindowSize display = mode ? WindowSize{mode->width, mode->height} : WindowSize{0, 0};
+    const WindowSize size = ClampWindowSize(requested, display);
+    if (size.width != requested.width || size.height != requested.height) {
+        LogInfo(ClampedWindowLine(requested, display, size).c_str());
+        GameOptions.screenWidth = static_cast<uint16_t>(size.width);
+        GameOptions.screenHeight = static_cast<uint16_t>(size.height);
     }
+    return glfwCreateWindow(size.width, size.height, "Quarnel", nullptr, nullptr);
+}
+
+// Windowed, or full screen at the desktop size, which then becomes the
+// screen size the options file keeps.
+GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!GameOptions.fullScreen) return OpenWindowed(mode);
     if (!mode) return nullptr;
     GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
     GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);

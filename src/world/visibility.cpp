@@ -23,11 +23,9 @@ bool FullFaceCode(int code) {
 }
 
 NeighbourClass Classify(const Ship& ship, int x, int y, int z) {
-    if (!ValidCoordinate(x, y, z)) {
-        Block ignored{};
-        GetBlock(ship, x, y, z, ignored);  // prints and logs the bounds error
-        return ShowsThrough;
-    }
+    // Past the edge of the ship's space is open space: a block at the edge
+    // is seen from there, and it is no error to look.
+    if (!ValidCoordinate(x, y, z)) return ShowsThrough;
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return ShowsThrough;

@@ -140,15 +140,33 @@ TEST_F(OptionsFile, OverlongTokensAreCutToTheWidth) {
               "info: Unknown option on line 2 \n");
 }
 
-TEST_F(OptionsFile, NameWithABlankSplitsOnTheNextRead) {
-    SetOptionText(GameOptions.playerName, "Ada Lovelace");
+TEST_F(OptionsFile, TextsWithBlanksOrNothingReadBackAsWrittenAndNoLaterPairShifts) {
+    const char* const texts[] = {"Ada Lovelace", "", "  two  blanks ", "\"quoted\"", "back\\slash \\",
+                                 "tab\there", "line\nend\r", "plain"};
     dir.WriteFile("config/text/.keep", "");
-    ASSERT_TRUE(WriteOptions());
-    ResetOptions();
-    EXPECT_TRUE(ReadOptions());
-    EXPECT_EQ(std::string(GameOptions.playerName), "Ada");
-    // "Lovelace" became a key and swallowed the next key as its value.
-    EXPECT_TRUE(ErrorLogContains("info: Unknown option on line"));
+    for (const char* text : texts) {
+        ResetOptions();
+        SetOptionText(GameOptions.playerName, text);
+        SetOptionText(GameOptions.serverUrl, "after.example");
+        GameOptions.keyUse = 70;
+        ASSERT_TRUE(WriteOptions());
+        const std::string file = dir.ReadFile("config/text/options");
+        ResetOptions();
+        EXPECT_TRUE(ReadOptions());
+        EXPECT_EQ(std::string(GameOptions.playerName), text) << file;
+        EXPECT_EQ(std::string(GameOptions.serverUrl), "after.example") << file;
+        EXPECT_EQ(GameOptions.keyUse, 70) << file;
+        EXPECT_FALSE(ErrorLogContains("info: ")) << ReadErrorLog();
+    }
+    // A plain one-word text is written as before.
+    EXPECT_NE(dir.ReadFile("config/text/options").find("\nPlayerName plain\n"), std::string::npos);
+}
+
+TEST_F(OptionsFile, AnUnclosedQuoteCostsOnlyItsOwnLine) {
+    EXPECT_TRUE(Read("SwitchToChar 1\nPlayerName \"Ada Love\nServerURL host.example\nEnd 1\n"));
+    EXPECT_EQ(std::string(GameOptions.playerName), "Unknown");
+    EXPECT_EQ(std::string(GameOptions.serverUrl), "host.example");
+    EXPECT_EQ(ReadErrorLog(), "info: Error in String section of config/text/options on line 1 \n");
 }
 
 TEST_F(OptionsFile, DefaultsWithoutAFileWriteNothing) {
@@ -170,6 +188,19 @@ TEST_F(OptionsFile, DefaultsWithAFileWriteItBackComplete) {
 TEST_F(OptionsFile, WriteFailsCleanlyWithoutTheFolder) {
     EXPECT_FALSE(WriteOptions());
     EXPECT_EQ(ReadErrorLog(), "WARN: Unable to write config/text/options \n");
+}
+
+// The old file stays whole when the new one cannot be written: here its
+// temporary name is taken by a directory that cannot be removed.
+TEST_F(OptionsFile, AFailedWriteKeepsTheOldFile) {
+    dir.WriteFile("config/text/options", "FOV 90\nEnd 1\n");
+    dir.WriteFile("config/text/options.tmp/held", "");
+    GameOptions.fov = 60;
+    EXPECT_FALSE(WriteOptions());
+    EXPECT_EQ(ReadErrorLog(), "WARN: Unable to write config/text/options \n");
+    EXPECT_EQ(dir.ReadFile("config/text/options"), "FOV 90\nEnd 1\n");
+    EXPECT_TRUE(WriteOptionsFile("config/text/other"));
+    EXPECT_NE(dir.ReadFile("config/text/other").find("\nFOV 60\n"), std::string::npos);
 }
 
 }  // namespace

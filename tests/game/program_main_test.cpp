@@ -42,7 +42,8 @@ TEST(CommandLine, DecidesWhatIsWrittenBack) {
         {{"SinglePlayer"}, "1", "ServerURL SinglePlayer", "SinglePlayer 0", "PlayerName Unknown"},
         {{"1", "Ada"}, "1", "ServerURL 1", "SinglePlayer 0", "PlayerName Ada"},
         {{"host.example", "Ada Lovelace"}, "1", "ServerURL host.example", "SinglePlayer 0",
-         "PlayerName Ada Lovelace"},
+         "PlayerName \"Ada Lovelace\""},
+        {{"host.example", ""}, "1", "ServerURL host.example", "SinglePlayer 0", "PlayerName \"\""},
         {{longHost}, "1", "ServerURL " "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh", "SinglePlayer 0",
          "PlayerName Unknown"},
     };

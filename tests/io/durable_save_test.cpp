@@ -107,6 +107,24 @@ TEST_F(SavesOnTmpfs, AFullDiskKeepsTheOldFileAndTheNextSaveWorks) {
     }
 }
 
+// The backup is the previous file itself (a hard link); the save before
+// it leaves the disk when the new backup takes its name, before the new file
+// is written. Room for two copies is enough, save after save.
+TEST_F(SavesOnTmpfs, SavesNeedRoomForTwoCopiesOnly) {
+    TestShip ship;
+    FillRandom(ship.ship, 100, 100, 3, 4);
+    Remount(0, "size=16m");
+    ASSERT_TRUE(SaveShip(ship.ship));
+    const size_t pages = (fs::file_size("saves/Default.sts") + 4095) / 4096;
+    Empty();
+    Remount(0, ("size=" + std::to_string(pages * 5 / 2 * 4096)).c_str());
+    for (int save = 0; save < 4; ++save) {
+        EXPECT_TRUE(SaveShip(ship.ship)) << "save " << save << "\n" << ReadErrorLog();
+    }
+    EXPECT_EQ(BlockCountOf("saves/Default.sts"), 30000);
+    EXPECT_EQ(BlockCountOf("saves/Default.sts.bak"), 30000);
+}
+
 TEST_F(SavesOnTmpfs, AReadOnlyDirectoryKeepsTheOldFileAndTheNextSaveWorks) {
     TestShip ship;
     FillRandom(ship.ship, 10, 10, 10, 5);

@@ -1,0 +1,62 @@
+// The real game stopped from outside the way terminals, session managers
+// and `timeout` do it: every stop ends in the orderly quit with its exit
+// save, however many signals come at once.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The uncompressed size of a gzip file; 0 when it is missing.
+size_t GunzippedSize(const std::string& path) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    char buffer[65536];
+    size_t size = 0;
+    int got;
+    while ((got = gzread(file, buffer, sizeof(buffer))) > 0) size += static_cast<size_t>(got);
+    gzclose(file);
+    return size;
+}
+
+struct StopCase {
+    const char* what;
+    std::vector<int> signals;  // sent together once the threads run
+    const char* options;
+};
+
+}  // namespace
+
+TEST(StopSignals, EveryStopLeavesTheExitSaveAndAHugeWindowOpensClamped) {
+    const StopCase cases[] = {
+        {"two SIGTERMs at once", {SIGTERM, SIGTERM}, ""},
+        {"three SIGINTs at once", {SIGINT, SIGINT, SIGINT}, ""},
+        {"SIGHUP, window size past any display", {SIGHUP}, "ScreenWidth 65535\nScreenHeight 65535\nEnd 1\n"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.MirrorRealConfig(c.options);
+        const pid_t pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
+        for (const int signal : c.signals) kill(pid, signal);
+        EXPECT_EQ(WaitChild(pid), 0) << dir.ReadFile("errors.txt");
+        const std::string log = dir.ReadFile("errors.txt");
+        EXPECT_NE(log.find("WARN: Exiting Main Thread \n"), std::string::npos) << log;
+        // A fresh start grows an asteroid; the exit save holds its blocks.
+        EXPECT_GT(GunzippedSize(dir.path() + "/saves/Default.sts"), 100u) << log;
+        if (c.options[0] == '\0') continue;
+        EXPECT_NE(log.find("info: Window size 65535x65535 does not fit the display "), std::string::npos) << log;
+        const std::string options = dir.ReadFile("config/text/options");
+        EXPECT_EQ(options.find("ScreenWidth 65535\n"), std::string::npos) << options;
+        EXPECT_EQ(options.find("ScreenHeight 65535\n"), std::string::npos) << options;
+    }
+}
