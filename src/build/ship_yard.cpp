@@ -149,7 +149,8 @@ std::string Stamp() {
 bool ReadShipFileInfo(const std::string& path, ShipFileInfo& info) {
     info = ShipFileInfo{SaveNameOfPath(path.c_str()), 0, 0.0, SavedAt(path)};
     GzipReader reader;
-    if (!reader.Open(path.c_str()) || !reader.IsGzip()) return false;
+    FileKind kind;
+    if (!reader.Open(path.c_str(), kind) || !reader.IsGzip()) return false;
     uint8_t head[2];
     if (reader.Read(head, 2) != 2) return false;
     std::vector<uint8_t> name(head[1] + 1u);
