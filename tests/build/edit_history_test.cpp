@@ -6,6 +6,7 @@
 
 #include "build/box_tool.h"
 #include "build/tool_fixture.h"
+#include "defs/options.h"
 #include "support/log_capture.h"
 #include "world/lighting.h"
 
@@ -56,7 +57,16 @@ void RandomStep(ToolTest& test, Ship& ship, std::mt19937& rng) {
     }
 }
 
-TEST_F(ToolTest, UndoAndRedoGiveBackEveryStateOfARandomSession) {
+class EditHistory : public ToolTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        GameOptions.experimentalLight = 0;
+        ToolTest::TearDown();
+    }
+};
+
+TEST_P(EditHistory, UndoAndRedoGiveBackEveryStateOfARandomSession) {
+    GameOptions.experimentalLight = static_cast<uint8_t>(GetParam());
     for (uint32_t seed : {1u, 2u, 3u}) {
         ClearEditHistory();
         ASSERT_TRUE(StartShipList());
@@ -84,6 +94,9 @@ TEST_F(ToolTest, UndoAndRedoGiveBackEveryStateOfARandomSession) {
         EXPECT_FALSE(RedoEdit());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lighting, EditHistory, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Shadowed" : "Plain"; });
 
 TEST_F(ToolTest, AStepWhoseCellsChangedSinceIsSkippedWholeWithAWarning) {
     ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5000, 5000, 5000}), 1);
