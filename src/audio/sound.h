@@ -31,6 +31,7 @@ constexpr uint8_t ThrusterStopping = 4;
 // written under the module's own lock; reading them needs none.
 struct SoundState {
     Relaxed<uint8_t> soundOff{1};     // every operation returns at once while set
+    Relaxed<uint8_t> deviceMissing{0};  // no sound device could be opened: the game runs silent
     Relaxed<uint8_t> musicOff{1};     // the music directory gave no song
     Relaxed<uint8_t> musicPlaying{0}; // set by a song start, cleared when source 1 ends
     Relaxed<uint16_t> songCount{0};   // paths found in config/audio/music, at most MaxSongs
@@ -62,7 +63,8 @@ void SetSourceGain(int index, float gain);
 enum class PlaceSoundGroup : uint8_t { Soft, Medium, Hard, Metal };
 // Tries each source of the group's pool in turn; when every one is busy,
 // writes the group's warning line ("Ran out of SoftPlace sounds", ...).
-bool PlayPlacementSound(PlaceSoundGroup group);
+// Removal plays the same pool at a lower pitch.
+bool PlayPlacementSound(PlaceSoundGroup group, float pitch = 1.0f);
 
 // Starts song `index` (or a random one other than the last, for a negative
 // index) on source 1. Returns its length in whole seconds, 0 when none started.

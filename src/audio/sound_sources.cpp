@@ -72,13 +72,13 @@ constexpr PlaceSoundPool PlacePools[] = {
 
 }  // namespace
 
-bool PlayPlacementSound(PlaceSoundGroup group) {
+bool PlayPlacementSound(PlaceSoundGroup group, float pitch) {
     const PlaceSoundPool& pool = PlacePools[static_cast<int>(group)];
     {
         std::lock_guard<std::mutex> hold(SoundMutex);
         if (Sound.soundOff) return false;
         for (int i = pool.first; i <= pool.last; ++i) {
-            if (PlayEffectLocked(i, 1.0f, pool.gainFactor)) return true;
+            if (PlayEffectLocked(i, pitch, pool.gainFactor)) return true;
         }
     }
     LogWarning(pool.exhausted);

@@ -40,6 +40,7 @@ constexpr const char* SoundDirectory = "config/audio/sounds/";
 
 void ClearState() {
     Sound.soundOff = 0;
+    Sound.deviceMissing = 0;
     Sound.musicOff = 0;
     Sound.musicPlaying = 0;
     Sound.songCount = 0;
@@ -126,6 +127,7 @@ int InitSound() {
     if (!alureInitDevice(nullptr, nullptr)) {
         ReportDevices();
         Sound.soundOff = 1;
+        Sound.deviceMissing = 1;
         LogWarning("Could not initialize sound device");
         return 0;
     }
@@ -148,6 +150,7 @@ int InitSound() {
 void ShutdownSound() {
     std::lock_guard<std::mutex> hold(SoundMutex);
     Sound.soundOff = 1;
+    Sound.deviceMissing = 0;  // until a start tells afresh
     if (!Device.open) return;
     // ALURE's update thread goes first, so it touches nothing we delete.
     alureUpdateInterval(0.0f);

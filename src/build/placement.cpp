@@ -128,7 +128,9 @@ void PlacementExtent(uint16_t component, int extent[3]) {
     }
 }
 
-int PlayPlaceSound(uint16_t material) {
+// The sound group of a material's sound class, compared whole; false for a
+// class that makes no sound.
+static bool SoundGroupOf(uint16_t material, PlaceSoundGroup& group) {
     const char* soundClass = MaterialRow(material).soundClass;
     auto is = [soundClass](std::initializer_list<const char*> names) {
         for (const char* name : names) {
@@ -137,13 +139,27 @@ int PlayPlaceSound(uint16_t material) {
         return false;
     };
     if (is({"soft", "organic"})) {
-        PlayPlacementSound(PlaceSoundGroup::Soft);
+        group = PlaceSoundGroup::Soft;
     } else if (is({"medium", "plastic"})) {
-        PlayPlacementSound(PlaceSoundGroup::Medium);
+        group = PlaceSoundGroup::Medium;
     } else if (is({"hard", "ceramic", "stone", "crystal"})) {
-        PlayPlacementSound(PlaceSoundGroup::Hard);
+        group = PlaceSoundGroup::Hard;
     } else if (is({"metal", "magnetic", "tech"})) {
-        PlayPlacementSound(PlaceSoundGroup::Metal);
+        group = PlaceSoundGroup::Metal;
+    } else {
+        return false;
     }
+    return true;
+}
+
+int PlayPlaceSound(uint16_t material) {
+    PlaceSoundGroup group;
+    if (SoundGroupOf(material, group)) PlayPlacementSound(group);
+    return 1;
+}
+
+int PlayRemoveSound(uint16_t material) {
+    PlaceSoundGroup group;
+    if (SoundGroupOf(material, group)) PlayPlacementSound(group, RemovePitch);
     return 1;
 }

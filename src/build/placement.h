@@ -26,3 +26,7 @@ void PlacementExtent(uint16_t component, int extent[3]);
 // Plays a placement sound of the material's sound class; a class without
 // sounds places silently. Always answers 1.
 int PlayPlaceSound(uint16_t material);
+// The same group's sound a fourth lower (pitch 0.75): a block taken apart.
+// Always 1.
+constexpr float RemovePitch = 0.75f;
+int PlayRemoveSound(uint16_t material);

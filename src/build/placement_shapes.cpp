@@ -4,13 +4,17 @@
 #include <dSFMT.h>
 
 #include "build/placement_rules.h"
+#include "world/block_tree.h"
 
 int PlaceBox(Ship& ship, const Block& g, Cell origin, int width, int height, int depth) {
+    // A box goes in whole or not at all: a cell beyond the ship's span
+    // refuses it like an occupied one.
     Block occupant;
     for (int i = 0; i < width; ++i) {
         for (int j = 0; j < height; ++j) {
             for (int k = 0; k < depth; ++k) {
-                if (ReadBlock(ship, Cell{origin.x + i, origin.y + j, origin.z + k}, occupant)) return 0;
+                const Cell cell{origin.x + i, origin.y + j, origin.z + k};
+                if (!ValidCoordinate(cell.x, cell.y, cell.z) || ReadBlock(ship, cell, occupant)) return 0;
             }
         }
     }

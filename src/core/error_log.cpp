@@ -24,7 +24,11 @@ static std::string Text(const char* text) {
     return text ? std::string(text) : std::string("(null)");
 }
 
+// How many times the log was started; keeps rate counts to one log.
+static Relaxed<uint32_t> logStarts{0};
+
 void ErrorLogInit() {
+    logStarts = logStarts + 1;
     static const char kFirstLine[] = "info: Error System Initialized \n";
     if (FILE* file = std::fopen(Paths.log.c_str(), "w")) {
         std::fputs(kFirstLine, file);
@@ -32,6 +36,16 @@ void ErrorLogInit() {
     }
     std::fputs(kFirstLine, stdout);
     std::fflush(stdout);
+}
+
+bool LogRateAllows(LogRate& rate) {
+    // A fresh log counts afresh: its seconds are told apart from the old one's.
+    const int64_t now = static_cast<int64_t>(PlatformSeconds()) * 65536 + (logStarts & 0xffff);
+    if (rate.second.exchange(now) != now) rate.count = 0;
+    const int written = rate.count;
+    if (written >= LogRatePerSecond) return false;
+    rate.count = written + 1;
+    return true;
 }
 
 int LogError(const char* text) {

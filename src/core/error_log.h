@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/relaxed.h"
+
 // Truncates errors.txt and writes "info: Error System Initialized \n".
 void ErrorLogInit();
 
@@ -20,6 +22,16 @@ void LogInfoInt(const char* text, int value);         // "info: %s %i \n"
 void LogInfoXYZ(const char* text, int x, int y, int z);  // "info: %s %ix %iy %iz\n"
 void LogInfoText(const char* text, const char* more);    // "info: %s %s \n"
 void LogProfile(const char* label, int milliseconds);    // ":%s %i \n"
+
+// A line that one cause could repeat every tick is written at most
+// LogRatePerSecond times a second: its writer keeps one LogRate and writes
+// only while LogRateAllows answers true.
+constexpr int LogRatePerSecond = 3;
+struct LogRate {
+    Relaxed<int64_t> second{-1};  // second (and log start) of the last counted line
+    Relaxed<int> count{0};        // lines counted in that second
+};
+bool LogRateAllows(LogRate& rate);
 
 // Writes the operating system, memory and processor lines; returns the
 // processor count (low 8 bits).

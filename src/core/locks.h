@@ -1,5 +1,6 @@
 // The four process-wide locks. Wherever two are held together, WorldLock is
-// taken first; no code holds two of the other three at once.
+// taken first, or the second one is only tried (the movement steps hold
+// MotionLock and try WorldLock); no code holds two of the other three at once.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,7 @@ enum InterfaceTextId : int {
     TextThreadedInput = 84,
     TextHighQualityFlashlight = 86,
     TextLevelOfDetail = 89,
+    TextNoSoundDevice = 96,  // after "Sound Enabled" when no device opened
 };
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".

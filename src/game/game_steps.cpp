@@ -134,7 +134,18 @@ double Misc() {
     return 0.25;
 }
 
+// The movement and collision steps run under MotionLock (their table entry)
+// and read the block trees, which a placement on the main thread may be
+// growing under WorldLock. They only try it, so no thread ever waits for the
+// other's lock, and run a moment later when it is busy.
+static bool TryWorldLock(std::unique_lock<std::mutex>& world) {
+    world = std::unique_lock<std::mutex>(WorldLock, std::try_to_lock);
+    return world.owns_lock();
+}
+
 double MoveBackend() {
+    std::unique_lock<std::mutex> world;
+    if (!TryWorldLock(world)) return BusyRetry;
     for (uint16_t i = 0; i < WorldShips.Count; ++i) {
         Ship& ship = WorldShips.Ships[i];
         for (int axis = 0; axis < 3; ++axis) ship.SolarLoc[axis] -= ship.Velocity[axis];
@@ -144,6 +155,8 @@ double MoveBackend() {
 }
 
 double Movement() {
+    std::unique_lock<std::mutex> world;
+    if (!TryWorldLock(world)) return BusyRetry;
     RunMovementStep();
     return 0.033;
 }

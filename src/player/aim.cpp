@@ -14,11 +14,12 @@ constexpr uint16_t kMarkerNone = 1;
 constexpr uint16_t kMarkerFace = 3;
 constexpr uint16_t kMarkerInside = 4;
 
-// Second-byte bit that makes a hit clear the reach.
-constexpr uint8_t kClearReachBit = 0x10;
+// Second-byte bit that a miss clears.
+constexpr uint8_t kHitSeenBit = 0x10;
 
-// How far the aiming ray looks, in blocks.
-constexpr float kAimDistance = 12.0f;
+// The reach the mouse wheel sets: the aim looks this far, no farther.
+constexpr float kShortestReach = 1.0f;
+constexpr float kLongestReach = 10.0f;
 
 // The aim fields being computed, written back to the player at the end.
 // They carry the player's field names, so one copy serves both ways.
@@ -79,7 +80,9 @@ bool HitsInsideEyeCell(const Ship& ship, const float eye[3], const float view[3]
     return true;
 }
 
-// Finds the empty cell against the face the ray came through.
+// Finds the empty cell against the face the ray came through. The face
+// marker is drawn in that cell, framing its side against the aimed block, so
+// it lies on the near face from outside whatever the aimed block's shape.
 void FindPlaceCell(const Ship& ship, const float pre[3], const float pos[3], const int hit[3], Aim& aim) {
     const int preCell[3] = {static_cast<int>(pre[0]), static_cast<int>(pre[1]), static_cast<int>(pre[2])};
     SetCell(aim.placeCell, hit[0], hit[1], hit[2]);
@@ -96,13 +99,26 @@ void FindPlaceCell(const Ship& ship, const float pre[3], const float pos[3], con
     } else {
         aim.aimMarker.Component = kMarkerInside;
         SetCell(aim.placeCell, 0, 0, 0);
+        return;
     }
+    for (int a = 0; a < 3; ++a) aim.aimCell[a] = aim.placeCell[a];
 }
 
-// Walks the fine ray; false when it met nothing.
+float Reach(const Aim& aim) {
+    return aim.reach < kShortestReach ? kShortestReach : aim.reach > kLongestReach ? kLongestReach : aim.reach;
+}
+
+// Whether the ray's point lies within the reach of the eye.
+bool WithinReach(const float eye[3], const float pos[3], float reach) {
+    float squared = 0.0f;
+    for (int a = 0; a < 3; ++a) squared += (pos[a] - eye[a]) * (pos[a] - eye[a]);
+    return squared <= reach * reach;
+}
+
+// Walks the fine ray up to the reach; false when it met nothing there.
 bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], const int eyeCell[3], Aim& aim) {
-    const float far[3] = {eye[0] + kAimDistance * view[0], eye[1] + kAimDistance * view[1],
-                          eye[2] + kAimDistance * view[2]};
+    const float reach = Reach(aim);
+    const float far[3] = {eye[0] + reach * view[0], eye[1] + reach * view[1], eye[2] + reach * view[2]};
     Ray ray = FineRay(eye, far);
     float pre[3];
     int answer;
@@ -112,7 +128,7 @@ bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], con
         pre[2] = ray.Pos[2];
         answer = StepCell(ray, ship);
     } while (answer == RayEmpty || answer == RayAtTarget);
-    if (answer == RayOutOfSteps) return false;
+    if (answer == RayOutOfSteps || !WithinReach(eye, pre, reach)) return false;
     const int hit[3] = {static_cast<int>(ray.Pos[0]), static_cast<int>(ray.Pos[1]), static_cast<int>(ray.Pos[2])};
     ReadAimedBlock(ship, hit, aim.aimedBlock);
     SetCell(aim.aimCell, hit[0], hit[1], hit[2]);
@@ -125,7 +141,6 @@ bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], con
     } else {
         FindPlaceCell(ship, pre, ray.Pos, hit, aim);
     }
-    if (aim.aimFlags[1] & kClearReachBit) aim.reach = 0.0f;
     return true;
 }
 
@@ -164,7 +179,7 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
         bool done = inBlock && HitsInsideEyeCell(ship, eye, view, eyeCell, aim, stop);
         if (!done && !stop && !AimAlongView(ship, eye, view, eyeCell, aim)) {
             aim.aimMarker.Component = kMarkerNone;
-            aim.aimFlags[1] = static_cast<uint8_t>((aim.aimFlags[1] & ~kClearReachBit) | AimInvalidBit);
+            aim.aimFlags[1] = static_cast<uint8_t>((aim.aimFlags[1] & ~kHitSeenBit) | AimInvalidBit);
             aim.aimFlags[0] = static_cast<uint8_t>((aim.aimFlags[0] & ~AimStateMask) | 1 | PreviewSuppressedBit);
             CopyAimFields(aim, player);
             return 0;

@@ -1,5 +1,6 @@
 #include "player/collision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,10 +23,13 @@ void ResetCollisionState() {
 
 namespace {
 
-// The contact probes look one sub-voxel ahead; the box probe of a short ray
-// looks three sub-voxels to each side of the ray's point.
+// The contact probes look one sub-voxel ahead. A moving player keeps three
+// sub-voxels from a wall ahead, more than the view's near plane, so the
+// camera never looks into the wall. The sweep samples the move at half a
+// sub-voxel, so even a wall one sub-voxel thin holds a sample.
 constexpr float ProbeAhead = 1.0f / 16.0f;
-constexpr float BoxProbe = 0.1875f;
+constexpr float Lead = 0.1875f;
+constexpr float SweepStep = 1.0f / 32.0f;
 // A player found inside rock is pushed out at least this fast.
 constexpr int32_t StuckPush = 100;
 
@@ -36,6 +40,7 @@ struct Motion {
     const Ship& ship;
     float d[3];
     float factor[3];
+    float to[3];  // where the player ends; the sweep sets it, else p - factor * d
 };
 
 bool Differs(const Motion& m, int axis) {
@@ -97,14 +102,6 @@ bool ContactProbes(Motion& m) {
     return contact;
 }
 
-// The axis that moves first in the ray's cycle: the one of the largest
-// displacement.
-int StruckAxis(const Ray& ray) {
-    if (ray.PhaseX == 1) return 0;
-    if (ray.PhaseY == 1) return 1;
-    return 2;
-}
-
 // Bounces the relative velocity off the wall: slow touches keep half of it,
 // hard ones little.
 void Bounce(Motion& m, int axis) {
@@ -116,58 +113,75 @@ void Bounce(Motion& m, int axis) {
     m.player.velocity[axis] = TruncateToInt32(static_cast<double>(m.ship.Velocity[axis] - bounced));
 }
 
-// The share of the displacement on an axis that the ray covered up to
-// `free`, the last point before the wall.
-float CoveredShare(const Motion& m, const float free[3], int axis) {
-    if (m.d[axis] == 0.0f) return 1.0f;
-    const float share = (m.player.shipPos[axis] - free[axis]) / m.d[axis];
-    return std::fmin(1.0f, std::fmax(0.0f, share));
+// The part [t0, t1] of the move p + t * move (t from 0 to 1) inside the
+// ship's span, where blocks can be met; false when it never enters it.
+bool ClipToSpan(const float p[3], const float move[3], float& t0, float& t1) {
+    const float low = -1.0f, high = static_cast<float>(ShipSpan) + 1.0f;
+    t0 = 0.0f;
+    t1 = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (move[axis] == 0.0f) {
+            if (p[axis] < low || p[axis] > high) return false;
+            continue;
+        }
+        float a = (low - p[axis]) / move[axis], b = (high - p[axis]) / move[axis];
+        if (a > b) std::swap(a, b);
+        t0 = std::fmax(t0, a);
+        t1 = std::fmin(t1, b);
+    }
+    return t0 < t1;
 }
 
-// After a hit the player moves up to the wall on the struck axis; the other
-// axes keep their whole movement unless the wall came within half of it.
-void ReduceFactors(Motion& m, int struck, const float free[3]) {
-    m.factor[struck] = CoveredShare(m, free, struck);
-    if (m.factor[struck] >= 0.5f) return;
-    for (int axis = 0; axis < 3; ++axis)
-        if (axis != struck) m.factor[axis] = CoveredShare(m, free, axis);
+// The sample point moved by `delta` on one axis, with the lead ahead of it.
+bool Blocked(const Motion& m, const float at[3], int axis, float delta) {
+    float probe[3] = {at[0], at[1], at[2]};
+    probe[axis] += delta;
+    if (PointSolid(m.ship, probe[0], probe[1], probe[2])) return true;
+    probe[axis] += delta < 0.0f ? -Lead : Lead;
+    return PointSolid(m.ship, probe[0], probe[1], probe[2]) != 0;
 }
 
-bool BoxProbeHit(const Motion& m, const Ray& ray, const float b[3]) {
-    const float* q = ray.Pos;
-    return PointSolid(m.ship, q[0] + b[0], q[1], q[2]) || PointSolid(m.ship, q[0], q[1] + b[1], q[2]) ||
-           PointSolid(m.ship, q[0], q[1], q[2] + b[2]);
+void DebugSample(const float at[3], int left) {
+    AppendDebugMarker(at[0], at[1], at[2]);
+    std::printf("Count: %i : %f %f %f \n", left, at[0], at[1], at[2]);
 }
 
-// Walks a ray along the movement; on a wall the player bounces and stops
-// short of it.
-void RayWalk(Motion& m) {
+// Sweeps the whole move in samples no longer than a sub-voxel, one axis at
+// a time, so the player slides along a wall. An axis that would enter solid
+// matter (or come within the lead of it) bounces and keeps the position of
+// its last free sample; the others go on.
+void SweepMove(Motion& m) {
     const float* p = m.player.shipPos;
-    const float q[3] = {p[0] + m.d[0], p[1] + m.d[1], p[2] + m.d[2]};
     const bool debug = KeyDown(kKeyF4);
     if (debug) {
         std::printf("RayLength: %f %f %f \n", m.d[0], m.d[1], m.d[2]);
-        std::printf("Points: %f %f %f : %f %f %f \n", p[0], p[1], p[2], q[0], q[1], q[2]);
+        std::printf("Points: %f %f %f : %f %f %f \n", p[0], p[1], p[2], p[0] + m.d[0], p[1] + m.d[1],
+                    p[2] + m.d[2]);
     }
-    Ray ray = ProbeRay(p, q);
-    const bool box = ray.StepsLeft <= 16;
-    float b[3];
-    for (int axis = 0; axis < 3; ++axis) b[axis] = m.d[axis] < 0.0f ? BoxProbe : -BoxProbe;
-    for (;;) {
-        if (debug) {
-            AppendDebugMarker(ray.Pos[0], ray.Pos[1], ray.Pos[2]);
-            std::printf("Count: %i : %f %f %f \n", ray.StepsLeft, ray.Pos[0], ray.Pos[1], ray.Pos[2]);
-        }
-        const float free[3] = {ray.Pos[0], ray.Pos[1], ray.Pos[2]};
-        const int answer = StepSubVoxel(ray, m.ship);
-        if (answer == RayOutOfSteps) return;
-        if (answer == RayHit || (answer == RayEmpty && box && BoxProbeHit(m, ray, b))) {
-            const int struck = StruckAxis(ray);
-            Bounce(m, struck);
-            ReduceFactors(m, struck, free);
-            return;
+    const float move[3] = {-m.d[0], -m.d[1], -m.d[2]};
+    float t0, t1;
+    if (!ClipToSpan(p, move, t0, t1)) return;
+    const float longest = std::fmax(std::fabs(move[0]), std::fmax(std::fabs(move[1]), std::fabs(move[2])));
+    const int samples = static_cast<int>(std::ceil((t1 - t0) * longest / SweepStep));
+    bool free[3] = {move[0] != 0.0f, move[1] != 0.0f, move[2] != 0.0f};
+    float at[3];
+    for (int axis = 0; axis < 3; ++axis) at[axis] = p[axis] + t0 * move[axis];
+    for (int i = 1; i <= samples && (free[0] || free[1] || free[2]); ++i) {
+        if (debug) DebugSample(at, samples - i + 1);
+        const float t = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(samples);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!free[axis]) continue;
+            const float next = p[axis] + move[axis] * t;
+            if (Blocked(m, at, axis, next - at[axis])) {
+                Bounce(m, axis);
+                free[axis] = false;
+            } else {
+                at[axis] = next;
+            }
         }
     }
+    for (int axis = 0; axis < 3; ++axis)
+        if (!free[axis] && move[axis] != 0.0f) m.to[axis] = at[axis];
 }
 
 // Inside solid matter: reverse out of it, faster each tick it lasts.
@@ -185,11 +199,17 @@ void PushOut(Player& player) {
     }
 }
 
+// The player's displacement through the ship for one tick.
+void Displacement(const Player& player, const Ship& ship, float d[3]) {
+    for (int axis = 0; axis < 3; ++axis)
+        d[axis] = static_cast<float>(static_cast<int64_t>(player.velocity[axis]) - ship.Velocity[axis]) * 0.0001f;
+}
+
 void Move(Motion& m) {
     Player& player = m.player;
     double speed = 0.0;
     for (int axis = 0; axis < 3; ++axis) {
-        player.shipPos[axis] -= m.factor[axis] * m.d[axis];
+        player.shipPos[axis] = m.to[axis];
         player.solarPos[axis] =
             m.ship.SolarLoc[axis] + static_cast<int64_t>(static_cast<double>(player.shipPos[axis]) * SolarPerBlock);
         speed += std::fabs(static_cast<double>(player.velocity[axis]));
@@ -200,21 +220,27 @@ void Move(Motion& m) {
 }  // namespace
 
 void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz) {
-    Motion m{player, ship, {dx, dy, dz}, {1.0f, 1.0f, 1.0f}};
+    Motion m{player, ship, {dx, dy, dz}, {1.0f, 1.0f, 1.0f}, {}};
     const float* p = player.shipPos;
+    bool sweep = false;
     if (!DebugCollision) {
         // The collision switch is off: through the walls.
     } else if (PointSolid(ship, p[0], p[1], p[2])) {
+        // The way out follows the reversed velocity, not the one that led in.
         PushOut(player);
+        Displacement(player, ship, m.d);
     } else if (player.suitFlags & AnchoredBit) {
         PlayerStuck = 0;
         for (int axis = 0; axis < 3; ++axis) player.velocity[axis] = ship.Velocity[axis];
+        Displacement(player, ship, m.d);
     } else if (dx == 0.0f && dy == 0.0f && dz == 0.0f) {
         PlayerStuck = 0;
     } else {
         PlayerStuck = 0;
-        if (!ContactProbes(m)) RayWalk(m);
+        sweep = !ContactProbes(m);
     }
+    for (int axis = 0; axis < 3; ++axis) m.to[axis] = p[axis] - m.factor[axis] * m.d[axis];
+    if (sweep) SweepMove(m);
     Move(m);
 }
 
@@ -223,7 +249,6 @@ void RunCollisionPass() {
     if (current == nullptr) return;
     const Ship ship = *current;
     float d[3];
-    for (int axis = 0; axis < 3; ++axis)
-        d[axis] = static_cast<float>(static_cast<int64_t>(GamePlayer.velocity[axis]) - ship.Velocity[axis]) * 0.0001f;
+    Displacement(GamePlayer, ship, d);
     MovePlayerInShip(GamePlayer, ship, d[0], d[1], d[2]);
 }

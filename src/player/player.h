@@ -41,14 +41,14 @@ struct Player {
     uint8_t unusedStart[3];   // cleared at start; nothing reads them
     uint8_t modeFlags;        // bits 0-4 toolMode, bit 5 push-off mode, bit 6 moving
     Block buildBlock;         // what building places
-    uint16_t aimCell[3];      // where the aiming ray ended
+    uint16_t aimCell[3];      // where the aim marker is: placeCell when it frames a face, else the aimed cell
     uint16_t placeCell[3];    // empty cell against the aimed face; x = 0 means none
     uint16_t hitCell[3];      // the block the aiming ray hit (the remove tool's target)
     uint16_t areaCorner[3];   // first corner of an area selection
     uint8_t aimFlags[2];      // see the bit constants above
-    Block aimMarker;          // marker at aimCell: facing = hit face, component = marker
+    Block aimMarker;          // marker at aimCell: component = marker, facing = the side it frames
     AimedBlock aimedBlock;    // the aimed block's leading fields
-    float reach;              // aiming reach in blocks, 1 to 10
+    float reach;              // aiming reach in blocks, 1 to 10: the aim looks no farther
     int64_t solarPos[3];      // position in solar units (1/10000 block)
     uint8_t unused200;        // 200 at start; not read
     uint8_t suitFlags;        // bit 0 sealed, bit 1 punctured, bit 2 anchored

@@ -31,7 +31,7 @@ int KeyOf(MoveKey key) {
 // A block at the player's cell moved by (dx, dy, dz), each coordinate
 // truncated toward zero after the offset is added.
 bool BlockNear(const Ship& ship, const Player& player, float dx, float dy, float dz) {
-    return BlockExists(ship, static_cast<int>(player.shipPos[0] + dx), static_cast<int>(player.shipPos[1] + dy),
+    return BlockInSpace(ship, static_cast<int>(player.shipPos[0] + dx), static_cast<int>(player.shipPos[1] + dy),
                        static_cast<int>(player.shipPos[2] + dz));
 }
 
@@ -137,7 +137,7 @@ float PushOffThrust(MoveKey key, const Ship& ship, const Player& player) {
                                                   : own[axis];
         }
         const bool moved = probe[0] != previous[0] || probe[1] != previous[1] || probe[2] != previous[2];
-        if (moved && BlockExists(ship, probe[0], probe[1], probe[2])) return PushOffWallAhead;
+        if (moved && BlockInSpace(ship, probe[0], probe[1], probe[2])) return PushOffWallAhead;
         for (int axis = 0; axis < 3; ++axis) previous[axis] = probe[axis];
     }
     int touched = 0;

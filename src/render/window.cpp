@@ -3,6 +3,8 @@
 
 #include "render/window.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -35,6 +37,24 @@ void CloseCallback(GLFWwindow* window) {
 
 void SizeCallback(GLFWwindow*, int width, int height) {
     OnWindowResize(width, height);
+}
+
+// The framebuffer can change on its own (the window moved to a screen of
+// another scale); the window's size in units stays.
+void FramebufferSizeCallback(GLFWwindow*, int, int) {
+    OnWindowResize(GameWindow.width, GameWindow.height);
+}
+
+// The smallest window the menus and the HUD are laid out for. The player
+// cannot make the window smaller, and a smaller size from the options
+// file opens at this size.
+void KeepAtLeastSmallestWindow(GLFWwindow* window) {
+    glfwSetWindowSizeLimits(window, SmallestWindowWidth, SmallestWindowHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    if (glfwGetWindowMonitor(window) == nullptr && (width < SmallestWindowWidth || height < SmallestWindowHeight))
+        glfwSetWindowSize(window, std::max(width, SmallestWindowWidth), std::max(height, SmallestWindowHeight));
 }
 
 void FocusCallback(GLFWwindow*, int focused) {
@@ -89,6 +109,8 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     glfwSetWindowCloseCallback(window, CloseCallback);
     glfwSetWindowTitle(window, "Quarnel");
     glfwSetWindowSizeCallback(window, SizeCallback);
+    glfwSetFramebufferSizeCallback(window, FramebufferSizeCallback);
+    KeepAtLeastSmallestWindow(window);
     glfwSetWindowFocusCallback(window, FocusCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
     windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
@@ -148,12 +170,20 @@ void ResetWindowMetrics() {
 }
 
 void OnWindowResize(int width, int height) {
-    if (width < 640) width = 640;
-    if (height < 480) height = 480;
-    GameOptions.guiScaleX = static_cast<float>(width) / 1920.0f;
-    GameOptions.guiScaleY = static_cast<float>(height) / 1080.0f;
+    // An iconified window reports no size; the last one stays.
+    if (width <= 0 || height <= 0) return;
+    // The pointer and the options count in the window's units; the viewport,
+    // the projections and the GUI scale in the framebuffer's pixels, which
+    // differ on a scaling screen. Both follow the window whatever its size.
+    int pixelsWide = width;
+    int pixelsHigh = height;
+    if (Renderer.window) glfwGetFramebufferSize(Renderer.window, &pixelsWide, &pixelsHigh);
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return;
+    GameOptions.guiScaleX = static_cast<float>(pixelsWide) / 1920.0f;
+    GameOptions.guiScaleY = static_cast<float>(pixelsHigh) / 1080.0f;
     GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
                                                                         : GameOptions.guiScaleY;
+    GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
@@ -161,21 +191,22 @@ void OnWindowResize(int width, int height) {
     GameOptions.screenWidth = w;
     GameOptions.screenHeight = h;
     const float fov = static_cast<float>(GameOptions.fov.load());
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, pixelsWide, pixelsHigh);
     // The fixed-function matrices only serve the skybox; a strict context
     // would reject them.
     if (Renderer.compatibilityMode) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(fov, static_cast<float>(width) / static_cast<float>(height), kNearPlane,
+        gluPerspective(fov, static_cast<float>(pixelsWide) / static_cast<float>(pixelsHigh), kNearPlane,
                        kFarPlane);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    ProjectionMatrix(fov, w, h, Renderer.projection3d);
+    ProjectionMatrix(fov, static_cast<uint16_t>(pixelsWide), static_cast<uint16_t>(pixelsHigh),
+                     Renderer.projection3d);
     for (float& element : Renderer.projection2d) element = 0.0f;
-    Renderer.projection2d[0] = 2.0f / static_cast<float>(width);
-    Renderer.projection2d[5] = 2.0f / static_cast<float>(height);
+    Renderer.projection2d[0] = 2.0f / static_cast<float>(pixelsWide);
+    Renderer.projection2d[5] = 2.0f / static_cast<float>(pixelsHigh);
     Renderer.projection2d[10] = -1.0f;
     Renderer.projection2d[15] = 1.0f;
 }

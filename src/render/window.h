@@ -33,7 +33,12 @@ struct WindowMetrics {
     Relaxed<uint16_t> desktopWidth{1024};  // the desktop mode, found when opening full screen
     Relaxed<uint16_t> desktopHeight{768};
     Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
+    Relaxed<float> pixelsPerUnit{1.0f};    // framebuffer pixels per unit of the window's size
 };
+
+// The smallest window the game lays itself out for.
+constexpr int SmallestWindowWidth = 640;
+constexpr int SmallestWindowHeight = 480;
 
 extern WindowMetrics GameWindow;
 
@@ -48,8 +53,10 @@ extern Relaxed<uint8_t> ProjectionRefreshRequest;
 // buffers, skybox, the free-voxel list. Main thread, once, before any GL use.
 bool InitGraphics();
 
-// Clamps to at least 640 x 480, updates the GUI scales, the window size,
-// the viewport and both projection matrices.
+// The window's new size in its own units (the pointer's): keeps it as the
+// window size and ScreenWidth/ScreenHeight, and sets the viewport, both
+// projections and the GUI scales from the framebuffer's size in pixels. A
+// size of 0 (an iconified window) changes nothing.
 void OnWindowResize(int width, int height);
 
 // Sets QuitFlag and answers false: the window stays open and the main loop

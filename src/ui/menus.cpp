@@ -10,6 +10,11 @@
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 
+// The tutorial box's centre on the block pages, inside the right column
+// (700 x 874 at (560, -50)) and above the orientation toggle.
+constexpr float kPanelTutorialX = 560.0f;
+constexpr float kPanelTutorialY = 150.0f;
+
 // Main-menu buttons by index; none has an action, the click handler acts by
 // index.
 constexpr int kMainContinue = 0;
@@ -42,7 +47,7 @@ void BuildTextScreen() {
 static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
-            case kMainContinue:
+            case kMainContinue: ToggleMenu(player); break;  // back to building
             case kMainOnline: BuildTextScreen(); break;
             case kMainShipYard: BuildShipYard(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
@@ -81,11 +86,22 @@ bool MenuShowsBlockPage() {
     return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents;
 }
 
+// The settings tabs stand on the block menu's panel, so their texts keep
+// their contrast over a bright scene.
+static void DrawSettingsPanel() {
+    const GuiImage& panel = GuiImages[GuiTabBackground];
+    DrawGuiQuad(kNoWidget, 0, -55, panel.width, panel.height, GuiTabBackground, nullptr, panel.textOffset,
+                kAnchorCentre, 0);
+}
+
 void DrawMenu() {
     BuildPendingMainMenu();
     const GuiImage& backdrop = GuiImages[GuiBackdrop];
     DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, GuiBackdrop, nullptr, backdrop.textOffset,
                 kAnchorCentre, 0);
+    if (Menu.screen >= ScreenGraphicsTab && Menu.screen <= ScreenAdvancedTab) DrawSettingsPanel();
     DrawWidgets();
-    if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
+    // On the block pages the box sits in the panel's right column, clear of
+    // the tabs and the list.
+    if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBoxAt(kPanelTutorialX, kPanelTutorialY);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/sound.h"
 #include "defs/language.h"
 #include "defs/options.h"
 #include "player/collision.h"
@@ -102,13 +103,22 @@ static void AddInterfaceTab() {
 }
 
 static void AddControlsTab() {
-    AddToggle<&Options::invertMouse>(TextInvertMouse, -500, 350);
+    // InvertMouse 1, the default, gives the ordinary view (pointer up, view
+    // up), so the toggle shows "on" only while the view is inverted.
+    AddToggle<&Options::invertMouse, true>(TextInvertMouse, -500, 350);
     AddSlider(SettingSlider::MouseSensitivity, TextMouseSensitivity, 350, -5, 300, 605);
 }
 
 static void AddSoundTab() {
-    AddToggle<&Options::disableSound, true>(TextSoundEnabled, 150, 300,
-                                            RestartToggleAction<&Options::disableSound, true, TextSoundEnabled>);
+    if (Sound.deviceMissing) {
+        // Without a device there is nothing to switch on: the toggle shows
+        // off, says why and does nothing.
+        const std::string label = std::string(InterfaceText(TextSoundEnabled)) + " - " + InterfaceText(TextNoSoundDevice);
+        AddWidget(GuiToggleOff, 0, label.c_str(), 150, 300, nullptr, kOwnIndexArgument);
+    } else {
+        AddToggle<&Options::disableSound, true>(TextSoundEnabled, 150, 300,
+                                                RestartToggleAction<&Options::disableSound, true, TextSoundEnabled>);
+    }
     AddSlider(SettingSlider::SoundVolume, TextSound, 100);
     AddSlider(SettingSlider::MusicVolume, TextMusicVolume, -100);
 }

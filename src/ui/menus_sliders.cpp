@@ -1,5 +1,6 @@
 #include "ui/menus_sliders.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "defs/language.h"
@@ -66,6 +67,13 @@ void StepSetting(SettingSlider slider, int direction) {
     }
 }
 
+// A fraction shown in hundredths, rounded: steps of 0.01 add up to values
+// just below the next hundredth (0.5 + 0.01 is 0.50999...), and a truncated
+// display would show a click as no change.
+static int Hundredths(float value) {
+    return static_cast<int>(std::lround(value * 100.0f));
+}
+
 std::string SliderValueText(SettingSlider slider, bool clicked) {
     char text[96];
     switch (slider) {
@@ -80,16 +88,16 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
         case SettingSlider::CachePerFrame: std::snprintf(text, sizeof text, "%d", int{GameOptions.cachePerFrame}); break;
         case SettingSlider::Fov: std::snprintf(text, sizeof text, "%d", int{GameOptions.fov}); break;
         case SettingSlider::InertialDampening:
-            std::snprintf(text, sizeof text, "%d%%", static_cast<int>(GameOptions.inertialDampening * 100.0f));
+            std::snprintf(text, sizeof text, "%d%%", Hundredths(GameOptions.inertialDampening));
             break;
         case SettingSlider::MouseSensitivity:
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.mouseSensitivity * 100.0f));
+            std::snprintf(text, sizeof text, "%d", Hundredths(GameOptions.mouseSensitivity));
             break;
         case SettingSlider::SoundVolume:
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.soundVolume * 100.0f));
+            std::snprintf(text, sizeof text, "%d", Hundredths(GameOptions.soundVolume));
             break;
         case SettingSlider::MusicVolume:
-            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.musicVolume * 100.0f));
+            std::snprintf(text, sizeof text, "%d", Hundredths(GameOptions.musicVolume));
             break;
     }
     return text;

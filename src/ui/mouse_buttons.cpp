@@ -65,10 +65,13 @@ void PlaceAimed(const Player& player, Ship& ship) {
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
+    Block removed{};
+    GetBlock(ship, cell[0], cell[1], cell[2], removed);
     BeginEditStep(player.shipIndex);
-    const bool removed = RemoveMirrored(ship, Cell{cell[0], cell[1], cell[2]});
+    const bool gone = RemoveMirrored(ship, Cell{cell[0], cell[1], cell[2]});
     EndEditStep();
-    if (removed) {
+    if (gone) {
+        PlayRemoveSound(removed.Material);
         RefreshAim();
     } else {
         LogWarning("Unable to remove block");
@@ -121,6 +124,7 @@ void PressInPlay(int button) {
 void PressInMenu(int button) {
     if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
+    UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         answer = MenuClick(GamePlayer);

@@ -9,6 +9,7 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
+#include "render/window.h"
 #include "ui/input_handlers.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
@@ -93,8 +94,10 @@ void OnMousePos(int x, int y) {
     const int centreX = GameOptions.screenWidth / 2;
     const int centreY = GameOptions.screenHeight / 2;
     if (UiMode == UiMenu) {
-        PointerX = static_cast<int16_t>(centreX - x);
-        PointerY = static_cast<int16_t>(centreY - y);
+        // Widgets are drawn (and hit) in framebuffer pixels.
+        const float pixels = GameWindow.pixelsPerUnit;
+        PointerX = static_cast<int16_t>(static_cast<float>(centreX - x) * pixels);
+        PointerY = static_cast<int16_t>(static_cast<float>(centreY - y) * pixels);
         UpdateHover();
         return;
     }

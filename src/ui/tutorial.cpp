@@ -205,3 +205,15 @@ void DrawTutorialBox(uint8_t anchor) {
                     Tutorial.lines[i - 1], carrier.textOffset, anchor, 0);
     }
 }
+
+void DrawTutorialBoxAt(float x, float y) {
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    DrawGuiQuad(kNoWidget, x, y, box.width, box.height, GuiInfoWindow, nullptr, box.textOffset, kAnchorCentre, 0);
+    // The lines as the corner box sets them: centred, from 26 units below its top.
+    const GuiImage& carrier = GuiImages[GuiTextCarrier];
+    const float top = y + static_cast<float>(box.height) / 2.0f;
+    for (int i = 1; i <= Tutorial.lineCount; ++i) {
+        DrawGuiQuad(kNoWidget, x, top - 26.0f - 34.0f * static_cast<float>(i), carrier.width, carrier.height,
+                    GuiTextCarrier, Tutorial.lines[i - 1], carrier.textOffset, kAnchorCentre, 0);
+    }
+}

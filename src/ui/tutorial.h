@@ -55,3 +55,5 @@ uint8_t TutorialStepCode(const char* token);
 void LayoutTutorialText(const char* text);
 // Draws the box and its lines with the given anchor (4 top right, 5 top left).
 void DrawTutorialBox(uint8_t anchor);
+// The same box centred at (x, y) of the 1920 x 1080 layout.
+void DrawTutorialBoxAt(float x, float y);

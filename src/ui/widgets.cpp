@@ -1,10 +1,12 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/helpers.h"
 #include "defs/language.h"
 #include "defs/options.h"
+#include "render/gui_images.h"
 #include "render/window.h"
 
 WidgetList Widgets = {};
@@ -13,10 +15,21 @@ int16_t PointerY = 0;
 
 namespace {
 
+constexpr float kLabelPadding = 40.0f;  // GUI units around a plain label's text
+
 void RunAction(int index) {
     if (index < 0 || index >= Widgets.count) return;
     const Widget& widget = Widgets.widgets[index];
     if (widget.action != nullptr) widget.action(index);
+}
+
+// A plain label's dark box spans its text as last drawn, so a long line
+// does not stick out of a short box. Its text is centred, and the drawn
+// travel of centred text is half its width.
+float QuadWidth(const Widget& widget, const GuiImage& entry) {
+    const float width = static_cast<float>(entry.width);
+    if (widget.image != GuiPlainLabel || widget.labelWidth <= 0 || GameWindow.guiScale <= 0.0f) return width;
+    return std::max(width, 2.0f * static_cast<float>(widget.labelWidth) / GameWindow.guiScale + kLabelPadding);
 }
 
 }  // namespace
@@ -44,7 +57,9 @@ const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x
     if (textNumber == 0 && (text == nullptr || std::strlen(text) < 2)) source = "";
     Widget& widget = Widgets.widgets[Widgets.count++];
     delete[] widget.label;
-    // The hit area stays as the record held it until the widget is drawn.
+    // Nothing can be clicked before it is drawn: the area of the widget that
+    // held this slot before would catch clicks meant for what is drawn now.
+    widget.hitArea = HitArea{};
     widget.image = static_cast<uint8_t>(image & 0x7f);
     widget.hover = false;
     widget.action = action;
@@ -77,11 +92,13 @@ void DrawWidgets() {
         const GuiImage& entry = GuiImages[widget.image];
         const uint8_t image = static_cast<uint8_t>(widget.image + (widget.hover ? 1 : 0));
         DrawnQuad drawn = {widget.hitArea, widget.labelWidth};
-        DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, entry.width, entry.height, image, widget.label,
+        DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, QuadWidth(widget, entry), entry.height, image,
+                    widget.label,
                     entry.textOffset, kAnchorCentre, 0.0f, &drawn);
         widget.hitArea = drawn.hitArea;
         widget.labelWidth = drawn.labelWidth;
     }
+    UpdateHover();  // the marks follow what was just drawn, even if the pointer rests
 }
 
 void SetWidgetLabel(int index, const char* text) {

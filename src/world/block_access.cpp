@@ -29,7 +29,12 @@ void TellObserver(const Ship& ship, int x, int y, int z) {
     if (observer != nullptr) observer(ship, x, y, z);
 }
 
+// A caller looking outside the span is a programming error worth a line,
+// but one such caller must not fill the log every tick.
+LogRate getOutOfBoundsRate;
+
 void ReportGetOutOfBounds(int x, int y, int z) {
+    if (!LogRateAllows(getOutOfBoundsRate)) return;
     std::printf("%i %i %i :", x, y, z);
     LogError("Block get attempt outside bounds");
 }
@@ -194,6 +199,11 @@ int GetBlock(const Ship& ship, int x, int y, int z, Block& out) {
     SetBlockRotation(out, BlockRotation(block));
     out.Temperature = block.Temperature;
     return LookupFound;
+}
+
+bool BlockInSpace(const Ship& ship, int x, int y, int z) {
+    TreePath path;
+    return ValidCoordinate(x, y, z) && Locate(ship, x, y, z, path) == LookupFound;
 }
 
 bool BlockExists(const Ship& ship, int x, int y, int z) {

@@ -8,11 +8,15 @@
 struct GraphicBlock;
 struct Ship;
 
-// Reads. Out of bounds prints "%i %i %i :" and logs an error.
+// Reads. Out of bounds prints "%i %i %i :" and logs an error, at most a
+// few times a second.
 // GetBlock answers a LookupResult; on LookupFound it copies Material,
 // Component, State, Facing, Rotation and Temperature into out.
 int GetBlock(const Ship& ship, int x, int y, int z, Block& out);
 bool BlockExists(const Ship& ship, int x, int y, int z);
+// BlockExists for probes of the space around the player, where a cell
+// beyond the ship's span is simply empty and worth no line.
+bool BlockInSpace(const Ship& ship, int x, int y, int z);
 // The eyedropper: like GetBlock, with the component resolved to its base
 // variant; "debug" components answer LookupEmpty and leave out unchanged.
 int PickBlock(const Ship& ship, int x, int y, int z, Block& out);

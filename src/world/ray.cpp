@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/error_log.h"
 #include "defs/component.h"
 #include "world/block_tree.h"
 #include "world/graphic_block.h"
@@ -167,10 +166,8 @@ int StepSubVoxel(Ray& ray, const Ship& ship) {
 int PointSolid(const Ship& ship, float x, float y, float z) {
     const float pos[3] = {x, y, z};
     int cell[3];
-    if (!CellOf(pos, cell)) {
-        LogWarning("Block get attempt outside bounds");
-        return 0;
-    }
+    // Probes of open space beyond the ship's span are simply empty.
+    if (!CellOf(pos, cell)) return 0;
     TreeIndex index = SplitCoordinate(cell[0], cell[1], cell[2]);
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return 0;

@@ -41,5 +41,6 @@ int StepCell(Ray& ray, const Ship& ship);
 int StepSubVoxel(Ray& ray, const Ship& ship);
 
 // 1 when the point lies inside a solid sub-voxel of a block, else 0. A block
-// whose facing has no orientation counts as not solid.
+// whose facing has no orientation counts as not solid, and so does a point
+// outside the ship's span (silently: the collision probes ask it every tick).
 int PointSolid(const Ship& ship, float x, float y, float z);

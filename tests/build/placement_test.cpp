@@ -9,6 +9,8 @@
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "defs/material.h"
+#include "support/block_rows.h"
+#include "support/log_capture.h"
 #include "support/real_content.h"
 #include "support/temp_dir.h"
 #include "world/block_access.h"
@@ -179,6 +181,21 @@ TEST_F(Placement, ABoxWithAnOccupiedCellPlacesNothing) {
     EXPECT_EQ(Dispatch(Template(350), kTarget), 0);
     EXPECT_FALSE(BlockExists(ship, kTarget.x, kTarget.y, kTarget.z));
     EXPECT_FALSE(BlockExists(ship, kTarget.x, kTarget.y + 1, kTarget.z));
+}
+
+// At the edge of the ship's span a box whose far cells would fall outside
+// places none of its cells and reports the refusal.
+TEST_F(Placement, ABoxReachingBeyondTheSpanPlacesNothing) {
+    const struct {
+        uint16_t code;
+        Cell origin;
+    } cases[] = {{350, {9999, 5000, 5000}}, {120, {5000, 9999, 5000}}, {30, {5000, 5000, 9999}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Dispatch(Template(c.code), c.origin), 0);
+        EXPECT_TRUE(BlocksOf(ship).empty());
+    }
+    EXPECT_FALSE(ErrorLogContains("outside bounds"));
 }
 
 TEST_F(Placement, RandomVariantsStayWithinTheirRows) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,28 @@ TEST(GameSteps, MoveBackendMovesEveryShipAgainstItsVelocity) {
     MoveBackend();
     EXPECT_EQ(WorldShips.Ships[0].SolarLoc[0], x0 - 10);
     EXPECT_EQ(WorldShips.Ships[1].SolarLoc[2], z1 + 14);
+}
+
+// A placement holds WorldLock while it grows the tree: the motion steps must
+// not read the tree meanwhile, and must come back soon rather than skip a tick.
+TEST(GameSteps, MotionStepsWaitWhileTheWorldIsBusy) {
+    ASSERT_TRUE(StartShipList());
+    WorldShips.Ships[0].Velocity[0] = 5;
+    const int64_t x0 = WorldShips.Ships[0].SolarLoc[0];
+    std::mutex held;
+    held.lock();
+    std::thread placer([&] {
+        std::lock_guard<std::mutex> world(WorldLock);
+        std::lock_guard<std::mutex> wait(held);
+    });
+    while (WorldLock.try_lock()) WorldLock.unlock();  // until the placer holds it
+    EXPECT_DOUBLE_EQ(MoveBackend(), BusyRetry);
+    EXPECT_DOUBLE_EQ(Movement(), BusyRetry);
+    EXPECT_EQ(WorldShips.Ships[0].SolarLoc[0], x0);
+    held.unlock();
+    placer.join();
+    EXPECT_DOUBLE_EQ(MoveBackend(), 0.033);
+    EXPECT_EQ(WorldShips.Ships[0].SolarLoc[0], x0 - 5);
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ TEST_F(AimTest, AWallStraightAheadShowsItsFaceAndThePlaceBeforeIt) {
     player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);  // in play, the preview shows
     ASSERT_EQ(Aim(), 1);
     ExpectCell(player.hitCell, 5000, 5000, 5000);
-    ExpectCell(player.aimCell, 5000, 5000, 5000);
     ExpectCell(player.placeCell, 5000, 5000, 5001);
+    // The marker lies in the place cell and frames its -z side: the wall's
+    // near face, seen from outside.
+    ExpectCell(player.aimCell, 5000, 5000, 5001);
     EXPECT_EQ(BlockFacing(player.aimMarker), 1);
     EXPECT_EQ(player.aimMarker.Component, 3);
     EXPECT_EQ(player.aimedBlock.Component, kCube);
@@ -92,6 +94,27 @@ TEST_F(AimTest, LookingSidewaysAndDownFindsTheOtherFaces) {
         ASSERT_EQ(Aim(), 1);
         EXPECT_EQ(BlockFacing(player.aimMarker), c.facing);
         ExpectCell(player.placeCell, c.place[0], c.place[1], c.place[2]);
+    }
+}
+
+// The wall's face is 4.5 blocks from the eye: the aim reaches it only with
+// a reach of 5 or more, and a hit keeps the reach as the wheel set it.
+TEST_F(AimTest, TheReachLimitsHowFarTheAimLooks) {
+    BuildWall(5000);
+    StandAt(5000.5f, 5000.5f, 5005.5f);
+    const struct {
+        float reach;
+        int answer;
+    } cases[] = {{1, 0}, {4, 0}, {5, 1}, {10, 1}, {4, 0}};
+    player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        player.aimFlags[0] = static_cast<uint8_t>((player.aimFlags[0] & ~AimStateMask) | 1);
+        player.reach = c.reach;
+        EXPECT_EQ(Aim(), c.answer);
+        EXPECT_EQ(player.reach, c.reach);
+        EXPECT_EQ((player.aimFlags[1] & AimInvalidBit) != 0, c.answer == 0);
+        EXPECT_EQ((player.aimFlags[0] & PreviewSuppressedBit) != 0, c.answer == 0);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "player/collision.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/free_voxels.h"
 #include "motion_fixture.h"
+#include "player/movement.h"
+#include "support/log_capture.h"
 #include "world/ray.h"
 
 namespace {
@@ -28,14 +32,14 @@ struct WallCase {
 };
 
 // Right at the wall the contact probe stops the player without a bounce;
-// further off the ray finds the wall, and the player bounces back with a
+// further off the sweep finds the wall, and the player bounces back with a
 // share of its speed that shrinks as the speed grows, stopping short of it.
 TEST_F(CollisionTest, WallsStopOrBounceThePlayer) {
     const WallCase cases[] = {
         {100.95f, -5000, 0, 100.95f},   // contact: stopped
-        {100.85f, -90, 45, 100.85f},    // ray with the box probe: k = 0.5
+        {100.85f, -90, 45, 100.85f},    // within the lead: k = 0.5
         {100.85f, -2000, 200, 100.85f}, // k = 0.1
-        {100.85f, -5000, 250, 100.975f},// long ray: k = 0.05, up to the wall
+        {100.5f, -5000, 250, 100.8125f},// k = 0.05, up to the lead before the wall
         {100.85f, 5000, 5000, 100.35f}, // away from the wall: free
     };
     for (const WallCase& c : cases) {
@@ -44,9 +48,71 @@ TEST_F(CollisionTest, WallsStopOrBounceThePlayer) {
         SetVelocity(c.velocityX + 300, 0, 0);
         RunCollisionPass();
         EXPECT_EQ(player().velocity[0] - 300, c.expectedVelocityX) << c.startX << " " << c.velocityX;
-        EXPECT_NEAR(player().shipPos[0], c.expectedX, 1e-4) << c.startX << " " << c.velocityX;
+        EXPECT_NEAR(player().shipPos[0], c.expectedX, 1.0f / 32.0f) << c.startX << " " << c.velocityX;
         EXPECT_FALSE(Inside());
         EXPECT_EQ(player().speed, std::abs(player().velocity[0]));
+    }
+}
+
+struct FlightCase {
+    int32_t speed;  // towards the wall, along +x
+    int blocks;     // wall thickness in blocks; 0: one sub-voxel
+};
+
+// No speed carries the player through a wall or leaves it inside one: the
+// player flies at the wall from two blocks off, is stopped in front of it
+// and flies back. 10500 (just over a block a tick) used to pass a one-block
+// wall; 1000000 is a hundred blocks a tick.
+TEST_F(MotionTest, NoSpeedPassesThroughOrEndsInsideAWall) {
+    const int32_t speeds[] = {90, 2000, 5100, 10500, 10600, 16000, 31999, 100000, 1000000};
+    std::vector<FlightCase> cases;
+    for (int32_t speed : speeds)
+        for (int blocks : {0, 1, 2}) cases.push_back({speed, blocks});
+    for (const FlightCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", wall " << c.blocks);
+        ASSERT_TRUE(StartShipList());
+        FreshPlayer();
+        PlayerStuck = 0;
+        Ship& ship = WorldShips.Ships[0];
+        // The one-voxel block shows only sub-voxel (3, 1, 2) of its cell.
+        float lane[2] = {100.5f, 100.5f}, front = 101.0f;
+        if (c.blocks == 0) {
+            ASSERT_EQ(PlaceBlock(ship, MakeBlock(kOneVoxel), 101, 100, 100), 1);
+            lane[0] = 100.0f + 1.5f / 16.0f;
+            lane[1] = 100.0f + 2.5f / 16.0f;
+            front = 101.0f + 3.0f / 16.0f;
+        }
+        for (int i = 0; i < c.blocks; ++i) ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 101 + i, 100, 100), 1);
+        GamePlayer.shipPos[0] = 99.5f;
+        GamePlayer.shipPos[1] = lane[0];
+        GamePlayer.shipPos[2] = lane[1];
+        GamePlayer.velocity[0] = -c.speed;
+        testing::internal::CaptureStdout();  // the impact lines
+        for (int tick = 0; tick < 400 && GamePlayer.velocity[0] < 0; ++tick) {
+            RunCollisionPass();
+            const float* p = GamePlayer.shipPos;
+            ASSERT_EQ(PointSolid(ship, p[0], p[1], p[2]), 0) << "tick " << tick;
+            ASSERT_LT(p[0], front) << "tick " << tick;
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_GT(GamePlayer.velocity[0], 0) << "the player bounced back";
+        EXPECT_EQ(GamePlayer.shipPos[1], lane[0]);
+    }
+}
+
+// Moving slowly along a wall, with the wall on either side, the player
+// neither bounces nor stops: only a wall ahead counts.
+TEST_F(CollisionTest, AWallAlongsideIsPassedTheSameOnEitherSide) {
+    Wall(99, 100, 101);   // on the -x side of cell (100, 100, 101)
+    Wall(101, 100, 101);  // on its +x side
+    for (float x : {100.1f, 100.9f}) {
+        SCOPED_TRACE(x);
+        PlaceAt(x, 100.5f, 101.2f);
+        SetVelocity(0, 0, -90);
+        for (int tick = 0; tick < 5; ++tick) RunCollisionPass();
+        EXPECT_EQ(player().velocity[2], -90);
+        EXPECT_NEAR(player().shipPos[2], 101.2f + 5 * 0.009f, 1e-4);
+        EXPECT_FLOAT_EQ(player().shipPos[0], x);
     }
 }
 
@@ -98,16 +164,37 @@ TEST_F(CollisionTest, WithTheSwitchOffThePlayerPassesThroughWalls) {
     EXPECT_EQ(player().velocity[0], -5000);
 }
 
-TEST_F(CollisionTest, HeldF4MarksTheRayWithWhiteVoxels) {
-    PlaceAt(100.85f, 100.5f, 100.5f);
+// Beyond the ship's span (or next to its edge, holding Stop) every probe
+// looks into open space: empty, and no line for it.
+TEST_F(MotionTest, ProbesBeyondTheSpanAreEmptyAndSilent) {
+    Wall(0, 5, 5);
+    const float places[][3] = {{-3.5f, 5.5f, 5.5f}, {0.5f, -0.5f, 5.5f}, {10003.0f, 9999.5f, 5.5f}};
+    for (const auto& place : places) {
+        PlaceAt(place[0], place[1], place[2]);
+        SetVelocity(-2000, 3000, 0);
+        RecordKey(GameOptions.keyStop, true);
+        Printed([] {
+            for (int tick = 0; tick < 10; ++tick) {
+                RunMovementStep();
+                RunCollisionPass();
+            }
+        });
+        RecordKey(GameOptions.keyStop, false);
+    }
+    EXPECT_FALSE(ErrorLogContains("outside bounds")) << ReadErrorLog();
+}
+
+TEST_F(CollisionTest, HeldF4MarksTheSweepWithWhiteVoxels) {
+    PlaceAt(100.5f, 100.5f, 100.5f);
     SetVelocity(-5000, 0, 0);
     RecordKey(kKeyF4, true);
     const std::string out = Printed([] { RunCollisionPass(); });
-    EXPECT_EQ(out.rfind("RayLength: -0.500000 0.000000 0.000000 \nPoints: 100.849998 ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("RayLength: -0.500000 0.000000 0.000000 \nPoints: 100.500000 ", 0), 0u) << out;
     std::lock_guard<std::mutex> hold(FreeVoxelLock);
-    ASSERT_EQ(FreeVoxels.count, 7u);  // one per step up to the hit
+    // One per half sub-voxel up to the lead before the wall at 101.
+    ASSERT_EQ(FreeVoxels.count, 10u);
     const FreeVoxel& first = FreeVoxels.voxels[0];
-    EXPECT_FLOAT_EQ(first.x, 100.85f);
+    EXPECT_FLOAT_EQ(first.x, 100.5f);
     EXPECT_EQ(first.red + first.green + first.blue, 3 * 255);
     EXPECT_EQ(first.life, 120);
 }

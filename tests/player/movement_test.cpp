@@ -1,6 +1,8 @@
 #include "player/movement.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -205,3 +207,26 @@ TEST_F(DampingTest, NoDampeningWhileAnchoredOrWithoutBoost) {
 }
 
 }  // namespace
+
+// What README tells a player about each vertical key is what the key does:
+// held for a tick (looking straight ahead), it moves the player that way.
+TEST_F(InputStepTest, ReadmeNamesTheVerticalKeysAsTheyMove) {
+    std::ifstream readme(SourceDir() + "/README.md");
+    ASSERT_TRUE(readme.good());
+    std::string line, row;
+    while (std::getline(readme, line))
+        if (line.rfind("| Z / X |", 0) == 0) row = line;
+    ASSERT_FALSE(row.empty()) << "README has no row for Z / X";
+    const bool readmeSaysZIsUp = row.find("up / down") != std::string::npos;
+    ASSERT_TRUE(readmeSaysZIsUp || row.find("down / up") != std::string::npos) << row;
+    for (const int key : {static_cast<int>(GameOptions.keyMoveUp), static_cast<int>(GameOptions.keyMoveDown)}) {
+        FreshPlayer();
+        PlaceAt(100.5f, 100.5f, 100.5f);
+        RecordKey(key, true);
+        RunMovementStep();
+        RecordKey(key, false);
+        RunCollisionPass();
+        const bool wentUp = player().shipPos[1] > 100.5f;
+        EXPECT_EQ(wentUp, (key == 'Z') == readmeSaysZIsUp) << static_cast<char>(key) << ": " << row;
+    }
+}

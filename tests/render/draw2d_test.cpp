@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include <gtest/gtest.h>
 
 #include "core/error_log.h"
@@ -102,7 +105,12 @@ protected:
         EXPECT_EQ(LoadGuiImageTable(), 0);
     }
 
+    // The layer follows the window's framebuffer, so the window itself
+    // takes the size.
     void Begin(int width, int height) {
+        glfwSetWindowSize(Renderer.window, width, height);
+        for (int i = 0; i < 200 && (GameWindow.width != width || GameWindow.height != height); ++i)
+            glfwWaitEventsTimeout(0.01);
         OnWindowResize(width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -276,32 +276,61 @@ TEST_F(RealWindow, UploadStopsAtWhatTheBuffersHold) {
     EXPECT_EQ(list.drawnCount, static_cast<int32_t>(capacity) * 4);
 }
 
-TEST_F(RealWindow, ResizeKeepsAtLeast640By480) {
+// Whatever size the window takes, the view fills it: the viewport is the
+// framebuffer, the ball straight ahead sits in its middle at a size set by
+// the height (the field of view is vertical), and the GUI scale follows.
+// 500 x 300 is below the smallest window the player can make, which a
+// window manager may still hand out.
+TEST_F(RealWindow, TheViewFitsEveryWindowSize) {
     Open(false);
-    struct Case {
-        int width, height;
-        uint16_t screenWidth, screenHeight;
-        float scaleX, scaleY, scale;
-    };
-    const Case cases[] = {
-        {500, 300, 640, 480, 1.0f / 3.0f, 4.0f / 9.0f, 1.0f / 3.0f},
-        {1920, 1080, 1920, 1080, 1.0f, 1.0f, 1.0f},
-        {1024, 768, 1024, 768, 1024.0f / 1920.0f, 768.0f / 1080.0f, 1024.0f / 1920.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        OnWindowResize(c.width, c.height);
-        EXPECT_EQ(GameOptions.screenWidth, c.screenWidth);
-        EXPECT_EQ(GameOptions.screenHeight, c.screenHeight);
-        EXPECT_FLOAT_EQ(GameOptions.guiScaleX, c.scaleX);
-        EXPECT_FLOAT_EQ(GameOptions.guiScaleY, c.scaleY);
-        EXPECT_FLOAT_EQ(GameWindow.guiScale, c.scale);
+    TestList ball;
+    AddBall(ball, 10.0f, 10.0f, 12.0f, 2.0f);
+    const int sizes[][2] = {{500, 300}, {640, 480}, {1280, 720}, {1024, 768}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1]);
+        glfwSetWindowSize(Renderer.window, size[0], size[1]);
+        // Until the window's resize has come back as an event.
+        for (int i = 0; i < 200 && (GameWindow.width != size[0] || GameWindow.height != size[1]); ++i)
+            glfwWaitEventsTimeout(0.01);
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(Renderer.window, &width, &height);
+        ASSERT_EQ(width, size[0]);
+        ASSERT_EQ(height, size[1]);
+        EXPECT_EQ(GameOptions.screenWidth, width);
+        EXPECT_EQ(GameOptions.screenHeight, height);
+        EXPECT_FLOAT_EQ(GameWindow.guiScale, std::min(width / 1920.0f, height / 1080.0f));
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], c.screenWidth);
-        EXPECT_EQ(viewport[3], c.screenHeight);
-        EXPECT_FLOAT_EQ(Renderer.projection2d[0], 2.0f / c.screenWidth);
-        EXPECT_FLOAT_EQ(Renderer.projection2d[5], 2.0f / c.screenHeight);
+        EXPECT_EQ(viewport[2], width);
+        EXPECT_EQ(viewport[3], height);
+        EXPECT_FLOAT_EQ(Renderer.projection2d[0], 2.0f / width);
+        EXPECT_FLOAT_EQ(Renderer.projection2d[5], 2.0f / height);
+
+        GpuLink(ball.Publish());
+        DrawFrame(player, ball.list);
+        DrawFrame(player, ball.list);
+        glFinish();
+        std::vector<uint8_t> shot(static_cast<size_t>(width) * height * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        int left = width, right = -1, bottom = height, top = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &shot[(static_cast<size_t>(y) * width + x) * 4];
+                if (!IsVoxelColour(Pixel{p[0], p[1], p[2]})) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        ASSERT_GE(right, 0) << "no ball in view";
+        // The voxels' half-voxel shift moves the ball about 1 % of the height.
+        EXPECT_NEAR((left + right) / 2.0, width / 2.0, 0.02 * height);
+        EXPECT_NEAR((bottom + top) / 2.0, height / 2.0, 0.02 * height);
+        // The ball (radius 2, 8 blocks off) spans 2 * atan(2 / 8) of the 75 degrees.
+        const double expected = height * std::tan(std::atan(2.0 / 8.0)) / std::tan(37.5 * 3.14159265 / 180.0);
+        EXPECT_NEAR(top - bottom + 1, expected, expected * 0.1);
     }
     EXPECT_TRUE(GlCheckpoint("after resizing"));
 }

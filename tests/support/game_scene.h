@@ -53,6 +53,12 @@ struct Shot {
         const uint8_t* p = At(x, y);
         return Brightest(x, y) >= 30 && p[0] > p[2] + 8;
     }
+    // The aim marker's cyan frame on the face of the rock in the middle,
+    // however the light falls on it (the sky's blue is far darker).
+    bool IsAimMarker(int x, int y) const {
+        const uint8_t* p = At(x, y);
+        return p[2] >= 60 && p[2] > p[0] + 40 && p[1] > p[0] + 20;
+    }
     bool IsStar(int x, int y) const {
         const int bright = Brightest(x, y);
         if (bright < 90 || IsRock(x, y)) return false;
@@ -79,7 +85,7 @@ inline bool LookAtGame(const std::string& display, const std::string& path, Scen
     if (ReadPng(image.pixels.data(), image.pixels.size(), path.c_str()) != 1) return false;
     scene = Scene{};
     for (int y = kSceneHeight / 2 - 90; y < kSceneHeight / 2 - 10; ++y)
-        for (int x = kSceneWidth / 2 + 10; x < kSceneWidth / 2 + 90; ++x) scene.rock += image.IsRock(x, y);
+        for (int x = kSceneWidth / 2 + 10; x < kSceneWidth / 2 + 90; ++x) scene.rock += image.IsRock(x, y) || image.IsAimMarker(x, y);
     for (int y = 1; y < kSceneHeight - 1; ++y) {
         for (int x = 1; x < 150; ++x) scene.stars += image.IsStar(x, y);
         for (int x = kSceneWidth - 150; x < kSceneWidth - 1; ++x) scene.stars += image.IsStar(x, y);

@@ -1,14 +1,17 @@
 #include "ui/menus_settings.h"
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "audio/sound.h"
 #include "menu_fixture.h"
 #include "player/collision.h"
 #include "render/window.h"
+#include "ui/input_handlers.h"
 #include "ui/menus_sliders.h"
 
 namespace {
@@ -141,7 +144,7 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
         {ScreenGraphicsTab, 86, GameOptions.highQualityFlashlight, false},
         {ScreenInterfaceTab, 48, GameOptions.crosshair, false},
         {ScreenInterfaceTab, 27, GameOptions.showReticle, false},
-        {ScreenControlsTab, 26, GameOptions.invertMouse, false},
+        {ScreenControlsTab, 26, GameOptions.invertMouse, true},
         {ScreenSoundTab, 81, GameOptions.disableSound, true},
         {ScreenAdvancedTab, 83, DebugCollision, false},
         {ScreenAdvancedTab, 84, GameOptions.threadedInput, false},
@@ -156,6 +159,43 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
         EXPECT_EQ(toggle.option, before ? 0 : 1) << toggle.text;
         EXPECT_EQ(At(index).image, (before != 0) != toggle.inverted ? 5 : 3) << toggle.text;
     }
+}
+
+// The mouse toggle shows what the view does: off while the pointer moved
+// down turns the view down, on once it turns it up.
+TEST_F(SettingsTabs, InvertMouseShowsWhetherTheViewIsInverted) {
+    BuildSettingsTab(ScreenControlsTab);
+    const int index = FindText(26);
+    ASSERT_GE(index, 0);
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        EXPECT_EQ(At(index).image, inverted ? 3 : 5);
+        UiMode = UiPlay;
+        GamePlayer.pitch = 0.0f;
+        OnMousePos(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2 + 20);
+        EXPECT_EQ(GamePlayer.pitch > 0.0f, inverted) << GamePlayer.pitch;
+        EXPECT_NE(GamePlayer.pitch, 0.0f);
+        UiMode = UiMenu;
+        Click(index);
+    }
+}
+
+// Without a sound device the sound toggle shows off, says sound is not
+// available and changes nothing when clicked.
+TEST_F(SettingsTabs, WithoutASoundDeviceSoundShowsUnavailable) {
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    EXPECT_EQ(InitSound(), 0);
+    BuildSettingsTab(ScreenSoundTab);
+    int index = -1;
+    for (int i = 0; i < Widgets.count; ++i)
+        if (std::string(At(i).label).rfind(InterfaceText(81), 0) == 0) index = i;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(At(index).image, 5);
+    EXPECT_EQ(std::string(At(index).label), std::string(InterfaceText(81)) + " - " + InterfaceText(96));
+    Click(index);
+    EXPECT_EQ(GameOptions.disableSound, 0);
+    EXPECT_EQ(At(index).image, 5);
+    ShutdownSound();
 }
 
 TEST_F(SettingsTabs, FullScreenAndSoundNoteTheRestart) {

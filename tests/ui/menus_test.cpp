@@ -15,8 +15,8 @@ protected:
     }
 };
 
-TEST_F(MainMenu, ContinueAndOnlineShowTheTextScreen) {
-    for (int button : {0, 1}) {
+TEST_F(MainMenu, OnlineShowsTheTextScreen) {
+    for (int button : {1}) {
         BuildMainMenu();
         EXPECT_EQ(Click(button), MenuClickDone);
         EXPECT_EQ(Menu.screen, ScreenText) << "button " << button;
@@ -27,6 +27,13 @@ TEST_F(MainMenu, ContinueAndOnlineShowTheTextScreen) {
     }
 }
 
+TEST_F(MainMenu, ContinueBuildingGoesBackToBuilding) {
+    EXPECT_EQ(At(0).y, 400);
+    EXPECT_EQ(Click(0), MenuClickDone);
+    EXPECT_EQ(UiMode, UiPlay);
+    EXPECT_FALSE(GamePlayer.aimFlags[1] & MenuOpenBit);
+}
+
 TEST_F(MainMenu, TheBottomButtonAnswersQuit) {
     EXPECT_EQ(At(3).y, -400);
     EXPECT_EQ(Click(3), MenuClickQuit);
@@ -34,7 +41,7 @@ TEST_F(MainMenu, TheBottomButtonAnswersQuit) {
 }
 
 TEST_F(MainMenu, TheTextScreenButtonReturnsToPlay) {
-    Click(0);
+    Click(1);
     EXPECT_EQ(Click(3), MenuClickDone);
     EXPECT_EQ(UiMode, UiPlay);
     EXPECT_FALSE(GamePlayer.aimFlags[1] & MenuOpenBit);
@@ -42,7 +49,7 @@ TEST_F(MainMenu, TheTextScreenButtonReturnsToPlay) {
 
 // Labels on the text screen are decorations: the pointer over one does nothing.
 TEST_F(MainMenu, APlainLabelTakesNoClick) {
-    Click(0);
+    Click(1);
     EXPECT_EQ(Click(1), MenuClickDone);
     EXPECT_EQ(Menu.screen, ScreenText);
     EXPECT_EQ(UiMode, UiMenu);

@@ -69,6 +69,18 @@ TEST_F(BlockAccess, OutOfBoundsReadsPrintAndLog) {
     EXPECT_TRUE(ErrorLogContains("*ERR: Block place attempt outside bounds \n"));
 }
 
+// A caller stuck on an out-of-range cell asks every tick; the log gets a
+// few lines a second, not one per ask.
+TEST_F(BlockAccess, OutOfBoundsLinesAreAFewASecond) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 200; ++i) EXPECT_FALSE(BlockExists(ship, -1, i, 0));
+    testing::internal::GetCapturedStdout();
+    int lines = 0;
+    for (const std::string& line : ErrorLogLines()) lines += line == "*ERR: Block get attempt outside bounds ";
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 2 * LogRatePerSecond);  // the loop may straddle a second
+}
+
 TEST_F(BlockAccess, PlacingOverABlockReplacesItsCounts) {
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kAnimated), 5000, 5000, 5000), 1);
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kRemovable), 5001, 5000, 5000), 1);

@@ -95,8 +95,10 @@ TEST_F(RayTest, PointSolidInAFullBlockAndOutsideTheShip) {
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 5000, 5000, 5000), 1);
     EXPECT_EQ(PointSolid(ship, 5000.5f, 5000.5f, 5000.5f), 1);
     EXPECT_EQ(PointSolid(ship, 5001.5f, 5000.5f, 5000.5f), 0);
+    // Open space beyond the span is empty, silently: collisions ask every tick.
     EXPECT_EQ(PointSolid(ship, -0.5f, 0.0f, 0.0f), 0);
-    EXPECT_TRUE(ErrorLogContains("WARN: Block get attempt outside bounds \n"));
+    EXPECT_EQ(PointSolid(ship, 10000.5f, 5.0f, 5.0f), 0);
+    EXPECT_FALSE(ErrorLogContains("outside bounds"));
 }
 
 TEST_F(RayTest, PointSolidTurnsTheModel) {
