@@ -6,9 +6,12 @@
 
 #include "build/ship_yard.h"
 #include "core/helpers.h"
+#include "input/key_codes.h"
 #include "io/ship_file.h"
 #include "support/block_rows.h"
+#include "ui/input_handlers.h"
 #include "ui/menu_fixture.h"
+#include "ui/text_entry_input.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
 
@@ -75,6 +78,18 @@ TEST_F(ShipYardPage, DuplicateDeleteAndOpenActOnTheSelectedShip) {
     EXPECT_EQ(UiMode, UiPlay);  // back to building
     EXPECT_EQ(CurrentShipName(), "Alpha copy");
     EXPECT_TRUE(BlockExists(WorldShips.Ships[0], 5002, 5000, 5000));
+}
+
+TEST_F(ShipYardPage, RenameAsksForTheNameOnTheTextLineAndRenamesOnEnter) {
+    ClickPage(4);
+    ClickPage(FindLabel("Alpha"));
+    ClickPage(Button("Rename"));
+    ASSERT_EQ(UiMode, UiTextEntry);
+    for (char c : std::string("Swift")) OnChar(c, 1);  // every typed character counts
+    TextEntryKey(kKeyEnter);
+    EXPECT_EQ(UiMode, UiPlay);
+    EXPECT_TRUE(fs::exists("saves/Swift.sts"));
+    EXPECT_FALSE(fs::exists("saves/Alpha.sts"));
 }
 
 TEST_F(ShipYardPage, BackLeadsToTheMainMenuAndTheBlueprintListSaysWhenEmpty) {
