@@ -1,15 +1,20 @@
-// Costs of the ship store: placing and removing a lit slab, the visibility
-// pass over a large ship, and one aiming ray.
+// Costs of the ship store: placing and removing a lit slab, one by one and
+// as one light batch, one edit among ten lamps, the visibility pass over a
+// large ship, and one aiming ray. Light modes: 0 without shadows, 1 with.
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "defs/options.h"
 #include "lit_slab.h"
 #include "player/aim.h"
 #include "player/player.h"
 #include "world/block_access.h"
 #include "world/block_tree.h"
+#include "world/lighting.h"
 #include "world/ship.h"
 #include "world/visibility.h"
 
@@ -42,6 +47,63 @@ void BM_RemoveLitSlab(benchmark::State& state) {
         ForEachSlabCell([&](int x, int y, int z, uint16_t) { RemoveBlock(bench.ship, x, y, z); });
     }
     state.SetItemsProcessed(state.iterations() * kSlabBlocks);
+}
+
+// The box fill of the building tools, its undo and its redo: the slab
+// placed, removed and placed again, each inside one light batch.
+void BM_BatchedLitSlab(benchmark::State& state) {
+    GameOptions.experimentalLight = static_cast<uint8_t>(state.range(0));
+    BenchShip bench;
+    double seconds[3] = {0, 0, 0}, lighting[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int step = 0; step < 3; ++step) {
+            auto start = std::chrono::steady_clock::now();
+            BeginLightBatch();
+            ForEachSlabCell([&](int x, int y, int z, uint16_t c) {
+                if (step == 1) {
+                    RemoveBlock(bench.ship, x, y, z);
+                } else {
+                    PlaceBlock(bench.ship, MakeBlock(c), x, y, z);
+                }
+            });
+            auto end = std::chrono::steady_clock::now();
+            EndLightBatch();
+            seconds[step] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            lighting[step] = std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
+        }
+    }
+    // Each step in all, and the batch end (the lighting) in it.
+    const char* names[3] = {"fill", "undo", "redo"};
+    for (int step = 0; step < 3; ++step) {
+        state.counters[std::string(names[step]) + "_s"] = seconds[step];
+        state.counters[std::string(names[step]) + "_light_s"] = lighting[step];
+    }
+    GameOptions.experimentalLight = 0;
+}
+
+// A hall of steel, 31 x 12 x 31 inside, with ten lamps on its floor within
+// reach of its middle; one iteration places a block in the middle and
+// removes it again.
+void BM_EditAmongTenLamps(benchmark::State& state) {
+    GameOptions.experimentalLight = static_cast<uint8_t>(state.range(0));
+    BenchShip bench;
+    constexpr int kLo = 4984, kHi = 5016, kFloor = 5000, kRoof = 5013;
+    for (int x = kLo; x <= kHi; ++x)
+        for (int y = kFloor; y <= kRoof; ++y)
+            for (int z = kLo; z <= kHi; ++z) {
+                bool shell = x == kLo || x == kHi || y == kFloor || y == kRoof || z == kLo || z == kHi;
+                if (shell) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, y, z);
+            }
+    SetCoordinates(bench.ship);
+    LightAll(bench.ship);
+    const int lamps[10][2] = {{-9, -9}, {-9, 0}, {-9, 9}, {0, -9}, {0, 9}, {9, -9}, {9, 0}, {9, 9}, {-4, 4}, {4, -4}};
+    for (const auto& l : lamps) PlaceBlock(bench.ship, MakeBlock(kLamp), 5000 + l[0], kFloor + 1, 5000 + l[1]);
+    for (auto _ : state) {
+        PlaceBlock(bench.ship, MakeBlock(kCube), 5000, kFloor + 3, 5000);
+        RemoveBlock(bench.ship, 5000, kFloor + 3, 5000);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    GameOptions.experimentalLight = 0;
 }
 
 void BM_UpdateVisibility(benchmark::State& state) {
@@ -81,6 +143,8 @@ void BM_AimRay(benchmark::State& state) {
 
 BENCHMARK(BM_PlaceLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RemoveLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BatchedLitSlab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditAmongTenLamps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateVisibility)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AimRay)->Unit(benchmark::kMicrosecond);
 

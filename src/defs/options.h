@@ -34,7 +34,7 @@ struct Options {
     Relaxed<uint16_t> highResBlocks{1000};
     Relaxed<uint16_t> midResBlocks{3000};
     Relaxed<uint16_t> lowResBlocks{9000};
-    Relaxed<uint8_t> experimentalLight{0};   // 1 bit: the alternative lighting path
+    Relaxed<uint8_t> experimentalLight{0};   // 1 bit: walls cast shadows (0: light passes them)
     Relaxed<uint8_t> flashlight{1};          // 1 bit: start-up switches it off
     Relaxed<uint8_t> crosshair{1};           // 1 bit
     Relaxed<uint8_t> highQualityTransparency{1};  // 1 bit

@@ -36,6 +36,20 @@ CacheNeighbour LookNeighbour(const Ship& ship, int x, int y, int z) {
     return n;
 }
 
+// The block faces a light may reach: with shadows only those facing it or
+// grazed by it (a wall lit from inside stays dark outside); a light in the
+// block's own cell, or any light without shadows, reaches all six.
+uint8_t LitFaces(const LightEntry& e) {
+    if (GameOptions.experimentalLight == 0) return kAllFaces;
+    const int8_t d[3] = {e.Dx, e.Dy, e.Dz};
+    uint8_t faces = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] >= 0) faces |= FaceBit(a, 1);
+        if (d[a] <= 0) faces |= FaceBit(a, -1);
+    }
+    return faces;
+}
+
 void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z,
                   const Player& snapshot, const GraphicBlock& graphic, CacheBuild& build) {
     build = CacheBuild{};
@@ -59,6 +73,7 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
         build.lightColour[l][0] = e.R;
         build.lightColour[l][1] = e.G;
         build.lightColour[l][2] = e.B;
+        build.lightFaces[l] = LitFaces(e);
     }
     const ComponentDef& component = ComponentRow(block.Component);
     build.model = component.model.get();

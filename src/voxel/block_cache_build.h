@@ -21,6 +21,10 @@ struct CacheNeighbour {
     const DamageArray* damage;
 };
 
+// One bit per block face: axis 0 to 2, sign +1 or -1.
+constexpr uint8_t FaceBit(int axis, int sign) { return static_cast<uint8_t>(1u << (2 * axis + (sign < 0))); }
+constexpr uint8_t kAllFaces = 0x3f;
+
 // Neighbour order of the build: +x, -x, +y, -y, +z, -z.
 constexpr int kNeighbourCount = 6;
 
@@ -46,6 +50,7 @@ struct CacheBuild {
     int lightCount;
     float lightPos[MaxLightEntries][3];
     float lightColour[MaxLightEntries][3];
+    uint8_t lightFaces[MaxLightEntries];  // FaceBit set of the faces each light may reach
     CacheNeighbour neighbours[kNeighbourCount];
     bool damagedNeighbour;           // some neighbour may show a hole
 };

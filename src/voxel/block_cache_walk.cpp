@@ -126,7 +126,14 @@ Rgb LightAt(const CacheBuild& build, const int local[3]) {
             sum = Rgb{kFlashlight[0] * fade, kFlashlight[1] * fade, kFlashlight[2] * fade};
         }
     }
+    // A sub-voxel on the block's surface takes only the lights of its faces.
+    uint8_t faces = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (local[a] == kModelSide - 1) faces |= FaceBit(a, 1);
+        if (local[a] == 0) faces |= FaceBit(a, -1);
+    }
     for (int l = 0; l < build.lightCount; ++l) {
+        if (faces != 0 && (build.lightFaces[l] & faces) == 0) continue;
         const float dx = px - build.lightPos[l][0];
         const float dy = py - build.lightPos[l][1];
         const float dz = pz - build.lightPos[l][2];

@@ -1,10 +1,12 @@
 #include "world/block_access.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "core/error_log.h"
 #include "core/locks.h"
@@ -12,6 +14,7 @@
 #include "defs/options.h"
 #include "world/cube_walk.h"
 #include "world/graphic_block.h"
+#include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
 #include "world/visibility.h"
@@ -108,11 +111,10 @@ void RestartSideData(Ship& ship, GraphicBlock& graphic) {
     graphic.Damage = nullptr;
 }
 
-// Lets the lights around a changed cell see it: without ExperimentalLight the
-// new block only gathers their entries; with it every light is cast again
-// (its old entries cleared over its whole radius, its own cell included).
-void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
-    bool experimental = GameOptions.experimentalLight != 0;
+// Calls visit(i, j, k, colour) for every light source within the lighting
+// radius of (x, y, z), other than one at (x, y, z) itself.
+template <typename Visit>
+void ForEachLightAround(Ship& ship, int x, int y, int z, Visit visit) {
     // Neighbouring blocks mostly share their component: remember the last one.
     int lastComponent = -1;
     uint8_t colour[3] = {0, 0, 0};
@@ -125,15 +127,33 @@ void RelightAround(Ship& ship, int x, int y, int z, bool gather) {
             lastComponent = block.Component;
             LightColourOf(block, colour);
         }
-        if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
-        if (experimental) {
-            RecastLight(ship, i, j, k, colour);
-        } else if (gather) {
+        if (colour[0] != 0 || colour[1] != 0 || colour[2] != 0) visit(i, j, k, colour);
+    });
+}
+
+// Lets the lights around a changed cell see it: without ExperimentalLight the
+// new block only gathers their entries; with it every light is brought up to
+// date where its view passes the changed cell.
+void RelightAround(Ship& ship, int x, int y, int z) {
+    if (GameOptions.experimentalLight == 0) {
+        ForEachLightAround(ship, x, y, z, [&](int i, int j, int k, const uint8_t colour[3]) {
             LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
                              colour[0], colour[1], colour[2], 0};
             AddLightEntry(ship, entry, x, y, z);
-        }
+        });
+        return;
+    }
+    // The walks are gathered first: a walk must not run inside the scan.
+    std::vector<std::array<int, 3>> sources;
+    std::vector<std::array<uint8_t, 3>> colours;
+    ForEachLightAround(ship, x, y, z, [&](int i, int j, int k, const uint8_t colour[3]) {
+        sources.push_back({i, j, k});
+        colours.push_back({colour[0], colour[1], colour[2]});
     });
+    for (size_t l = 0; l < sources.size(); ++l) {
+        const int changed[3] = {x - sources[l][0], y - sources[l][1], z - sources[l][2]};
+        RecastShadowedLight(ship, sources[l].data(), colours[l].data(), changed);
+    }
 }
 
 // Casts the light of a new light source, then lets the lights around it
@@ -143,7 +163,7 @@ void LightNewBlock(Ship& ship, const Block& block, int x, int y, int z) {
     LightColourOf(block, colour);
     if (BlockState(block) != BlockEmpty && (colour[0] != 0 || colour[1] != 0 || colour[2] != 0))
         CastLight(ship, x, y, z, colour);
-    RelightAround(ship, x, y, z, true);
+    RelightAround(ship, x, y, z);
 }
 
 // The twelve blocks at distance 1 and 2 along the axes; cells outside the
@@ -155,22 +175,6 @@ void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
             int nx = x + o[0] * distance, ny = y + o[1] * distance, nz = z + o[2] * distance;
             if (ValidCoordinate(nx, ny, nz)) UpdateVisibility(ship, nx, ny, nz);
         }
-}
-
-// The experimental path of removal: the lights that reached the block are
-// cast again now that it no longer shadows them.
-void RecastLightsThrough(Ship& ship, int x, int y, int z, Block& block, GraphicBlock& graphic) {
-    SetBlockState(block, BlockEmpty);
-    int count = graphic.LightCount;
-    if (count == 0 || graphic.Lights == nullptr) return;
-    LightEntry copy[MaxLightEntries];
-    std::memcpy(copy, graphic.Lights, sizeof(LightEntry) * count);
-    for (int e = 0; e < count; ++e) {
-        int lx = x + copy[e].Dx, ly = y + copy[e].Dy, lz = z + copy[e].Dz;
-        if (!ValidCoordinate(lx, ly, lz)) continue;
-        const uint8_t colour[3] = {copy[e].R, copy[e].G, copy[e].B};
-        RecastLight(ship, lx, ly, lz, colour);
-    }
 }
 
 }  // namespace
@@ -255,7 +259,7 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     if (block == nullptr) return 0;
     bool batched = LightBatchOpen();
     if (batched) {
-        NoteLightChange(ship, x, y, z, wasLight);
+        NoteLightChange(ship, x, y, z);
     } else if (wasLight) {
         UncastLight(ship, x, y, z);
     }
@@ -290,11 +294,12 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
     if (LightBatchOpen()) {
-        NoteLightChange(ship, x, y, z, IsLightSource(block));
-    } else if (IsLightSource(block)) {
-        UncastLight(ship, x, y, z);
-    } else if (GameOptions.experimentalLight != 0 && graphic != nullptr) {
-        RecastLightsThrough(ship, x, y, z, block, *graphic);
+        NoteLightChange(ship, x, y, z);
+    } else {
+        if (IsLightSource(block)) UncastLight(ship, x, y, z);
+        // The cell no longer shadows the lights around it.
+        SetBlockState(block, BlockEmpty);
+        if (GameOptions.experimentalLight != 0) RelightAround(ship, x, y, z);
     }
     SetBlockState(block, BlockEmpty);
     SetBlockFacing(block, 0);

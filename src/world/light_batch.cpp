@@ -1,15 +1,23 @@
 // Light batches: changed cells are noted while a batch is open and relit
 // together at its end, so a tool step of many blocks casts each light once
-// instead of once per block.
+// instead of once per block. The end works Chunk by Chunk: the lights in
+// Chunks near a changed one are cast afresh, after one pass over their reach
+// has cleared every entry they gave.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/error_log.h"
 #include "core/locks.h"
+#include "defs/options.h"
 #include "world/block.h"
-#include "world/cube_walk.h"
+#include "world/block_tree.h"
+#include "world/graphic_block.h"
+#include "world/light_list.h"
+#include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
 
@@ -18,88 +26,267 @@ namespace {
 struct ChangedCell {
     Ship* ship;
     int x, y, z;
-    bool wasLight;
 };
 
 // Both guarded by WorldLock.
 int batchDepth = 0;
 std::vector<ChangedCell> changedCells;
 
-uint64_t PackCell(int x, int y, int z) {
-    return (static_cast<uint64_t>(z) << 32) | (static_cast<uint64_t>(y) << 16) | static_cast<uint64_t>(x);
+// A light reaches 16 cells: the Chunks within two of its own.
+constexpr int kChunkReach = 2;
+
+// A box of Chunks (in Chunk units, that is coordinate / 10) with a mark per
+// Chunk: 1 near a changed Chunk (its lights are cast again), 2 within their
+// reach (their entries are cleared).
+struct ChunkGrid {
+    int lo[3], size[3];
+    std::vector<uint8_t> marks;
+
+    int Slot(const int c[3]) const {
+        for (int a = 0; a < 3; ++a)
+            if (c[a] < lo[a] || c[a] >= lo[a] + size[a]) return -1;
+        return (c[0] - lo[0]) + size[0] * ((c[1] - lo[1]) + size[1] * (c[2] - lo[2]));
+    }
+    uint8_t MarkAt(int x, int y, int z) const {
+        const int c[3] = {x / 10, y / 10, z / 10};
+        int slot = x < 0 || y < 0 || z < 0 ? -1 : Slot(c);
+        return slot < 0 ? 0 : marks[slot];
+    }
+    // Marks every Chunk within reach of a marked one with at most mark.
+    void Spread(const std::vector<int>& from, uint8_t mark, std::vector<int>& reached) {
+        for (int slot : from) {
+            const int c[3] = {lo[0] + slot % size[0], lo[1] + slot / size[0] % size[1], lo[2] + slot / (size[0] * size[1])};
+            int n[3];
+            for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
+                for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])
+                    for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
+                        int s = Slot(n);
+                        if (s < 0 || (marks[s] != 0 && marks[s] <= mark)) continue;
+                        marks[s] = mark;
+                        reached.push_back(s);
+                    }
+        }
+    }
+};
+
+// The grid around the changed Chunks, with the near and the cleared marks.
+ChunkGrid GridAround(const std::vector<ChangedCell>& cells, const Ship& ship, std::vector<int>& near,
+                     std::vector<int>& cleared) {
+    ChunkGrid grid{};
+    int lo[3] = {ShipSpan, ShipSpan, ShipSpan}, hi[3] = {0, 0, 0};
+    for (const ChangedCell& cell : cells) {
+        if (cell.ship != &ship) continue;
+        const int p[3] = {cell.x / 10, cell.y / 10, cell.z / 10};
+        for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+    }
+    for (int a = 0; a < 3; ++a) {
+        grid.lo[a] = lo[a] - 2 * kChunkReach;
+        grid.size[a] = hi[a] - lo[a] + 1 + 4 * kChunkReach;
+    }
+    grid.marks.assign(static_cast<size_t>(grid.size[0]) * grid.size[1] * grid.size[2], 0);
+    std::vector<int> changed;
+    for (const ChangedCell& cell : cells) {
+        const int p[3] = {cell.x / 10, cell.y / 10, cell.z / 10};
+        int slot = cell.ship == &ship ? grid.Slot(p) : -1;
+        if (slot >= 0 && grid.marks[slot] == 0) grid.marks[slot] = 1, changed.push_back(slot);
+    }
+    near = changed;
+    grid.Spread(changed, 1, near);
+    cleared = near;
+    grid.Spread(near, 2, cleared);
+    return grid;
 }
 
-void UnpackCell(uint64_t key, int& x, int& y, int& z) {
-    x = static_cast<int>(key & 0xffff);
-    y = static_cast<int>((key >> 16) & 0xffff);
-    z = static_cast<int>(key >> 32);
+// Calls visit(x, y, z, chunk, b) for every non-empty block of the present
+// Chunks among the slots.
+template <typename Visit>
+void ForEachBlockIn(const Ship& ship, const ChunkGrid& grid, const std::vector<int>& slots, Visit visit) {
+    for (int slot : slots) {
+        const int cx = (grid.lo[0] + slot % grid.size[0]) * 10;
+        const int cy = (grid.lo[1] + slot / grid.size[0] % grid.size[1]) * 10;
+        const int cz = (grid.lo[2] + slot / (grid.size[0] * grid.size[1])) * 10;
+        TreePath path;
+        if (!ValidCoordinate(cx, cy, cz) || LocateInTree(ship, SplitCoordinate(cx, cy, cz), path) < LookupEmpty ||
+            path.Chunk->Graphics == nullptr)
+            continue;
+        for (int b = 0; b < TreeFanOut; ++b)
+            if (BlockState(path.Chunk->Blocks[b]) != BlockEmpty)
+                visit(cx + b % 10, cy + b / 10 % 10, cz + b / 100, *path.Chunk, b);
+    }
 }
 
-// Squared distance from a cell to the nearest cell of the Chunk at corner c.
-int DistanceToChunk(int i, int j, int k, const int c[3]) {
-    const int p[3] = {i, j, k};
+// Removes from a list every entry whose source lies in a Chunk marked near.
+void ClearNearEntries(const ChunkGrid& grid, GraphicBlock& graphic, int x, int y, int z) {
+    for (int e = 0; graphic.Lights != nullptr && e < graphic.LightCount;) {
+        const LightEntry entry = graphic.Lights[e];
+        if (grid.MarkAt(x + entry.Dx, y + entry.Dy, z + entry.Dz) == 1) {
+            SettleListEntry(graphic, entry, false);
+        } else {
+            ++e;
+        }
+    }
+}
+
+struct LightSpot {
+    int pos[3];
+    uint8_t colour[3];
+};
+
+// With shadows the lights look for their blocks on several threads (that
+// only reads the ship), then add their entries one light after the other,
+// in the order a single thread would.
+// Calls work(i) for i from 0 below count, on up to eight threads (half the
+// processors) when there is enough of it; each work item must touch only
+// what no other one does.
+template <typename Work>
+void RunSpread(size_t count, Work work) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && count > 16; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers) helper.join();
+}
+
+void CastShadowedLights(Ship& ship, const std::vector<LightSpot>& lights) {
+    constexpr size_t kRound = 256;
+    std::vector<std::vector<LightReceiver>> found(kRound);
+    for (size_t first = 0; first < lights.size(); first += kRound) {
+        const size_t count = std::min(kRound, lights.size() - first);
+        RunSpread(count, [&](size_t i) {
+            found[i].clear();
+            FindShadowedReceivers(ship, lights[first + i].pos, lights[first + i].colour, found[i]);
+        });
+        for (size_t i = 0; i < count; ++i)
+            for (const LightReceiver& receiver : found[i]) AddListEntry(*receiver.graphic, receiver.entry);
+    }
+}
+
+// The twelve nearest of the entries offered to one block; among equally
+// near ones the first offered stays.
+struct NearestEntries {
+    LightEntry entries[MaxLightEntries];
+    int distance[MaxLightEntries];
+    int count = 0;
+    int farthest = 0;
+
+    // Offers at this squared distance or farther are refused.
+    int Bound() const { return count < MaxLightEntries ? 256 : std::min(256, distance[farthest]); }
+
+    void Offer(const LightEntry& entry) {
+        const int d = entry.Dx * entry.Dx + entry.Dy * entry.Dy + entry.Dz * entry.Dz;
+        if (count == MaxLightEntries && d >= distance[farthest]) return;
+        const int slot = count < MaxLightEntries ? count++ : farthest;
+        entries[slot] = entry;
+        distance[slot] = d;
+        farthest = 0;
+        for (int e = 1; e < count; ++e)
+            if (distance[e] >= distance[farthest]) farthest = e;
+    }
+};
+
+// Squared distance from a cell to the nearest cell of the Chunk at c (in
+// Chunk units).
+int BoxDistance(const int p[3], const int c[3]) {
     int sum = 0;
     for (int a = 0; a < 3; ++a) {
-        int d = p[a] < c[a] ? c[a] - p[a] : (p[a] > c[a] + 9 ? p[a] - c[a] - 9 : 0);
+        const int lo = c[a] * 10, hi = lo + 9;
+        const int d = p[a] < lo ? lo - p[a] : p[a] > hi ? p[a] - hi : 0;
         sum += d * d;
     }
     return sum;
 }
 
-struct LightSource {
-    uint64_t key;
-    uint8_t colour[3];
-    bool operator<(const LightSource& other) const { return key < other.key; }
-    bool operator==(const LightSource& other) const { return key == other.key; }
-};
-
-// Every light source that may reach a cell of the changed Chunks, each once,
-// in cell order. Lights near a Chunk but out of reach of its changed cells
-// come along too: casting them again gives the entries they already gave.
-std::vector<LightSource> LightsNear(const Ship& ship, const std::vector<uint64_t>& chunks) {
-    std::vector<LightSource> lights;
-    for (uint64_t key : chunks) {
-        int c[3];
-        UnpackCell(key, c[0], c[1], c[2]);
-        const int lo[3] = {c[0] - 16, c[1] - 16, c[2] - 16};
-        const int hi[3] = {c[0] + 9 + 16, c[1] + 9 + 16, c[2] + 9 + 16};
-        ForEachCellInBox(ship, lo, hi, [&](int i, int j, int k, ChunkSlot& chunk, int b) {
-            const Block& block = chunk.Blocks[b];
-            if (BlockState(block) == BlockEmpty || DistanceToChunk(i, j, k, c) > 255) return;
-            LightSource light{PackCell(i, j, k), {0, 0, 0}};
-            LightColourOf(block, light.colour);
-            if (light.colour[0] != 0 || light.colour[1] != 0 || light.colour[2] != 0) lights.push_back(light);
-        });
-    }
-    std::sort(lights.begin(), lights.end());
-    lights.erase(std::unique(lights.begin(), lights.end()), lights.end());
-    return lights;
+// The lights that may reach a Chunk (c in Chunk units), nearest to its
+// middle first: the twelve nearest of a block are then found early and most
+// of the rest refused at once.
+std::vector<const LightSpot*> LightsInReach(const ChunkGrid& grid, const std::vector<std::vector<int>>& bySlot,
+                                            const std::vector<LightSpot>& lights, const int c[3]) {
+    std::vector<const LightSpot*> inReach;
+    int n[3];
+    for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
+        for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])
+            for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
+                int s = grid.Slot(n);
+                if (s < 0) continue;
+                for (int l : bySlot[s])
+                    if (BoxDistance(lights[l].pos, c) <= 255) inReach.push_back(&lights[l]);
+            }
+    auto middle = [c](const LightSpot* l) {
+        int sum = 0;
+        for (int a = 0; a < 3; ++a) sum += (2 * l->pos[a] - 20 * c[a] - 9) * (2 * l->pos[a] - 20 * c[a] - 9);
+        return sum;
+    };
+    std::stable_sort(inReach.begin(), inReach.end(),
+                     [&](const LightSpot* a, const LightSpot* b) { return middle(a) < middle(b); });
+    return inReach;
 }
 
-// Clears the entries of every light that was or is near the changed cells,
-// then casts the ones that are lights now.
+// Gives every block of one Chunk the twelve nearest of its remaining
+// entries and the lights in reach.
+void GatherChunk(Ship& ship, const ChunkGrid& grid, int chunkSlot, const std::vector<const LightSpot*>& inReach) {
+    std::vector<int> rx, ry, rz;  // their coordinates, for a tight loop per block
+    for (const LightSpot* light : inReach) {
+        rx.push_back(light->pos[0]);
+        ry.push_back(light->pos[1]);
+        rz.push_back(light->pos[2]);
+    }
+    const std::vector<int> slot{chunkSlot};
+    ForEachBlockIn(ship, grid, slot, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+        GraphicBlock& graphic = chunk.Graphics[b];
+        NearestEntries nearest;
+        for (int e = 0; graphic.Lights != nullptr && e < graphic.LightCount; ++e) nearest.Offer(graphic.Lights[e]);
+        for (size_t l = 0; l < inReach.size(); ++l) {
+            const int dx = rx[l] - x, dy = ry[l] - y, dz = rz[l] - z;
+            if (dx * dx + dy * dy + dz * dz >= nearest.Bound()) continue;
+            const LightSpot& light = *inReach[l];
+            nearest.Offer(LightEntry{static_cast<int8_t>(dx), static_cast<int8_t>(dy), static_cast<int8_t>(dz),
+                                     light.colour[0], light.colour[1], light.colour[2], 0});
+        }
+        ReplaceListEntries(graphic, nearest.entries, nearest.count);
+    });
+}
+
+// Without shadows a light reaches every block within its radius, so the
+// blocks gather their lights instead, Chunk by Chunk on several threads. (A
+// large edit puts hundreds of lights in reach of each block; offering them
+// one by one to the list's replacement rule would take seconds.)
+void GatherNearestLights(Ship& ship, const ChunkGrid& grid, const std::vector<int>& cleared,
+                         const std::vector<LightSpot>& lights) {
+    std::vector<std::vector<int>> bySlot(grid.marks.size());
+    for (size_t l = 0; l < lights.size(); ++l) {
+        const int c[3] = {lights[l].pos[0] / 10, lights[l].pos[1] / 10, lights[l].pos[2] / 10};
+        bySlot[grid.Slot(c)].push_back(static_cast<int>(l));
+    }
+    RunSpread(cleared.size(), [&](size_t i) {
+        const int s = cleared[i];
+        const int c[3] = {grid.lo[0] + s % grid.size[0], grid.lo[1] + s / grid.size[0] % grid.size[1],
+                          grid.lo[2] + s / (grid.size[0] * grid.size[1])};
+        const std::vector<const LightSpot*> inReach = LightsInReach(grid, bySlot, lights, c);
+        if (!inReach.empty()) GatherChunk(ship, grid, s, inReach);
+    });
+}
+
 void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
-    std::vector<uint64_t> chunks, former;
-    for (const ChangedCell& cell : cells) {
-        if (cell.ship != &ship) continue;
-        chunks.push_back(PackCell(cell.x / 10 * 10, cell.y / 10 * 10, cell.z / 10 * 10));
-        if (cell.wasLight) former.push_back(PackCell(cell.x, cell.y, cell.z));
+    std::vector<int> near, cleared;
+    ChunkGrid grid = GridAround(cells, ship, near, cleared);
+    ForEachBlockIn(ship, grid, cleared, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+        ClearNearEntries(grid, chunk.Graphics[b], x, y, z);
+    });
+    std::vector<LightSpot> lights;
+    ForEachBlockIn(ship, grid, near, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+        LightSpot light{{x, y, z}, {0, 0, 0}};
+        LightColourOf(chunk.Blocks[b], light.colour);
+        if (light.colour[0] != 0 || light.colour[1] != 0 || light.colour[2] != 0) lights.push_back(light);
+    });
+    if (GameOptions.experimentalLight != 0) {
+        CastShadowedLights(ship, lights);
+        return;
     }
-    std::sort(chunks.begin(), chunks.end());
-    chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
-    std::vector<LightSource> lights = LightsNear(ship, chunks);
-    std::sort(former.begin(), former.end());
-    former.erase(std::unique(former.begin(), former.end()), former.end());
-    for (uint64_t key : former) {
-        int x, y, z;
-        UnpackCell(key, x, y, z);
-        if (!std::binary_search(lights.begin(), lights.end(), LightSource{key, {0, 0, 0}})) UncastLight(ship, x, y, z);
-    }
-    for (const LightSource& light : lights) {
-        int x, y, z;
-        UnpackCell(light.key, x, y, z);
-        RecastLight(ship, x, y, z, light.colour);
-    }
+    GatherNearestLights(ship, grid, cleared, lights);
 }
 
 void RelightChangedCells() {
@@ -133,6 +320,4 @@ void EndLightBatchLocked() {
 
 bool LightBatchOpen() { return batchDepth > 0; }
 
-void NoteLightChange(Ship& ship, int x, int y, int z, bool wasLight) {
-    changedCells.push_back(ChangedCell{&ship, x, y, z, wasLight});
-}
+void NoteLightChange(Ship& ship, int x, int y, int z) { changedCells.push_back(ChangedCell{&ship, x, y, z}); }

@@ -1,6 +1,7 @@
 // Point lights: every light-source block gives an entry to each block within
-// its radius (squared distance at most 255); with ExperimentalLight the entry
-// counts the occupied cells on the way and is dropped after five.
+// its radius (squared distance at most 255). With ExperimentalLight walls
+// cast shadows: only blocks that face a cell the light sees through open
+// space (or through at most five cells of glass) take its entry.
 #pragma once
 
 #include <cstdint>
@@ -28,21 +29,20 @@ void UncastLight(Ship& ship, int sx, int sy, int sz);
 void LightAll(Ship& ship);
 // Empties every light list of the ship.
 void ClearAllLights(Ship& ship);
-// Casts the light at (x, y, z) afresh: its old entries, the one in its own
-// cell too, are cleared over its cube first, so no block holds it twice.
-void RecastLight(Ship& ship, int x, int y, int z, const uint8_t colour[3]);
 
 // Light batches, for tools that change many blocks in one step: between
 // BeginLightBatch and the matching EndLightBatch, PlaceBlock and RemoveBlock
 // leave the lighting alone and note the cells they change; the outermost end
 // casts every light that reaches a changed cell once, which gives the lists
-// that changing the cells one by one gives (the same entries; their order,
-// and which ones a full list keeps, follow the casting order). Batches nest.
+// that changing the cells one by one gives: the same entries, in another
+// order; where more than twelve lights reach a block, which ones stay
+// depends on the order either way (without shadows the batch keeps the
+// twelve nearest). The lights are worked on several threads. Batches nest.
 // The caller must not hold WorldLock; the ...Locked form is for one who does.
 void BeginLightBatch();
 void EndLightBatch();
 void EndLightBatchLocked();
 // For PlaceBlock and RemoveBlock, under WorldLock: true while a batch is
-// open, and the note of one changed cell (wasLight: it held a light before).
+// open, and the note of one changed cell.
 bool LightBatchOpen();
-void NoteLightChange(Ship& ship, int x, int y, int z, bool wasLight);
+void NoteLightChange(Ship& ship, int x, int y, int z);

@@ -12,9 +12,6 @@ namespace {
 // How much a face neighbour hides of the block.
 enum NeighbourClass { ShowsThrough = 0, MightShow = 1, Hides = 2 };
 
-// Components that never hide what is behind them.
-bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
-
 // Components whose model fills every face of the cell.
 bool FullFaceCode(int code) {
     if (code == 2 || code == 24 || code == 90 || code == 91 || code == 900) return true;
@@ -39,6 +36,8 @@ NeighbourClass Classify(const Ship& ship, int x, int y, int z) {
 }
 
 }  // namespace
+
+bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
 
 void UpdateVisibility(Ship& ship, int x, int y, int z) {
     Block* block;

@@ -107,6 +107,34 @@ TEST_F(BlockCacheTest, DamagedNeighbourShowsHolesInTheDarkerColour) {
     }
 }
 
+TEST_F(BlockCacheTest, WithShadowsALightReachesOnlyTheFacesOnItsSide) {
+    // A light four blocks toward -x: with shadows the +x face stays dark (a
+    // wall lit from inside is not lit outside), the faces it grazes are lit;
+    // without shadows the +x face is lit too.
+    static LightEntry light[1] = {{-4, 0, 0, 255, 255, 255, 0}};
+    for (int shadows = 0; shadows <= 1; ++shadows) {
+        GameOptions.experimentalLight = static_cast<uint8_t>(shadows);
+        const int x = 10 + 10 * shadows;
+        GraphicBlock& graphic = Place(MakeBlock(kCube), x, 10, 10);
+        graphic.Lights = light;
+        graphic.LightCount = 1;
+        BuildBlockCache(MakeBlock(kCube), Own(), x, 10, 10, player, graphic, nullptr);
+        int litNear = 0, litFar = 0;
+        for (int i = 0; i < graphic.MeshCount[MeshFineOpaque]; ++i) {
+            const CacheVoxel& v = graphic.Mesh->Voxels[MeshFineOpaque][i];
+            const bool lit = graphic.Mesh->Colours[MeshFineOpaque][i].R > 0;
+            litNear += v.X == 0 && lit;
+            // The rim of the far face also lies on faces the light grazes.
+            const bool rim = v.Y == 0 || v.Y == 15 || v.Z == 0 || v.Z == 15;
+            litFar += v.X == 15 && !rim && lit;
+        }
+        EXPECT_EQ(litNear, 16 * 16) << shadows;
+        EXPECT_EQ(litFar, shadows ? 0 : 14 * 14) << shadows;
+        graphic.Lights = nullptr;
+        graphic.LightCount = 0;
+    }
+}
+
 TEST_F(BlockCacheTest, BlockNotWholeGetsEmptyLists) {
     Block damaged = MakeBlock(kCube);
     SetBlockState(damaged, BlockDamaged);

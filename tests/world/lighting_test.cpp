@@ -1,6 +1,7 @@
 #include "world/lighting.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <tuple>
 #include <vector>
@@ -136,34 +137,81 @@ TEST_F(Lighting, RemovingEntriesKeepsTheRestWhole) {
     EXPECT_EQ(AddLightEntry(ship, Entry(1, 0, 0), 50, 500, 50), LookupNoSuperChunk);
 }
 
-TEST_F(Lighting, ExperimentalLightCountsTheSourceCell) {
+TEST_F(Lighting, ShadowedLightStopsAtTheFirstWallAndPassesFiveGlassCells) {
     GameOptions.experimentalLight = 1;
-    ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 100, 102), 1);  // 101 stays empty
-    ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 100, 99), 1);   // a direct neighbour
+    // Bars three blocks thick, so that no light grazes the middle line.
+    for (int x = 99; x <= 101; ++x)
+        for (int y = 99; y <= 101; ++y) {
+            for (int z = 101; z <= 106; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, y, z), 1);
+            for (int z = 99; z >= 93; --z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube, kGlass), x, y, z), 1);
+        }
+    ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 105, 100), 1);  // across open cells
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
-    ASSERT_EQ(EntriesOf(100, 100, 102, 100, 100, 100), 1);
-    EXPECT_EQ(GraphicOf(100, 100, 102).Lights[0].Steps, 1);
-    ASSERT_EQ(EntriesOf(100, 100, 99, 100, 100, 100), 1);
-    EXPECT_EQ(GraphicOf(100, 100, 99).Lights[0].Steps, 0);
-}
-
-TEST_F(Lighting, ExperimentalLightIsBlockedAfterFiveOccupiedSteps) {
-    GameOptions.experimentalLight = 1;
-    for (int z = 101; z <= 106; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), 100, 100, z), 1);
-    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
-    // Along one axis the two idle axes test the same occupied cell again, so
-    // every block passed costs three steps; the source cell costs one.
     struct Case {
-        int z;
+        int y, z;
         int steps;  // -1: no entry
     };
-    const Case cases[] = {{101, 0}, {102, 2}, {103, 5}, {104, -1}, {106, -1}};
+    // Steel: only the first block sees the light. Glass: each cell passed
+    // counts, the sixth stops it.
+    const Case cases[] = {{100, 101, 0}, {100, 102, -1}, {100, 106, -1}, {100, 99, 0}, {100, 98, 1},
+                          {100, 94, 5},  {100, 93, -1},  {105, 100, 0}};
     for (const Case& c : cases) {
-        ASSERT_EQ(EntriesOf(100, 100, c.z, 100, 100, 100), c.steps < 0 ? 0 : 1) << c.z;
+        ASSERT_EQ(EntriesOf(100, c.y, c.z, 100, 100, 100), c.steps < 0 ? 0 : 1) << c.y << " " << c.z;
         if (c.steps >= 0) {
-            EXPECT_EQ(GraphicOf(100, 100, c.z).Lights[0].Steps, c.steps) << c.z;
+            EXPECT_EQ(GraphicOf(100, c.y, c.z).Lights[0].Steps, c.steps) << c.z;
         }
     }
+}
+
+TEST_F(Lighting, ShadowedLightReachesAnOpenFloorAndAFloorItLiesIn) {
+    GameOptions.experimentalLight = 1;
+    // One lamp hangs three cells above the floor at y 99, one lies in it.
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, 99, z), 1);
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) ASSERT_EQ(PlaceBlockAt(ship, MakeBlock(kCube), x, 59, z), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 102, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 59, 100), 1);
+    int hung = 0, hungReach = 0, flush = 0;
+    for (int x = 80; x < 121; ++x)
+        for (int z = 80; z < 121; ++z) {
+            int dx = x - 100, dz = z - 100;
+            hungReach += dx * dx + 9 + dz * dz <= 255;
+            hung += EntriesOf(x, 99, z, 100, 102, 100);
+            flush += dx * dx + dz * dz <= 25 && EntriesOf(x, 59, z, 100, 59, 100) == 1;
+        }
+    EXPECT_EQ(hung, hungReach);
+    EXPECT_EQ(flush, 81);
+}
+
+TEST_F(Lighting, AClosedRoomKeepsItsLightInside) {
+    GameOptions.experimentalLight = 1;
+    // A hollow steel box from 95 to 105 on each axis, a lamp in its middle,
+    // a block outside beside the +x wall and one across the room.
+    for (int x = 95; x <= 105; ++x)
+        for (int y = 95; y <= 105; ++y)
+            for (int z = 95; z <= 105; ++z) {
+                bool shell = x == 95 || x == 105 || y == 95 || y == 105 || z == 95 || z == 105;
+                if (shell) {
+                    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), x, y, z), 1);
+                }
+            }
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 107, 100, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 100, 100, 98), 1);
+    EXPECT_EQ(EntriesOf(100, 100, 100, 100, 100, 100), 1);  // its own faces
+    EXPECT_EQ(EntriesOf(105, 100, 100, 100, 100, 100), 1);  // the inside of the wall
+    EXPECT_EQ(EntriesOf(100, 95, 101, 100, 100, 100), 1);
+    EXPECT_EQ(EntriesOf(100, 100, 95, 100, 100, 100), 0);   // behind the block at 98
+    EXPECT_EQ(EntriesOf(107, 100, 100, 100, 100, 100), 0);  // outside
+    // An opening lets the light out; closing it again shuts it in.
+    ASSERT_TRUE(RemoveBlock(ship, 105, 100, 100));
+    EXPECT_EQ(EntriesOf(107, 100, 100, 100, 100, 100), 1);
+    ASSERT_TRUE(RemoveBlock(ship, 100, 100, 98));
+    EXPECT_EQ(EntriesOf(100, 100, 95, 100, 100, 100), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 105, 100, 100), 1);
+    EXPECT_EQ(EntriesOf(107, 100, 100, 100, 100, 100), 0);
+    EXPECT_EQ(MostEntriesOf(100, 100, 100), 1);
 }
 
 TEST_F(Lighting, ARecastLightNeverLeavesTwoEntriesInOneBlock) {
@@ -276,3 +324,29 @@ TEST_P(LightBatch, GivesTheListsOfOneByOneEdits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LightModes, LightBatch, ::testing::Values(0, 1));
+
+TEST_P(LightBatch, EditsOneByOneLeaveTheListsAFreshCastGives) {
+    GameOptions.experimentalLight = GetParam();
+    std::srand(7);
+    // Lamps and walls placed and removed at random in a small room of space;
+    // at most twelve lamps, so no list has to choose which to keep.
+    int lampsPlaced = 0;
+    for (int n = 0; n < 400; ++n) {
+        int x = 100 + std::rand() % 12, y = 100 + std::rand() % 6, z = 100 + std::rand() % 12;
+        int pick = std::rand() % 10;
+        if (pick < 3) {
+            RemoveBlock(ship, x, y, z);
+        } else {
+            Block* block;
+            GraphicBlock* graphic;
+            bool lamps = LocateBlock(ship, x, y, z, block, graphic) && block->Component == kLamp;
+            uint16_t component = pick == 9 && !lamps && lampsPlaced < MaxLightEntries ? kLamp : kCube;
+            lampsPlaced += component == kLamp;
+            ASSERT_EQ(PlaceBlock(ship, MakeBlock(component, pick == 8 ? kGlass : kSteel), x, y, z), 1);
+        }
+    }
+    std::vector<LitBlock> edited = LightingOf(ship);
+    ClearAllLights(ship);
+    LightAll(ship);
+    EXPECT_EQ(edited, LightingOf(ship));
+}
