@@ -1,151 +1,265 @@
-// Frame time of the voxel renderer under the software rasteriser, beside a
-// bare instanced draw of the same cubes: the floor of drawing every voxel
-// as an instance. Run it on a display (xvfb-run -s "-screen 0 1280x1024x24").
+// The game's frame under the software rasteriser at 1024 x 768 on three
+// scenes (the start asteroid; in front of the 10 720-block hull; inside the
+// 53 108-block reference hull), each drawn in the same iteration by faces
+// (what the game draws) and by one cube per voxel (the older method), beside
+// a fill-rate floor: one full-window textured quad. Then the cache build
+// throughput on 1, 2 and all cores. Run it on a display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_render
 #include <GL/glew.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/free_voxels.h"
+#include "core/locks.h"
 #include "defs/options.h"
+#include "io/ship_file.h"
 #include "player/player.h"
+#include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
 #include "render/window.h"
+#include "scene_ships.h"
+#include "voxel/block_cache.h"
 #include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
+#include "world/asteroid.h"
+#include "world/block_tree.h"
+#include "world/ship_list.h"
 
 namespace {
 
-// Where each instance is and nothing more, in one flat colour.
-const char* kBareVertex = R"(#version 140
-in vec3 CubeVertices;
-uniform samplerBuffer LocTexture;
-uniform mat4 ProjectionModel;
-uniform vec3 CamLoc;
-void main() {
-    vec4 location = texelFetch(LocTexture, gl_InstanceID);
-    gl_Position = ProjectionModel * vec4(location.xyz + CubeVertices * location.w - CamLoc, 1.0);
-}
-)";
-const char* kBareFragment = R"(#version 140
-out vec4 FragColour;
-void main() { FragColour = vec4(0.8, 0.5, 0.3, 1.0); }
-)";
+constexpr int kWidth = 1024, kHeight = 768;
+enum SceneId { kStartAsteroid = 0, kSmallHull = 1, kReferenceHull = 2 };
+const char* const kSceneNames[] = {"start asteroid", "in front of the 10 720-block hull",
+                                   "inside the 53 108-block hull"};
 
-GLuint CompileBare(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
-struct BareDraw {
-    GLuint program = 0;
-    GLint projection = -1;
-    GLint camLoc = -1;
-};
-
-BareDraw& Bare() {
-    static BareDraw bare;
-    return bare;
-}
-
-// The bare program shares the cube's vertex array, so it takes the same
-// attribute slot.
-void MakeBare() {
-    BareDraw& bare = Bare();
-    bare.program = glCreateProgram();
-    glAttachShader(bare.program, CompileBare(GL_VERTEX_SHADER, kBareVertex));
-    glAttachShader(bare.program, CompileBare(GL_FRAGMENT_SHADER, kBareFragment));
-    glBindAttribLocation(bare.program, static_cast<GLuint>(glGetAttribLocation(Gpu.program3d, "CubeVertices")),
-                         "CubeVertices");
-    glLinkProgram(bare.program);
-    glUseProgram(bare.program);
-    glUniform1i(glGetUniformLocation(bare.program, "LocTexture"), 0);
-    bare.projection = glGetUniformLocation(bare.program, "ProjectionModel");
-    bare.camLoc = glGetUniformLocation(bare.program, "CamLoc");
-}
-
-void DrawBare(const Player& player, int32_t voxels) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glFrontFace(GL_CW);
-    glBindVertexArray(Gpu.vertexArray3d);
-    glUseProgram(Bare().program);
-    glUniformMatrix4fv(Bare().projection, 1, GL_FALSE, Renderer.projection3d);
-    glUniform3f(Bare().camLoc, player.shipPos[0], player.shipPos[1], player.shipPos[2]);
-    glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr, voxels);
-    glFinish();
-}
-
-// A solid cube of fine voxels in front of the eye, about half the view
-// high whatever the count.
 struct Scene {
-    std::vector<float> floats;
-    std::vector<uint8_t> bytes;
-    VoxelList list{};
-    Player player{};
+    int id = -1;
+    Player viewer{};
+    VoxelList faces{};   // the pass's list as the game makes it
+    VoxelList cubes{};   // the same scene with the opaque levels as cubes
+    int blocks = 0;
 };
+Scene Current;
 
-void BuildScene(Scene& scene, int32_t voxels) {
-    const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(voxels))));
-    const float width = side / 16.0f;
-    scene.floats.clear();
-    scene.bytes.clear();
-    for (int i = 0; i < voxels; ++i) {
-        const int x = i % side, y = (i / side) % side, z = i / (side * side);
-        scene.floats.insert(scene.floats.end(), {x / 16.0f, y / 16.0f, z / 16.0f, 1.0f});
-        scene.bytes.insert(scene.bytes.end(), {static_cast<uint8_t>(120 + x % 100), 110, 90, 255});
+// A ship goes through a real ship file, so it is in the state a loaded ship is in.
+bool LoadThroughFile(Ship& built) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("quarnel_scene_" + std::to_string(getpid()) + ".sts")).string();
+    const bool saved = SaveShipFile(built, path.c_str());
+    FreeShip(built);
+    const bool loaded = saved && StartShipList() && LoadShipFile(WorldShips.Ships[0], path.c_str());
+    std::filesystem::remove(path);
+    return loaded;
+}
+
+bool BuildHull(SceneId id) {
+    const SceneRows rows;
+    if (!rows.Complete()) return false;
+    Ship built{};
+    InitShip(built);
+    if (!CreateRoot(built)) return false;
+    Current.blocks = id == kSmallHull ? BuildSmallHull(built, rows) : BuildReferenceHull(built, rows);
+    if (!LoadThroughFile(built)) return false;
+    InitPlayer(Current.viewer);
+    float* eye = Current.viewer.shipPos;
+    if (id == kSmallHull) {
+        // Where a loaded ship puts the player: before the middle of its +z side.
+        eye[0] = 5030.5f;
+        eye[1] = 5006.5f;
+        eye[2] = 5059.0f + 1.0f + 6.0f;
+    } else {
+        eye[0] = 5030.5f;
+        eye[1] = 5020.5f;
+        eye[2] = 5050.5f;
     }
-    scene.player = Player{};
-    scene.player.shipPos[0] = width * 0.5f;
-    scene.player.shipPos[1] = width * 0.5f;
-    scene.player.shipPos[2] = width * 2.4f;
-    scene.list.publishedFloats = scene.floats.data();
-    scene.list.publishedBytes = scene.bytes.data();
-    scene.list.publishedCount = voxels * 4;
-    scene.list.uploaded = 0;
-    GpuLink(scene.list);
+    return true;
+}
+
+bool BuildAsteroid() {
+    if (!StartShipList()) return false;
+    InitPlayer(Current.viewer);
+    const int64_t* solar = Current.viewer.solarPos;
+    const int64_t centre[3] = {solar[0], solar[1], solar[2] - 60000};
+    Ship& ship = WorldShips.Ships[0];
+    if (!GenerateAsteroid(1, centre, ship, 12345)) return false;
+    for (int axis = 0; axis < 3; ++axis) {
+        Current.viewer.shipPos[axis] = static_cast<float>((solar[axis] - ship.SolarLoc[axis]) * 0.0001);
+    }
+    return true;
+}
+
+// Both lists of one pass over the scene with every cache built, twice so
+// that the budget sees the last pass's other voxels as the game's does.
+void MakeLists() {
+    std::lock_guard<std::mutex> hold(WorldLock);
+    RebuildShipCaches(WorldShips.Ships[0], Current.viewer);
+    for (int round = 0; round < 2; ++round) {
+        PassDrawing = OpaqueDrawing::Faces;
+        RunBlockPass(Current.faces, Current.viewer);
+        PassDrawing = OpaqueDrawing::Voxels;
+        RunBlockPass(Current.cubes, Current.viewer);
+    }
+    PassDrawing = OpaqueDrawing::Faces;
+}
+
+bool Prepare(int id) {
+    if (Current.id == id) return true;
+    Current.id = -1;
+    GameOptions.maxVoxels = 1000000;
+    GameOptions.flashlight = 0;  // as play starts
+    InitVoxelList(&Current.faces);
+    InitVoxelList(&Current.cubes);
+    const bool built = id == kStartAsteroid ? BuildAsteroid() : BuildHull(static_cast<SceneId>(id));
+    if (!built) return false;
+    Current.viewer.aimFlags[0] |= PreviewSuppressedBit;
+    MakeLists();
+    Current.id = id;
+    return true;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Per iteration one game frame (the measured time) and one bare draw of the
-// same instances right after it, so both see the same machine state.
-void BM_GameFrame(benchmark::State& state) {
-    Scene scene;
-    BuildScene(scene, static_cast<int32_t>(state.range(0)));
-    double bareTotal = 0.0;
-    double gameTotal = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        DrawFrame(scene.player, scene.list);
-        glFinish();
-        const double game = Seconds(start);
-        state.SetIterationTime(game);
-        gameTotal += game;
-        const auto bareStart = std::chrono::steady_clock::now();
-        DrawBare(scene.player, scene.list.drawnCount / 4);
-        bareTotal += Seconds(bareStart);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bareTotal / iterations * 1000.0;
-    state.counters["ratio"] = gameTotal / bareTotal;
+// Uploads a list, then draws one frame of it and waits for it: the drawing
+// alone, as each frame of the game pays it (uploads come at most 15 times a
+// second, and only when the list changed).
+double DrawSeconds(VoxelList& list) {
+    list.uploaded = 0;
+    GpuLink(list);
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    DrawFrame(Current.viewer, list);
+    glFinish();
+    return Seconds(start);
 }
-BENCHMARK(BM_GameFrame)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor: clearing the window and covering it once with a texture.
+double FillSeconds() {
+    static GLuint texture = 0;
+    if (texture == 0) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    const float l = -kWidth / 2.0f, r = kWidth / 2.0f, t = kHeight / 2.0f, b = -kHeight / 2.0f;
+    const float corners[16] = {l, t, 0, 0, r, t, 1, 0, l, b, 0, 1, r, b, 1, 1};
+    const auto start = std::chrono::steady_clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(Gpu.vertexArray2d);
+    glUseProgram(Gpu.program2d);
+    glActiveTexture(GL_TEXTURE0);
+    DrawTexturedStrip(corners, 0.0f, 0.0f, 0.0f, texture);
+    glFinish();
+    return Seconds(start);
+}
+
+// Per iteration the frame by faces (the measured time), the same frame by
+// cubes and the fill floor, so that all three see the same machine state.
+void BM_Frame(benchmark::State& state) {
+    if (!Prepare(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the scene could not be built (build the content first)");
+        return;
+    }
+    state.SetLabel(kSceneNames[Current.id]);
+    double faces = 0.0, cubes = 0.0, fill = 0.0;
+    for (auto _ : state) {
+        const double frame = DrawSeconds(Current.faces);
+        state.SetIterationTime(frame);
+        faces += frame;
+        cubes += DrawSeconds(Current.cubes);
+        fill += FillSeconds();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cubes_ms"] = cubes / n * 1000.0;
+    state.counters["fill_ms"] = fill / n * 1000.0;
+    state.counters["cubes_per_faces"] = cubes / faces;
+    state.counters["faces_per_fill"] = faces / fill;
+    state.counters["quads"] = Current.faces.drawnQuads;
+    state.counters["face_list_voxels"] = Current.faces.drawnCount / 4;
+    state.counters["cube_list_voxels"] = Current.cubes.drawnCount / 4;
+    state.counters["blocks"] = Current.blocks;
+}
+// Fixed rounds: the cubes take up to a second a frame on the largest scene.
+BENCHMARK(BM_Frame)->Arg(kStartAsteroid)->Arg(kSmallHull)->Arg(kReferenceHull)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(8);
+
+struct CacheJob {
+    Block* block;
+    GraphicBlock* graphic;
+    uint16_t x, y, z;
+};
+
+// Every cache of the reference hull built afresh by threads threads, each
+// taking every threads-th block; blocks per second.
+void BM_CacheBuild(benchmark::State& state) {
+    if (!Prepare(kReferenceHull)) {
+        state.SkipWithError("the scene could not be built (build the content first)");
+        return;
+    }
+    Current.id = -1;  // the lists no longer match the caches
+    Ship& ship = WorldShips.Ships[0];
+    std::vector<CacheJob> jobs;
+    ForEachBlock(ship, [&](const TreeIndex& index, Block& block, GraphicBlock* graphic) {
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        if (graphic != nullptr) jobs.push_back({&block, graphic, x, y, z});
+    });
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> hold(WorldLock);
+        for (const CacheJob& job : jobs) job.graphic->GfxFlags |= GfxRebuild;
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+                for (size_t i = static_cast<size_t>(t); i < jobs.size(); i += static_cast<size_t>(threads)) {
+                    const CacheJob& job = jobs[i];
+                    BuildBlockCache(*job.block, ship, job.x, job.y, job.z, Current.viewer, *job.graphic, nullptr);
+                }
+            });
+        }
+        for (std::thread& thread : pool) thread.join();
+    }
+    state.counters["blocks_per_s"] =
+        benchmark::Counter(static_cast<double>(jobs.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CacheBuild)->Arg(1)->Arg(2)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// --save-ships=DIR writes both hulls as ship files into DIR, to load them in
+// the game (as saves/Default.sts) and count its frames there.
+bool SaveShips(const std::string& folder) {
+    const SceneRows rows;
+    if (!rows.Complete()) return false;
+    bool saved = true;
+    for (SceneId id : {kSmallHull, kReferenceHull}) {
+        Ship built{};
+        InitShip(built);
+        if (!CreateRoot(built)) return false;
+        const int blocks = id == kSmallHull ? BuildSmallHull(built, rows) : BuildReferenceHull(built, rows);
+        const std::string path = folder + "/hull" + std::to_string(blocks) + ".sts";
+        saved = SaveShipFile(built, path.c_str()) && saved;
+        std::printf("%s: %d blocks\n", path.c_str(), blocks);
+        FreeShip(built);
+    }
+    return saved;
+}
 
 // The game reads config/ from its working directory: run in a fresh one
 // that links the source tree's, removed again at the end.
@@ -162,14 +276,26 @@ std::filesystem::path EnterWorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string flag = "--save-ships=";
+    std::string shipFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
+            shipFolder = std::filesystem::absolute(argv[i] + flag.size()).string();
+        }
+    }
     const std::filesystem::path directory = EnterWorkingDirectory();
     if (directory.empty()) return 1;
     ErrorLogInit();
-    GameOptions.screenWidth = 1024;
-    GameOptions.screenHeight = 768;
-    const bool opened = InitGraphics();
-    if (opened) {
-        MakeBare();
+    ErrorLogToFile(false);
+    GameOptions.screenWidth = kWidth;
+    GameOptions.screenHeight = kHeight;
+    const bool opened = InitGraphics() && LoadMaterialTable() != 0 && LoadComponentTable() != 0;
+    if (opened && !shipFolder.empty()) {
+        SaveShips(shipFolder);
+    } else if (opened) {
+        KeepCubeLists = true;  // every scene is drawn both ways
+        VoxelListLimit = VoxelBufferCapacity();
+        InitFreeVoxels();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

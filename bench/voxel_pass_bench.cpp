@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -28,12 +29,14 @@
 #include "player/player.h"
 #include "render/gpu_buffers.h"
 #include "voxel/block_cache.h"
+#include "voxel/cache_pool.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
+#include "scene_ships.h"
 
 // Every operator new of the process, to show that a warm pass allocates none.
 // The replacement pairs malloc with free on purpose; GCC sees the inlined
@@ -59,11 +62,6 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kMinX = 5000, kMaxX = 5060;
-constexpr int kMinY = 5000, kMaxY = 5040;
-constexpr int kMinZ = 5000, kMaxZ = 5100;
-constexpr int kDeckY = 5015;
-
 struct Reference {
     bool ready = false;
     std::string error;
@@ -73,64 +71,20 @@ struct Reference {
 Reference Ref;
 std::string SavePath;
 
-int ComponentByCode(uint16_t code) {
-    for (size_t i = 1; i < ComponentTable.size(); ++i) {
-        if (ComponentTable[i].code == code) return static_cast<int>(i);
-    }
-    return 0;
-}
-int MaterialByCode(uint16_t code) {
-    for (size_t i = 1; i < MaterialTable.size(); ++i) {
-        if (MaterialTable[i].code == code) return static_cast<int>(i);
-    }
-    return 0;
-}
-
-Block Whole(int component, int material) {
-    Block block{};
-    SetBlockState(block, BlockWhole);
-    SetBlockFacing(block, 1);
-    block.Component = static_cast<uint16_t>(component);
-    block.Material = static_cast<uint16_t>(material);
-    return block;
-}
-
-// Places the hull, bulkheads, deck, windows and lights; answers the count.
-int BuildShip(Ship& ship, int cube, int lamp, int steel, int glass) {
-    int placed = 0;
-    for (int z = kMinZ; z <= kMaxZ; ++z) {
-        for (int y = kMinY; y <= kMaxY; ++y) {
-            for (int x = kMinX; x <= kMaxX; ++x) {
-                const bool hull = x == kMinX || x == kMaxX || y == kMinY || y == kMaxY || z == kMinZ ||
-                                  z == kMaxZ;
-                const bool bulkhead = (z - kMinZ) % 10 == 5;
-                if (!hull && !bulkhead && y != kDeckY) continue;
-                const bool window = x == kMinX && y > 5018 && y < 5028 && z > 5008 && z < 5092;
-                placed += PlaceBlockAt(ship, Whole(cube, window ? glass : steel), x, y, z);
-            }
-        }
-    }
-    for (int z = 5010; z < kMaxZ; z += 10) {
-        for (int x = 5010; x < kMaxX; x += 10) placed += PlaceBlockAt(ship, Whole(lamp, steel), x, kDeckY + 1, z);
-    }
-    return placed;
-}
-
 void Prepare() {
     if (chdir(QUARNEL_SOURCE_DIR) != 0 || LoadMaterialTable() == 0 || LoadComponentTable() == 0) {
         Ref.error = "the definitions in config/ cannot be loaded (build the content first)";
         return;
     }
-    const int cube = ComponentByCode(2), lamp = ComponentByCode(11);
-    const int steel = MaterialByCode(1), glass = MaterialByCode(8);
-    if (cube == 0 || lamp == 0 || steel == 0 || glass == 0) {
+    const SceneRows rows;
+    if (!rows.Complete()) {
         Ref.error = "config/ lacks the cube (2), light (11), steel (1) or glass (8)";
         return;
     }
     Ship built{};
     InitShip(built);
     if (!CreateRoot(built)) return;
-    Ref.blocks = BuildShip(built, cube, lamp, steel, glass);
+    Ref.blocks = BuildReferenceHull(built, rows);
     const std::string path = SavePath.empty()
         ? (std::filesystem::temp_directory_path() / ("quarnel_reference_" + std::to_string(getpid()) + ".sts")).string()
         : SavePath;
@@ -264,7 +218,31 @@ void BM_ColdPass(benchmark::State& state) {
     state.counters["voxels"] = GameVoxelList.publishedCount / 4;
 }
 
+// From a freshly loaded ship (no caches) to a pass that rebuilds nothing,
+// one pass every 0.033 s as the Parse step runs them: the time until the
+// ship is fully detailed.
+void BM_TimeToFullDetail(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Warm = false;
+    int passes = 0;
+    for (auto _ : state) {
+        FreeAllMeshCaches(WorldShips.Ships[0]);
+        passes = 0;
+        do {
+            {
+                std::lock_guard<std::mutex> hold(WorldLock);
+                RunBlockPass(GameVoxelList, Ref.viewer);
+            }
+            ++passes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        } while (LastPassStats.rebuilt > 0 && passes < 10000);
+    }
+    state.counters["passes"] = passes;
+    state.counters["builders"] = CacheBuilderCount();
+}
+
 BENCHMARK(BM_BuildBlockCacheFullCube)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimeToFullDetail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_WarmPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOfAWarmPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdPass)->Unit(benchmark::kMillisecond)->Iterations(10);

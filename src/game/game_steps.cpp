@@ -45,9 +45,19 @@ static const Player& FramePlayer() {
     return view;
 }
 
+// A frame is drawn only when something on screen may have changed; the
+// step after drawing it presents it. An unchanged picture costs nothing.
+static bool frameWaiting = false;
+
 double Render() {
     const double swapStart = GameTime();
-    PresentFrame();  // the input handlers run in here
+    // The input handlers run in here.
+    if (frameWaiting) {
+        PresentFrame();
+    } else {
+        PollWindowEvents();
+    }
+    frameWaiting = false;
     const double drawStart = GameTime();
     ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
@@ -57,8 +67,12 @@ double Render() {
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
         ProjectionRefreshRequest = 0;
+        RequestRedraw();
     }
-    DrawFrame(FramePlayer(), GameVoxelList);
+    const Player& view = FramePlayer();
+    if (!FrameDue(view, drawStart)) return 1.0 / 64.0;
+    DrawFrame(view, GameVoxelList);
+    frameWaiting = true;
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;

@@ -177,6 +177,12 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 }
 
 void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture) {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    DrawTintedStrip(corners, x, y, angle, texture, kWhite);
+}
+
+void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture,
+                     const float tint[4]) {
     const float radians = angle * kPi / 180.0f;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -184,6 +190,7 @@ void DrawTexturedStrip(const float corners[16], float x, float y, float angle, u
     float matrix[16];
     MultiplyMatrices(Renderer.projection2d, model, matrix);
     glUniformMatrix4fv(glGetUniformLocation(Gpu.program2d, "Projection2DModel"), 1, GL_FALSE, matrix);
+    glUniform4fv(Gpu.quadTintUniform, 1, tint);
     glBindBuffer(GL_ARRAY_BUFFER, Gpu.quadBuffer);
     glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), corners, GL_DYNAMIC_DRAW);
     glBindTexture(GL_TEXTURE_2D, texture);

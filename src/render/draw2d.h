@@ -91,6 +91,10 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 // 0.9 and turned by angle degrees, drawn with the texture. The 2D program
 // and its vertex array must be bound.
 void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture);
+// The same with the texture's colours multiplied by tint (red, green, blue,
+// alpha from 0 to 1).
+void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture,
+                     const float tint[4]);
 
 // Draws one image quad, then its label when label is not null. For a widget
 // (index not kNoWidget) with a label, *drawn (when given) receives the hit

@@ -2,7 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <atomic>
+#include <cstring>
+
 #include "player/player.h"
+#include "render/face_pass.h"
 #include "render/gpu_buffers.h"
 #include "render/skybox.h"
 #include "render/window.h"
@@ -14,6 +18,9 @@ Relaxed<uint8_t> FramesPerSecond{30};
 namespace {
 
 OverlayDrawer frameOverlay = nullptr;
+std::atomic<bool> redrawRequested{true};
+Player lastDrawnView{};
+double lastDrawnTime = -1.0e9;
 
 void DrawSky(const Player& player) {
     if (!Renderer.compatibilityMode) {
@@ -28,12 +35,17 @@ void DrawSky(const Player& player) {
     DrawSkybox();
 }
 
-void DrawVoxels(const Player& player, int32_t drawnCount) {
+// The faces of the player's ship first, then the voxels as cubes: the
+// other blocks, other ships, particles and the translucent voxels last, in
+// the order the pass put them.
+void DrawVoxels(const Player& player, const VoxelList& list) {
+    const int32_t drawnCount = list.drawnCount;
     glActiveTexture(GL_TEXTURE0);
     float view[16];
     float projectionView[16];
     ViewMatrix(player.pitch, player.yaw, view);
     MultiplyMatrices(Renderer.projection3d, view, projectionView);
+    DrawFaces(projectionView, player.shipPos, list.drawnQuads);
     glBindVertexArray(Gpu.vertexArray3d);
     glUseProgram(Gpu.program3d);
     glUniformMatrix4fv(Gpu.projectionModelUniform, 1, GL_FALSE, projectionView);
@@ -69,8 +81,10 @@ bool GpuLink(VoxelList& list) {
     glActiveTexture(GL_TEXTURE1);
     glBindBuffer(GL_TEXTURE_BUFFER, Gpu.colourBuffer);
     glBufferSubData(GL_TEXTURE_BUFFER, 0, floats, list.publishedBytes);
+    list.drawnQuads = UploadFaces(list.publishedFaces);
     GlCheckpoint("PostLink");
     list.uploaded = 1;
+    RequestRedraw();
     return true;
 }
 
@@ -78,7 +92,7 @@ void DrawFrame(const Player& player, const VoxelList& list) {
     GlCheckpoint("PreRender");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSky(player);
-    DrawVoxels(player, list.drawnCount);
+    DrawVoxels(player, list);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glFrontFace(GL_CCW);
@@ -86,6 +100,20 @@ void DrawFrame(const Player& player, const VoxelList& list) {
     glUseProgram(Gpu.program2d);
     if (frameOverlay) frameOverlay(player);
     GlCheckpoint("Post2DRender");
+}
+
+void RequestRedraw() {
+    redrawRequested = true;
+}
+
+bool FrameDue(const Player& view, double now) {
+    const bool requested = redrawRequested.exchange(false);
+    // The record is copied whole, so comparing its bytes tells any change.
+    const bool changed = std::memcmp(&view, &lastDrawnView, sizeof(Player)) != 0;
+    if (!requested && !changed && now - lastDrawnTime < kIdleFramePeriod) return false;
+    std::memcpy(static_cast<void*>(&lastDrawnView), &view, sizeof(Player));
+    lastDrawnTime = now;
+    return true;
 }
 
 void SetFrameOverlay(OverlayDrawer drawer) {

@@ -27,6 +27,22 @@ int32_t UploadFloatCount(int32_t publishedCount, uint32_t bufferVoxels);
 // uploaded voxels (drawnCount). The caller presents it.
 void DrawFrame(const Player& player, const VoxelList& list);
 
+// Something on screen may have changed (an upload, an input event, an
+// animation step of the interface): the next render step draws a frame.
+// Any thread.
+void RequestRedraw();
+
+// Frames are drawn at least this often even when nothing seems to change,
+// for what the interface shows by the clock (the frame rate, a blinking
+// text cursor).
+constexpr double kIdleFramePeriod = 0.5;
+
+// Whether the render step draws a frame for this view at time now: a
+// redraw was requested, the player record differs from the one of the last
+// frame, or that frame is kIdleFramePeriod old. Answering true counts as
+// drawing. Main thread.
+bool FrameDue(const Player& view, double now);
+
 // The 2D layer: the menu or the HUD, drawn with the 2D program bound and
 // depth testing off. Set by the interface once it exists; until then frames
 // have no 2D layer.

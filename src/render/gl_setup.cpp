@@ -12,6 +12,7 @@
 #include "core/game_paths.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "render/face_pass.h"
 #include "render/shaders.h"
 #include "render/skybox.h"
 #include "render/window.h"
@@ -38,7 +39,7 @@ void SetGlobalState() {
     glShadeModel(GL_FLAT);
     GlCheckpoint("Opengl misc settings");
     // GL starts with multisampling on; without samples it stays off.
-    if (GameOptions.antiAliasing != 0) {
+    if (Renderer.samples != 0) {
         glEnable(GL_MULTISAMPLE);
     } else {
         glDisable(GL_MULTISAMPLE);
@@ -102,6 +103,7 @@ bool InitGlResources() {
     SetHints();
     if (!InitShaders()) return LogError("Unable to initialize 3D shaders");
     GlCheckpoint("PostInit3dShaders");
+    if (!InitFacePass()) return LogError("Unable to initialize 3D shaders");
     if (!Init2DShaders()) return LogError("Unable to initialize 2D shaders");
     GlCheckpoint("PostInit2dShaders");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &Renderer.maxTextureSize);

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "input/key_codes.h"
+#include "render/frame.h"
 #include "render/window.h"
 
 namespace {
@@ -17,12 +18,14 @@ void KeyCallback(GLFWwindow*, int libraryKey, int, int action, int) {
     const int key = GameKeyCode(libraryKey);
     if (key == kKeyUnknown || action == GLFW_REPEAT) return;
     const bool down = action == GLFW_PRESS;
+    RequestRedraw();
     RecordKey(key, down);
     if (KeyHandler handler = keyHandler.load()) handler(key, down ? 1 : 0);
 }
 
 void MouseButtonCallback(GLFWwindow*, int button, int action, int) {
     const bool down = action == GLFW_PRESS;
+    RequestRedraw();
     RecordMouseButton(button, down);
     if (MouseButtonHandler handler = buttonHandler.load()) handler(button, down ? 1 : 0);
 }

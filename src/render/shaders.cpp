@@ -31,21 +31,6 @@ void LogInfoLog(GLuint object, bool isProgram) {
     LogError(log.data());
 }
 
-GLuint CreateVertexArray() {
-    if (!glGenVertexArrays) return 0;
-    GLuint array = 0;
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    return array;
-}
-
-bool MakeProgram(const char* vertexPath, const char* fragmentPath, uint32_t* program) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath);
-    *program = LinkProgram(vertex, fragment);
-    return *program != 0;
-}
-
 void PointCubeAttribute() {
     const GLint attribute = glGetAttribLocation(Gpu.program3d, "CubeVertices");
     glVertexAttribPointer(static_cast<GLuint>(attribute), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -91,6 +76,21 @@ void CreateCube() {
 }
 
 }  // namespace
+
+uint32_t CreateVertexArray() {
+    if (!glGenVertexArrays) return 0;
+    GLuint array = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    return array;
+}
+
+bool MakeProgram(const char* vertexPath, const char* fragmentPath, uint32_t* program) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath);
+    *program = LinkProgram(vertex, fragment);
+    return *program != 0;
+}
 
 bool ReadShaderFile(const char* path, std::string* text) {
     text->clear();
@@ -190,6 +190,7 @@ bool Init2DShaders() {
     Gpu.vertexArray2d = CreateVertexArray();
     if (Gpu.vertexArray2d == 0) return LogError("Glew failed to find VAO support. Please contact Brennick.");
     glActiveTexture(GL_TEXTURE0);
+    Gpu.quadTintUniform = glGetUniformLocation(Gpu.program2d, "QuadTint");
     const GLint attribute = glGetAttribLocation(Gpu.program2d, "SquareVertices");
     glVertexAttribPointer(static_cast<GLuint>(attribute), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(static_cast<GLuint>(attribute));

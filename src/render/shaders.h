@@ -18,6 +18,12 @@ uint32_t CompileShader(uint32_t kind, const char* path);
 // Links and validates; answers the program or 0 (with the log).
 uint32_t LinkProgram(uint32_t vertexShader, uint32_t fragmentShader);
 
+// Compiles and links the two files into *program; false when it fails.
+bool MakeProgram(const char* vertexPath, const char* fragmentPath, uint32_t* program);
+
+// A new vertex array, bound; 0 when the driver has none.
+uint32_t CreateVertexArray();
+
 // The voxel buffers, the cube and the 3D program; logs "Successfully
 // initialized shaders" on success.
 bool InitShaders();

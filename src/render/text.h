@@ -1,6 +1,7 @@
-// The two font faces and the text drawer of the 2D layer. Text is drawn one
-// character at a time: each glyph is rendered by FreeType, uploaded into one
-// shared texture and drawn as a quad with the 2D program. Main thread only.
+// The two font faces and the text drawer of the 2D layer. Each face at each
+// pixel size is rendered by FreeType once, into a glyph atlas; text is drawn
+// one quad per character from it, tinted with the text colour, by the 2D
+// program. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,12 @@ struct TextFonts {
     FT_LibraryRec_* library;     // null when FreeType did not start
     FT_FaceRec_* mainFace;       // Short Stack; null when it did not open
     FT_FaceRec_* terminalFace;   // VT323; null when it did not open
-    uint32_t glyphTexture;       // the one texture every glyph is uploaded into
 };
 
 extern TextFonts Fonts;
 
-// Starts FreeType and opens both faces at kFontSetupPixels. A failure logs
+// Starts FreeType and opens both faces at kFontSetupPixels; atlases of
+// earlier faces are dropped. A failure logs
 // its error line and leaves that part null: text then draws nothing, the
 // game goes on. Answers true when both faces opened. Needs a GL context.
 bool InitFonts();

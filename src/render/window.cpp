@@ -10,10 +10,13 @@
 #include <GLFW/glfw3.h>
 #include <GL/glu.h>
 
+#include <cstring>
+
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/options.h"
 #include "defs/window_size.h"
+#include "render/frame.h"
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
 
@@ -37,12 +40,14 @@ void CloseCallback(GLFWwindow* window) {
 
 void SizeCallback(GLFWwindow*, int width, int height) {
     OnWindowResize(width, height);
+    RequestRedraw();
 }
 
 // The framebuffer can change on its own (the window moved to a screen of
 // another scale); the window's size in units stays.
 void FramebufferSizeCallback(GLFWwindow*, int, int) {
     OnWindowResize(GameWindow.width, GameWindow.height);
+    RequestRedraw();
 }
 
 // The smallest window the menus and the HUD are laid out for. The player
@@ -59,15 +64,82 @@ void KeepAtLeastSmallestWindow(GLFWwindow* window) {
 
 void FocusCallback(GLFWwindow*, int focused) {
     windowFocused = focused == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
 void IconifyCallback(GLFWwindow*, int iconified) {
     windowIconified = iconified == GLFW_TRUE ? 1 : 0;
+    RequestRedraw();
 }
 
-void SetWindowHints() {
+// Whether the renderer names a software rasteriser, which pays for every
+// sample of every pixel on the processor.
+bool SoftwareRenderer(const char* renderer) {
+    if (renderer == nullptr) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(renderer, name) != nullptr) return true;
+    }
+    return false;
+}
+
+// The renderer's name, from a small hidden window opened and closed again
+// before the game's own window exists.
+bool ProbeSoftwareRenderer() {
     glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_SAMPLES, GameOptions.antiAliasing);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    GLFWwindow* probe = glfwCreateWindow(64, 64, "Quarnel", nullptr, nullptr);
+    if (!probe) return false;
+    glfwMakeContextCurrent(probe);
+    const bool software = SoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    return software;
+}
+
+// Samples for the window: AntiAliasing, except that a software renderer
+// skips the default two (a clear alone costs it several times as much);
+// four and more are honoured everywhere.
+int WindowSamples() {
+    const int wanted = GameOptions.antiAliasing;
+    if (wanted == 0 || wanted >= 4 || !ProbeSoftwareRenderer()) return wanted;
+    LogInfoInt("Software renderer: no multisampling below 4 samples, AntiAliasing", wanted);
+    return 0;
+}
+
+// Pointer, wheel and typed characters reach the game's own handlers, set by
+// the interface; each also asks for a new frame, so these watchers sit in
+// front of whichever handlers are there when events are first polled.
+GLFWcursorposfun cursorHandler = nullptr;
+GLFWscrollfun scrollHandler = nullptr;
+GLFWcharfun charHandler = nullptr;
+bool watching = false;
+
+void CursorWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (cursorHandler) cursorHandler(window, x, y);
+}
+void ScrollWatch(GLFWwindow* window, double x, double y) {
+    RequestRedraw();
+    if (scrollHandler) scrollHandler(window, x, y);
+}
+void CharWatch(GLFWwindow* window, unsigned int codepoint) {
+    RequestRedraw();
+    if (charHandler) charHandler(window, codepoint);
+}
+
+void WatchInputEvents(GLFWwindow* window) {
+    if (watching) return;
+    watching = true;
+    cursorHandler = glfwSetCursorPosCallback(window, CursorWatch);
+    scrollHandler = glfwSetScrollCallback(window, ScrollWatch);
+    charHandler = glfwSetCharCallback(window, CharWatch);
+}
+
+void SetWindowHints(int samples) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_SAMPLES, samples);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_RED_BITS, 8);
@@ -151,8 +223,10 @@ void InitEntryPoints(GLFWwindow* window) {
 
 bool InitGraphics() {
     if (glfwInit() != GLFW_TRUE) return LogError("Failed to Initialize glfw");
-    SetWindowHints();
     Renderer = RenderState{};
+    watching = false;
+    Renderer.samples = WindowSamples();
+    SetWindowHints(Renderer.samples);
     Renderer.compatibilityMode = GameOptions.mesaGpu == 0;
     GLFWwindow* window = OpenWindow();
     if (!window) return LogError("Absolutely unable to get an appropriate window. Sorry.");
@@ -235,6 +309,12 @@ bool WindowIsIconified() {
 void PresentFrame() {
     if (!Renderer.window) return;
     glfwSwapBuffers(Renderer.window);
+    PollWindowEvents();
+}
+
+void PollWindowEvents() {
+    if (!Renderer.window) return;
+    WatchInputEvents(Renderer.window);
     const uint8_t wanted = mouseCaptureWanted;
     if (wanted != mouseCaptureApplied) {
         glfwSetInputMode(Renderer.window, GLFW_CURSOR, wanted ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);

@@ -21,6 +21,7 @@ struct RenderState {
     float projection3d[16];      // perspective of FOV degrees, column-major
     float projection2d[16];      // pixels, origin at the window centre, y up
     int32_t maxTextureSize;      // GL_MAX_TEXTURE_SIZE
+    int32_t samples;             // multisamples asked of the window
 };
 
 extern RenderState Renderer;
@@ -94,3 +95,6 @@ bool WindowIsIconified();
 // Shows the frame just drawn, then lets the window library run the input and
 // window handlers (on this thread, before this returns). Main thread.
 void PresentFrame();
+
+// The same without showing a new frame, for a render step that draws none.
+void PollWindowEvents();

@@ -37,6 +37,7 @@ constexpr SlideRule kFacingSlide = {-100, 10};
 // Answers true when the box turned at its far end and takes the new content.
 bool StepSlide(HudSlide& box, const SlideRule& rule, bool selected, bool stale) {
     if (box.step != 0) {
+        RequestRedraw();  // a moving box needs the next frame too
         if (box.offset >= rule.threshold) {
             box.offset = static_cast<int16_t>(box.offset + box.step);
             if (box.offset >= 0) box = {0, 0};

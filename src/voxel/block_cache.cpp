@@ -13,11 +13,14 @@
 #include "world/block_access.h"
 #include "world/ship.h"
 
+bool KeepCubeLists = false;
+
 namespace {
 
-// One working area for every build; callers hold WorldLock, so builds never
-// overlap. Large, so it lives outside the stack.
-CacheLists Lists;
+// One working area per building thread, so that builds of different blocks
+// may run side by side (each writes only its own block). Large, so it lives
+// outside the stack.
+thread_local CacheLists Lists;
 
 constexpr int kNeighbourSteps[kNeighbourCount][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                                      {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -99,17 +102,21 @@ bool Walkable(const Block& block, CacheBuild& build) {
     return true;
 }
 
-// Copies the built lists into arrays of count + 1 records.
-void StoreLists(GraphicBlock& graphic, bool withCoarse) {
+// Copies the built lists into arrays of count + 1 records. With faces, the
+// opaque levels are drawn from the faces alone: their lists keep only the
+// count (the budget's charge), unless KeepCubeLists asks for them.
+void StoreLists(GraphicBlock& graphic, bool withCoarse, bool withFaces) {
     if (graphic.Mesh == nullptr) graphic.Mesh = new MeshCache{};
+    graphic.Mesh->CubesKept = !withFaces || KeepCubeLists;
     for (int level = 0; level < MeshLevelCount; ++level) {
         const int count = level < MeshMedium || withCoarse ? Lists.count[level] : 0;
-        CacheVoxel* voxels = new CacheVoxel[count + 1];
-        CacheColour* colours = new CacheColour[count + 1];
-        std::memcpy(voxels, Lists.voxels[level], count * sizeof(CacheVoxel));
-        std::memcpy(colours, Lists.colours[level], count * sizeof(CacheColour));
-        voxels[count] = CacheVoxel{};
-        colours[count] = CacheColour{};
+        const int kept = graphic.Mesh->CubesKept || level == MeshFineTranslucent ? count : 0;
+        CacheVoxel* voxels = new CacheVoxel[kept + 1];
+        CacheColour* colours = new CacheColour[kept + 1];
+        std::memcpy(voxels, Lists.voxels[level], kept * sizeof(CacheVoxel));
+        std::memcpy(colours, Lists.colours[level], kept * sizeof(CacheColour));
+        voxels[kept] = CacheVoxel{};
+        colours[kept] = CacheColour{};
         graphic.Mesh->Voxels[level] = voxels;
         graphic.Mesh->Colours[level] = colours;
         graphic.MeshCount[level] = static_cast<int16_t>(count);
@@ -197,7 +204,8 @@ int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Pla
     for (int& count : Lists.count) count = 0;
     if (Walkable(block, build)) WalkModel(build, Lists);
     if (!build.preview) MergeLevels(build, Lists, graphic.LitColour);
-    StoreLists(graphic, !build.preview);
+    StoreLists(graphic, !build.preview, !build.preview);
+    if (!build.preview) BuildFaces(build, Lists, *graphic.Mesh);
     BuildFrames(block, ship, x, y, z, snapshot, graphic, firstFrame, frameNumber,
                 build.preview ? build.previewAlpha : 0);
     return 1;

@@ -4,7 +4,8 @@
 // coarse 4x4x4) with a cached block colour and a ring of animation frames.
 // The voxel pass copies from it; building it is the expensive part.
 // Callers hold WorldLock: the build reads neighbour blocks and writes
-// GraphicBlocks, and shares one working area.
+// GraphicBlocks. Each thread has its own working area, so several threads
+// may build different blocks at once.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,11 @@ constexpr int kMediumCapacity = 512;
 constexpr int kCoarseCapacity = 64;
 // Longest animation ring built; a longer chain of frames is closed there.
 constexpr int kMaxAnimationFrames = 64;
+
+// Whether builds keep the opaque levels as cube lists beside their faces,
+// to draw a scene both ways and compare; the game keeps only the faces.
+// Set before the caches are built.
+extern bool KeepCubeLists;
 
 // Builds the cache of block (a copy of its record) at (x, y, z) of ship into
 // graphic, with the flashlight of the snapshot. firstFrame is the ring's

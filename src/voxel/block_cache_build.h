@@ -63,6 +63,34 @@ struct CacheLists {
     int count[MeshLevelCount];
 };
 
+// Visibility answers of a sub-voxel.
+constexpr int kHidden = 0;
+constexpr int kShown = 1;
+constexpr int kHole = 2;  // against a knocked-out sub-voxel of a damaged neighbour
+
+// Whether a voxel of the block's own model lets its neighbours be seen.
+inline bool OpenValue(const CacheBuild& build, uint8_t value) {
+    return value < kOpaqueFrom || (value == kMaterialColourVoxel && build.translucentMaterial);
+}
+// The touching sub-voxel (block-local cx, cy, cz) of a neighbouring block:
+// kShown, kHole or kHidden.
+inline int NeighbourTest(const CacheNeighbour& n, int cx, int cy, int cz) {
+    // A neighbour without a mapping or a model shows nothing, so it hides nothing.
+    if (!n.oriented || n.model == nullptr) return kShown;
+    const Orientation& o = n.orientation;
+    const int index = o.Base + o.StepX * cx + o.StepY * cy + o.StepZ * cz;
+    const uint8_t value = n.model[index].opacity;
+    if (value == kMaterialColourVoxel) {
+        if (n.translucentMaterial) return kShown;
+    } else if (value <= kOpaqueFrom) {
+        return kShown;
+    }
+    if (n.state == BlockDamaged && n.damage != nullptr && DamageBitSet(*n.damage, index)) {
+        return kHole;
+    }
+    return kHidden;
+}
+
 // Derives step, localShift and localFlip from the orientation.
 void PrepareInverse(CacheBuild& build);
 // The block-local sub-voxel that shows model index (after PrepareInverse).
@@ -77,3 +105,6 @@ void WalkModel(const CacheBuild& build, CacheLists& lists);
 // Builds the medium and coarse lists from the fine ones; answers the block
 // colour in colour when there is a coarse voxel (else leaves it alone).
 void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]);
+// The exposed faces of the fine opaque, medium and coarse lists, merged into
+// rectangles, into the three face meshes of mesh (arrays made with new[]).
+void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mesh);

@@ -35,7 +35,7 @@ struct ColourSum {
 };
 
 // Cell sums of one level: side cells per axis, cell (i, j, k) at i + side j + side^2 k.
-ColourSum Cells[512];
+thread_local ColourSum Cells[512];
 
 int ModelIndexAt(const Orientation& o, int x, int y, int z) {
     return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z;

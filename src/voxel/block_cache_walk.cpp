@@ -11,37 +11,9 @@ namespace {
 constexpr float kByteScale = 0.003921569f;  // 1 / 255
 constexpr float kFlashlight[3] = {255.0f, 250.0f, 200.0f};
 
-// Visibility answers of a sub-voxel.
-constexpr int kHidden = 0;
-constexpr int kShown = 1;
-constexpr int kHole = 2;  // against a knocked-out sub-voxel of a damaged neighbour
-
 // Fine lists.
 constexpr int kOpaqueList = MeshFineOpaque;
 constexpr int kTranslucentList = MeshFineTranslucent;
-
-// Whether a voxel of the block's own model lets its neighbours be seen.
-bool OpenValue(const CacheBuild& build, uint8_t value) {
-    return value < kOpaqueFrom || (value == kMaterialColourVoxel && build.translucentMaterial);
-}
-
-// The touching sub-voxel of a neighbouring block: 1 open, 2 hole, 0 closed.
-int NeighbourTest(const CacheNeighbour& n, int cx, int cy, int cz) {
-    // A neighbour without a mapping or a model shows nothing, so it hides nothing.
-    if (!n.oriented || n.model == nullptr) return kShown;
-    const Orientation& o = n.orientation;
-    const int index = o.Base + o.StepX * cx + o.StepY * cy + o.StepZ * cz;
-    const uint8_t value = n.model[index].opacity;
-    if (value == kMaterialColourVoxel) {
-        if (n.translucentMaterial) return kShown;
-    } else if (value <= kOpaqueFrom) {
-        return kShown;
-    }
-    if (n.state == BlockDamaged && n.damage != nullptr && DamageBitSet(*n.damage, index)) {
-        return kHole;
-    }
-    return kHidden;
-}
 
 // Directions examined, in order +y, -y, +z, -z, +x, -x: axis and sign, and
 // the neighbour cell crossed when the step leaves the block.

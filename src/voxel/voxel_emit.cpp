@@ -139,6 +139,8 @@ void WriteColours(uint8_t* out, const CacheColour* colours, int n) {
 bool EmitLevel(GraphicBlock* graphic, VoxelList& list, int level, float shift, float size) {
     GraphicBlock* frame = WalkFrames(graphic, level);
     if (frame == nullptr) return false;
+    // A cache kept as faces alone has no cubes to copy.
+    if (!frame->Mesh->CubesKept && level != MeshFineTranslucent) return true;
     const int n = MakeRoom(list, frame->MeshCount[level]);
     const float corner[3] = {frame->PosX + shift, frame->PosY + shift, frame->PosZ + shift};
     WriteLocations(list.producedFloats + list.producedCount, frame->Mesh->Voxels[level], n, corner, size);

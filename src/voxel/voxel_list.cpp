@@ -1,7 +1,9 @@
 #include "voxel/voxel_list.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "core/error_log.h"
 #include "core/locks.h"
@@ -31,7 +33,33 @@ void InitVoxelList(VoxelList* list) {
     list->publishedBytes = static_cast<uint8_t*>(std::calloc(capacity, 1));
 }
 
+namespace {
+
+// memcmp of n bytes; an empty array may have no storage at all.
+bool SameBytes(const void* a, const void* b, size_t n) {
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+template <typename T>
+bool SameVectors(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size() * sizeof(T));
+}
+
+// Whether the pass made exactly the list already published: handing it over
+// again would only make the renderer draw the same picture once more.
+bool SameAsPublished(const VoxelList& list) {
+    const size_t floats = static_cast<size_t>(list.producedCount);
+    return list.producedCount == list.publishedCount &&
+           SameBytes(list.producedFloats, list.publishedFloats, floats * sizeof(float)) &&
+           SameBytes(list.producedBytes, list.publishedBytes, floats) &&
+           SameVectors(list.producedFaces.vertices, list.publishedFaces.vertices) &&
+           SameVectors(list.producedFaces.texels, list.publishedFaces.texels);
+}
+
+}  // namespace
+
 void PublishVoxelList(VoxelList* list) {
+    if (SameAsPublished(*list)) return;
     float* floats = list->producedFloats;
     uint8_t* bytes = list->producedBytes;
     list->producedFloats = list->publishedFloats;
@@ -39,6 +67,7 @@ void PublishVoxelList(VoxelList* list) {
     std::lock_guard<std::mutex> hold(GpuLinkLock);
     list->publishedFloats = floats;
     list->publishedBytes = bytes;
+    std::swap(list->producedFaces, list->publishedFaces);
     list->uploaded = 0;
     list->publishedCount = list->producedCount;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/relaxed.h"
+#include "world/graphic_block.h"
 
 struct Block;
 struct GraphicBlock;
@@ -17,6 +19,31 @@ struct GraphicBlock;
 struct VoxelEntry {
     float x, y, z, size;
     uint8_t red, green, blue, alpha;
+};
+
+// One corner of a drawn face quad: its position in blocks of the player's
+// ship, where the quad's colours start in the texel list, the corner in
+// cells (0 or width, 0 or height), the quad's size in cells and its
+// direction (FaceDirection order). Four corners per quad, counter-clockwise
+// seen from the side the face looks to.
+struct FaceVertex {
+    float x, y, z;
+    uint32_t texel;
+    uint8_t cornerU, cornerV, width, height;
+    uint8_t direction, unused[3];
+};
+static_assert(sizeof(FaceVertex) == 24, "the vertex layout of the face program");
+
+// The faces of one pass: the opaque levels of the player's ship drawn as
+// merged quads, and their colours, one texel per cell face.
+struct FaceList {
+    std::vector<FaceVertex> vertices;
+    std::vector<CacheColour> texels;
+    void Clear() {
+        vertices.clear();
+        texels.clear();
+    }
+    int32_t Quads() const { return static_cast<int32_t>(vertices.size() / 4); }
 };
 
 // One block of the player's ship that survived culling this pass.
@@ -39,6 +66,9 @@ struct VoxelList {
     VisibleEntry* visible;       // the visible list of the player's ship
     int32_t visibleCount;
     int32_t visibleCapacity;
+    FaceList producedFaces;      // faces of this pass, swapped with the
+    FaceList publishedFaces;     // published ones like the voxel arrays
+    int32_t drawnQuads;          // quads of the last upload; main thread only
 };
 
 // The process-wide list that the pass fills and the upload draws.
@@ -66,6 +96,7 @@ void InitVoxelList(VoxelList* list);
 
 // The pass's single exit: makes the production pair the published pair under
 // GpuLinkLock and takes the old published pair as the next production pair.
+// A list the same as the published one is not handed over again.
 void PublishVoxelList(VoxelList* list);
 
 // Reallocates both production arrays to VoxelCapacity.

@@ -11,6 +11,8 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "voxel/block_cache.h"
+#include "voxel/cache_pool.h"
+#include "voxel/face_emit.h"
 #include "voxel/frustum.h"
 #include "voxel/other_ships.h"
 #include "voxel/tool_overlay.h"
@@ -21,6 +23,8 @@
 GraphicBlock PreviewBlock;
 Block PreviewRecord;
 PassStats LastPassStats;
+OpaqueDrawing PassDrawing = OpaqueDrawing::Faces;
+double RebuildSeconds = 0.025;
 
 namespace {
 
@@ -67,7 +71,6 @@ struct Budget {
     int64_t used = 0;
     int rebuilt = 0;
     int at = 0;
-    int cachePerFrame = 0;
     int translucentWeight = 1;
 };
 
@@ -96,13 +99,33 @@ void Prefetch(const VoxelList& list, int at, int level) {
     }
 }
 
-void RebuildIfDue(Budget& budget, const VisibleEntry& entry) {
-    GraphicBlock& graphic = *entry.graphic;
-    if (&graphic == &PreviewBlock || budget.rebuilt >= budget.cachePerFrame) return;
-    if (!NeedsRebuild(graphic)) return;
-    BuildBlockCache(*entry.block, budget.ship, graphic.PosX, graphic.PosY, graphic.PosZ,
-                    budget.snapshot, graphic, nullptr);
-    ++budget.rebuilt;
+// Kept between passes so that collecting the due rebuilds allocates only
+// when there are more than ever before.
+std::vector<CacheJob> RebuildJobs;
+
+// The due caches of the sorted list, nearest first, on the cache builders;
+// answers how many were rebuilt.
+int RebuildDue(const VoxelList& list, Ship& ship, const Player& snapshot) {
+    RebuildJobs.clear();
+    for (int i = 0; i < list.visibleCount; ++i) {
+        const VisibleEntry& entry = list.visible[i];
+        if (entry.graphic != &PreviewBlock && NeedsRebuild(*entry.graphic)) {
+            RebuildJobs.push_back(CacheJob{entry.block, entry.graphic});
+        }
+    }
+    const int minimum = std::min<int>(GameOptions.cachePerFrame, static_cast<int>(RebuildJobs.size()));
+    if (RebuildSeconds <= 0.0) RebuildJobs.resize(static_cast<size_t>(minimum));
+    return BuildCaches(RebuildJobs, ship, snapshot, minimum, RebuildSeconds);
+}
+
+// One opaque level of a block, as faces or as voxels.
+bool EmitOpaque(Budget& budget, GraphicBlock* graphic, int level) {
+    if (PassDrawing == OpaqueDrawing::Faces) {
+        return EmitFaces(graphic, budget.list, level, budget.snapshot.shipPos);
+    }
+    if (level == FaceFine) return EmitFine(graphic, budget.list);
+    if (level == FaceMedium) return EmitMedium(graphic, budget.list);
+    return EmitCoarse(graphic, budget.list);
 }
 
 void WholeBlock(Budget& budget, const VisibleEntry& entry) {
@@ -114,8 +137,7 @@ void StageFine(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
         Prefetch(budget.list, budget.at, MeshFineOpaque);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
-        RebuildIfDue(budget, entry);
-        if (EmitFine(entry.graphic, budget.list)) {
+        if (EmitOpaque(budget, entry.graphic, FaceFine)) {
             budget.used += entry.graphic->MeshCount[MeshFineOpaque] +
                            budget.translucentWeight * entry.graphic->MeshCount[MeshFineTranslucent];
         } else {
@@ -128,12 +150,11 @@ void StageMedium(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
         Prefetch(budget.list, budget.at, MeshMedium);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
-        RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
         if (GetVisibility(*graphic) == MaybeVisible) {
-            if (EmitCoarse(graphic, budget.list)) budget.used += graphic->MeshCount[MeshCoarse];
+            if (EmitOpaque(budget, graphic, FaceCoarse)) budget.used += graphic->MeshCount[MeshCoarse];
             else WholeBlock(budget, entry);
-        } else if (EmitMedium(graphic, budget.list)) {
+        } else if (EmitOpaque(budget, graphic, FaceMedium)) {
             budget.used += graphic->MeshCount[MeshMedium];
         } else {
             WholeBlock(budget, entry);
@@ -145,9 +166,8 @@ void StageCoarse(Budget& budget, int64_t limit) {
     while (budget.at < budget.list.visibleCount && budget.used < limit) {
         Prefetch(budget.list, budget.at, MeshCoarse);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
-        RebuildIfDue(budget, entry);
         GraphicBlock* graphic = entry.graphic;
-        if (GetVisibility(*graphic) != MaybeVisible && EmitCoarse(graphic, budget.list)) {
+        if (GetVisibility(*graphic) != MaybeVisible && EmitOpaque(budget, graphic, FaceCoarse)) {
             budget.used += graphic->MeshCount[MeshCoarse];
         } else {
             WholeBlock(budget, entry);
@@ -159,7 +179,6 @@ void StageRest(Budget& budget) {
     while (budget.at < budget.list.visibleCount) {
         Prefetch(budget.list, budget.at, -1);
         const VisibleEntry& entry = budget.list.visible[budget.at++];
-        RebuildIfDue(budget, entry);
         WholeBlock(budget, entry);
     }
 }
@@ -270,7 +289,7 @@ int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
     const int64_t high = levelOfDetail ? static_cast<int64_t>(b * 0.6) : b;
     const int64_t medium = levelOfDetail ? static_cast<int64_t>(b * 0.9) : 0;
     Budget budget{list, snapshot, ship};
-    budget.cachePerFrame = GameOptions.cachePerFrame;
+    budget.rebuilt = RebuildDue(list, ship, snapshot);
     budget.translucentWeight = GameOptions.highQualityTransparency ? 5 : 1;
     StageFine(budget, high);
     const int fullResolution = budget.at;
@@ -306,6 +325,7 @@ void EmitTranslucent(VoxelList& list, const Player& snapshot, int n) {
 void RunBlockPass(VoxelList& list, const Player& snapshot) {
     ResizeProduction(&list);
     list.producedCount = 0;
+    list.producedFaces.Clear();
     LastPassStats = PassStats{};
     ComputeFrustumPlanes(snapshot);
     Ship* own = snapshot.shipIndex < WorldShips.Count ? &WorldShips.Ships[snapshot.shipIndex] : nullptr;

@@ -26,6 +26,16 @@ constexpr uint8_t kMarkerPreviewAlpha = 200;
 // Visible-list entries are added in steps of this many.
 constexpr int kVisibleStep = 4096;
 
+// How the opaque levels of the player's ship reach the list: as merged
+// faces (what the game draws), or as one cube per voxel (the older method,
+// kept to compare the two pictures and their costs).
+enum class OpaqueDrawing : uint8_t { Faces, Voxels };
+extern OpaqueDrawing PassDrawing;
+
+// Seconds a pass may go on rebuilding caches once it has rebuilt the
+// CachePerFrame minimum; the rebuilds are shared among the cache builders.
+extern double RebuildSeconds;
+
 // Counts of the last pass, for the tools and the benchmarks.
 struct PassStats {
     int visible;          // entries of the visible list, the preview included

@@ -22,6 +22,10 @@ bool FreeOwnCaches(GraphicBlock& graphic) {
         delete[] graphic.Mesh->Colours[level];
         graphic.MeshCount[level] = 0;
     }
+    for (FaceMesh& faces : graphic.Mesh->Faces) {
+        delete[] faces.Quads;
+        delete[] faces.Texels;
+    }
     delete graphic.Mesh;
     graphic.Mesh = nullptr;
     graphic.GfxFlags &= static_cast<uint8_t>(~GfxRebuild);

@@ -45,11 +45,40 @@ struct CacheColour {
 enum MeshLevel : int { MeshFineOpaque = 0, MeshFineTranslucent = 1, MeshMedium = 2, MeshCoarse = 3 };
 constexpr int MeshLevelCount = 4;
 
-// The cache arrays of the four levels, index for index. The record is made
-// with new, the arrays with new[]; FreeMeshCaches releases them all.
+// Levels that are drawn as faces: fine opaque, medium and coarse.
+enum FaceLevel : int { FaceFine = 0, FaceMedium = 1, FaceCoarse = 2 };
+constexpr int FaceLevelCount = 3;
+// Face directions: +x, -x, +y, -y, +z, -z (axis d / 2, negative when d is odd).
+constexpr int FaceDirectionCount = 6;
+
+// One rectangle of exposed cell faces of one direction, in cells of its
+// level: the layer along the direction's axis, the corner and size on the
+// two other axes (the next axis and the one after, cyclically), and where
+// its colours start in the level's texels (w x h, row by row).
+struct FaceQuad {
+    uint8_t Layer, U, V, W, H, Unused;
+    uint16_t Texel;
+};
+
+// The exposed faces of one cache level, merged into rectangles by
+// occupancy, grouped by direction: the quads and texels of direction d are
+// [QuadStart[d], QuadStart[d + 1]) and [TexelStart[d], TexelStart[d + 1]).
+struct FaceMesh {
+    uint16_t QuadStart[FaceDirectionCount + 1];
+    uint16_t TexelStart[FaceDirectionCount + 1];
+    FaceQuad* Quads;
+    CacheColour* Texels;
+};
+
+// The cache arrays of the four levels, index for index (MeshCount gives
+// their voxels), and the faces of the three opaque ones. The record is made with new, the arrays with
+// new[]; FreeMeshCaches releases them all.
 struct MeshCache {
     CacheVoxel* Voxels[MeshLevelCount];
     CacheColour* Colours[MeshLevelCount];
+    FaceMesh Faces[FaceLevelCount];
+    bool CubesKept;  // the opaque levels' arrays hold their voxels; else
+                     // only the faces do, and the arrays are empty
 };
 
 // Visibility classes (GfxFlags bits 0-1).

@@ -164,6 +164,16 @@ TEST_F(RealWindow, MultisamplingFollowsAntiAliasing) {
     EXPECT_TRUE(ErrorLogContains("info: FSAA 4x"));
 }
 
+TEST_F(RealWindow, SoftwareRendererSkipsTheDefaultTwoSamples) {
+    Open(false, 2);
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    EXPECT_EQ(samples, 0);
+    EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
+    EXPECT_EQ(GameOptions.antiAliasing, 2);
+    EXPECT_TRUE(ErrorLogContains("info: Software renderer: no multisampling below 4 samples, AntiAliasing 2"));
+}
+
 TEST_F(RealWindow, FullScreenTakesTheDesktopSizeAsTheScreenSize) {
     Open(false, 0, 1);
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());

@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "support/block_rows.h"
 #include "support/temp_dir.h"
+#include "voxel/block_cache.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/block_access.h"
@@ -92,6 +93,7 @@ class VoxelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ErrorLogInit();
+        KeepCubeLists = true;  // the tests read the cube lists too
         MakeVoxelTables();
         GameOptions = Options{};
         GameOptions.flashlight = 0;
@@ -106,7 +108,10 @@ protected:
         player.aimFlags[0] = PreviewSuppressedBit;
     }
     // The next StartShipList frees the ship with its caches.
-    void TearDown() override { FreeMeshCaches(PreviewBlock); }
+    void TearDown() override {
+        FreeMeshCaches(PreviewBlock);
+        KeepCubeLists = false;
+    }
 
     Ship& Own() { return WorldShips.Ships[0]; }
 

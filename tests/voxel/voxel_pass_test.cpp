@@ -6,9 +6,25 @@
 
 namespace {
 
-// The viewer stands at (100.5, 100.5, 120.5) looking along -z.
+// The viewer stands at (100.5, 100.5, 120.5) looking along -z. The budget
+// is the same whether the opaque levels become faces or cubes; counted in
+// cubes, every voxel it spends shows in the list.
 class VoxelPassTest : public VoxelTest {
 protected:
+    // CachePerFrame alone limits the rebuilds here, whatever the time.
+    void SetUp() override {
+        VoxelTest::SetUp();
+        PassDrawing = OpaqueDrawing::Voxels;
+        rebuildSeconds = RebuildSeconds;
+        RebuildSeconds = 0.0;
+    }
+    void TearDown() override {
+        PassDrawing = OpaqueDrawing::Faces;
+        RebuildSeconds = rebuildSeconds;
+        VoxelTest::TearDown();
+    }
+    double rebuildSeconds = 0.0;
+
     // Three cubes straight ahead, far enough apart to show all their faces.
     void PlaceRow() {
         for (int z : {110, 105, 100}) Place(MakeBlock(kCube), 100, 100, z);
@@ -157,9 +173,35 @@ TEST_F(VoxelPassTest, PassHandsTheListOverAndKeepsBothPairs) {
     EXPECT_EQ(GameVoxelList.uploaded, 0);
     EXPECT_GT(GameVoxelList.publishedCount, 0);
     GameVoxelList.uploaded = 1;
+    Place(MakeBlock(kCube), 100, 100, 95);  // a new list, not the same again
     RunBlockPass(GameVoxelList, player);
     EXPECT_EQ(GameVoxelList.producedFloats, first);
     EXPECT_EQ(GameVoxelList.uploaded, 0);
+}
+
+TEST_F(VoxelPassTest, RebuildsGoOnPastTheMinimumWhileTheTimeLasts) {
+    for (int z = 60; z <= 110; z += 2) Place(MakeBlock(kCube), 100, 100, z);
+    GameOptions.cachePerFrame = 1;
+    RebuildSeconds = 10.0;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(LastPassStats.rebuilt, LastPassStats.visible);
+    for (int i = 0; i < GameVoxelList.visibleCount; ++i) EXPECT_TRUE(HasMeshCaches(*GameVoxelList.visible[i].graphic));
+}
+
+TEST_F(VoxelPassTest, AnUnchangedListIsNotHandedOverAgain) {
+    PassDrawing = OpaqueDrawing::Faces;
+    PlaceRow();
+    RunBlockPass(GameVoxelList, player);
+    const std::vector<FaceVertex> first = GameVoxelList.publishedFaces.vertices;
+    ASSERT_FALSE(first.empty());
+    GameVoxelList.uploaded = 1;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(GameVoxelList.uploaded, 1);
+    // A removed block is a changed list.
+    RemoveBlockLocked(Own(), 100, 100, 105);
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(GameVoxelList.uploaded, 0);
+    EXPECT_LT(GameVoxelList.publishedFaces.vertices.size(), first.size());
 }
 
 TEST_F(VoxelPassTest, GlassIsDrawnLastAndSortedNearestFirst) {

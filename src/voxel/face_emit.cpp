@@ -1,0 +1,69 @@
+#include "voxel/face_emit.h"
+
+#include <algorithm>
+
+#include "voxel/voxel_emit.h"
+#include "voxel/voxel_list.h"
+#include "world/graphic_block.h"
+
+namespace {
+
+constexpr int kMeshLevelOfFace[FaceLevelCount] = {MeshFineOpaque, MeshMedium, MeshCoarse};
+constexpr float kCellBlocks[FaceLevelCount] = {1.0f / 16.0f, 2.0f / 16.0f, 4.0f / 16.0f};
+
+// The four corners of one quad, counter-clockwise seen from where it faces.
+void PutQuad(FaceVertex* out, const FaceQuad& q, int d, float cell, const float corner[3], uint32_t texel) {
+    const int axis = d / 2, ua = (axis + 1) % 3, va = (axis + 2) % 3;
+    const bool positive = d % 2 == 0;
+    const float plane = corner[axis] + (q.Layer + (positive ? 1 : 0)) * cell;
+    const float u0 = corner[ua] + q.U * cell, u1 = u0 + q.W * cell;
+    const float v0 = corner[va] + q.V * cell, v1 = v0 + q.H * cell;
+    // (u, v, axis) is a cyclic order of (x, y, z), so u0v0, u1v0, u1v1, u0v1
+    // turns counter-clockwise around +axis.
+    const uint8_t us[4] = {0, q.W, q.W, 0};
+    const uint8_t vs[4] = {0, 0, q.H, q.H};
+    for (int k = 0; k < 4; ++k) {
+        const int c = positive ? k : (4 - k) % 4;
+        float p[3];
+        p[axis] = plane;
+        p[ua] = us[c] != 0 ? u1 : u0;
+        p[va] = vs[c] != 0 ? v1 : v0;
+        out[k] = FaceVertex{p[0], p[1], p[2], texel, us[c], vs[c], q.W, q.H, static_cast<uint8_t>(d), {}};
+    }
+}
+
+void PutDirection(FaceList& faces, const FaceMesh& mesh, int d, float cell, const float corner[3]) {
+    const int firstQuad = mesh.QuadStart[d], quads = mesh.QuadStart[d + 1] - firstQuad;
+    if (quads == 0 || faces.Quads() + quads > kMaxFaceQuads) return;
+    const int firstTexel = mesh.TexelStart[d];
+    const uint32_t texelBase = static_cast<uint32_t>(faces.texels.size()) - firstTexel;
+    faces.texels.insert(faces.texels.end(), mesh.Texels + firstTexel, mesh.Texels + mesh.TexelStart[d + 1]);
+    const size_t at = faces.vertices.size();
+    faces.vertices.resize(at + 4 * static_cast<size_t>(quads));
+    FaceVertex* out = faces.vertices.data() + at;
+    for (int i = 0; i < quads; ++i) {
+        const FaceQuad& q = mesh.Quads[firstQuad + i];
+        PutQuad(out + 4 * i, q, d, cell, corner, texelBase + q.Texel);
+    }
+}
+
+}  // namespace
+
+bool FacesViewer(int d, const float corner[3], const float viewer[3]) {
+    const int axis = d / 2;
+    return d % 2 == 0 ? viewer[axis] > corner[axis] : viewer[axis] < corner[axis] + 1.0f;
+}
+
+bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]) {
+    GraphicBlock* frame = WalkFrames(graphic, kMeshLevelOfFace[level]);
+    if (frame == nullptr) return false;
+    // A preview's cache has no faces: all of it is translucent.
+    const FaceMesh& mesh = frame->Mesh->Faces[level];
+    if (mesh.Quads == nullptr) return true;
+    const float corner[3] = {static_cast<float>(frame->PosX), static_cast<float>(frame->PosY),
+                             static_cast<float>(frame->PosZ)};
+    for (int d = 0; d < FaceDirectionCount; ++d) {
+        if (FacesViewer(d, corner, viewer)) PutDirection(list.producedFaces, mesh, d, kCellBlocks[level], corner);
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// Emitting a block's faces: the merged quads of one opaque cache level that
+// look toward the viewer, with their colours, into the voxel list's face
+// list. The pass uses it for the player's ship in place of one cube per
+// voxel; the picture is the same, at a small part of the drawing cost.
+#pragma once
+
+#include <cstdint>
+
+struct GraphicBlock;
+struct VoxelList;
+
+// Appends the faces of level (FaceFine, FaceMedium or FaceCoarse) of the
+// block's current animation frame that may face the viewer. Like the voxel
+// emitters it walks the ring first, and answers false, emitting nothing,
+// when the block lacks the level.
+bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]);
+
+// Whether direction d (FaceDirection order) of the block at corner may show
+// a face to the viewer: only the sides the viewer is in front of.
+bool FacesViewer(int d, const float corner[3], const float viewer[3]);
+
+// Most quads one face list may hold.
+constexpr int32_t kMaxFaceQuads = 4 * 1024 * 1024;

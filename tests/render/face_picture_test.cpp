@@ -1,0 +1,269 @@
+// The faces against the cubes: a small fixed scene drawn through the real
+// pass, upload and frame both ways, in a real window on the virtual X
+// server. The two pictures may differ only along a few edges. Also: a
+// change to a block shows in the next frame, a removed block is gone, and
+// a change of the budget neither doubles nor drops a block.
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/error_log.h"
+#include "core/free_voxels.h"
+#include "core/locks.h"
+#include "defs/material.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "render/frame.h"
+#include "render/gpu_buffers.h"
+#include "render/window.h"
+#include "support/block_rows.h"
+#include "support/real_content.h"
+#include "support/temp_dir.h"
+#include "voxel/block_cache.h"
+#include "voxel/voxel_list.h"
+#include "voxel/voxel_pass.h"
+#include "world/asteroid.h"
+#include "world/block_access.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+uint16_t MaterialRowOf(uint16_t code) {
+    for (uint16_t row = 1; row < MaterialEnd; ++row) {
+        if (MaterialTable[row].code == code) return row;
+    }
+    ADD_FAILURE() << "no material of code " << code;
+    return 0;
+}
+
+class FacePicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadRealContentOnce();
+        KeepCubeLists = true;  // every scene is drawn both ways
+        dir.LinkRealConfig();
+        ErrorLogInit();
+        GameOptions = Options{};
+        GameOptions.screenWidth = kWidth;
+        GameOptions.screenHeight = kHeight;
+        GameOptions.antiAliasing = 0;
+        GameOptions.flashlight = 1;
+        ASSERT_TRUE(InitGraphics());
+        VoxelListLimit = VoxelBufferCapacity();
+        ASSERT_TRUE(StartShipList());
+        InitVoxelList(&GameVoxelList);
+        InitFreeVoxels();
+        viewer = Player{};
+        viewer.shipPos[0] = 100.5f;
+        viewer.shipPos[1] = 101.2f;
+        viewer.shipPos[2] = 104.0f;
+        viewer.aimFlags[0] = PreviewSuppressedBit;
+    }
+    void TearDown() override {
+        PassDrawing = OpaqueDrawing::Faces;
+        KeepCubeLists = false;
+        FreeMeshCaches(PreviewBlock);
+    }
+
+    Ship& Own() { return WorldShips.Ships[0]; }
+
+    void Place(uint16_t componentCode, uint16_t materialCode, int x, int y, int z, uint8_t facing = 3) {
+        if (skipped == std::vector<int>{x, y, z}) return;
+        ASSERT_EQ(PlaceBlockAt(Own(), MakeBlock(ComponentRowOf(componentCode), MaterialRowOf(materialCode), facing),
+                               x, y, z),
+                  1);
+    }
+
+    // Components of several kinds on a steel floor in front of the viewer,
+    // a lamp, a glass block, and a line of cubes running into the distance
+    // that the budget spreads over every level of detail.
+    void BuildScene() {
+        for (int x = 97; x <= 104; ++x) {
+            for (int z = 90; z <= 101; ++z) Place(2, 1, x, 99, z);
+        }
+        const uint16_t kinds[] = {2, 60, 90, 7, 8, 20, 40};
+        for (int i = 0; i < 7; ++i) Place(kinds[i], i % 2 == 0 ? 1 : 4, 97 + i, 100, 100);
+        Place(11, 1, 98, 100, 98);
+        Place(2, 8, 102, 100, 98);
+        for (int z = 96; z >= 20; z -= 4) Place(60, 5, 101, 100, z);
+        SetCoordinates(Own());
+        RebuildShipCaches(Own(), viewer);
+    }
+
+    // The asteroid a new player starts beside, from a fixed seed, seen as
+    // at the start.
+    void BuildStartAsteroid() {
+        InitPlayer(viewer);
+        viewer.aimFlags[0] = PreviewSuppressedBit;
+        const int64_t centre[3] = {viewer.solarPos[0], viewer.solarPos[1], viewer.solarPos[2] - 60000};
+        ASSERT_TRUE(GenerateAsteroid(1, centre, Own(), 12345));
+        for (int axis = 0; axis < 3; ++axis) {
+            viewer.shipPos[axis] = static_cast<float>((viewer.solarPos[axis] - Own().SolarLoc[axis]) * 0.0001);
+        }
+        GameOptions.flashlight = 0;  // as play starts
+        RebuildShipCaches(Own(), viewer);
+    }
+
+    // One pass, one upload, two frames (the first sets the state the next
+    // relies on), then the back buffer.
+    std::vector<uint8_t> Picture() {
+        {
+            std::lock_guard<std::mutex> hold(WorldLock);
+            RunBlockPass(GameVoxelList, viewer);
+        }
+        {
+            std::lock_guard<std::mutex> hold(GpuLinkLock);
+            GpuLink(GameVoxelList);
+        }
+        DrawFrame(viewer, GameVoxelList);
+        DrawFrame(viewer, GameVoxelList);
+        glFinish();
+        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    std::vector<uint8_t> PictureBy(OpaqueDrawing drawing) {
+        PassDrawing = drawing;
+        return Picture();
+    }
+
+    int CompareBothWays(const char* name);
+
+    TempDir dir;
+    Player viewer{};
+    std::vector<int> skipped;  // a cell the scene leaves empty
+    PassStats cubeStats{};     // of the cube pass of the last comparison
+};
+
+// Pixels whose colour differs by more than a rounding step in any channel.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int differing = 0;
+    for (size_t p = 0; p + 3 < a.size(); p += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(a[p + c] - b[p + c]) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+void SavePicture(const std::vector<uint8_t>& pixels, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < kWidth; ++x) std::fwrite(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, file);
+    }
+    std::fclose(file);
+}
+
+// Draws the scene as cubes and as faces and answers how many pixels differ,
+// printed under name; QUARNEL_KEEP_PICTURES=DIR keeps both pictures there.
+int FacePicture::CompareBothWays(const char* name) {
+    const std::vector<uint8_t> cubes = PictureBy(OpaqueDrawing::Voxels);
+    cubeStats = LastPassStats;
+    const std::vector<uint8_t> faces = PictureBy(OpaqueDrawing::Faces);
+    const int differing = DifferingPixels(cubes, faces);
+    std::printf("%s: %d of %d pixels differ between cubes and faces\n", name, differing, kWidth * kHeight);
+    if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
+        SavePicture(cubes, std::string(keep) + "/" + name + "_cubes.ppm");
+        SavePicture(faces, std::string(keep) + "/" + name + "_faces.ppm");
+    }
+    return differing;
+}
+
+TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {
+    BuildScene();
+    GameOptions.maxVoxels = 20000;
+    const int differing = CompareBothWays("scene");
+    EXPECT_GT(cubeStats.fullResolution, 3);
+    EXPECT_LT(cubeStats.fullResolution + 10, cubeStats.visible);
+    EXPECT_GT(GameVoxelList.drawnQuads, 0);
+    EXPECT_LT(differing, kWidth * kHeight / 500);
+    EXPECT_TRUE(GlCheckpoint("after the pictures"));
+}
+
+TEST_F(FacePicture, AChangedBlockIsDrawnChangedInTheNextFrame) {
+    BuildScene();
+    const std::vector<uint8_t> before = Picture();
+    // The cube beside the riveted block becomes copper.
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 97, 100, 100));
+    Place(2, 4, 97, 100, 100);
+    SetCoordinates(Own());
+    const std::vector<uint8_t> changed = Picture();
+    EXPECT_GT(DifferingPixels(before, changed), 2000);
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 97, 100, 100));
+    Place(2, 1, 97, 100, 100);
+    SetCoordinates(Own());
+    EXPECT_LT(DifferingPixels(before, Picture()), 50);
+}
+
+TEST_F(FacePicture, ARemovedBlockDisappears) {
+    BuildScene();
+    const std::vector<uint8_t> before = Picture();
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 99, 100, 100));
+    const std::vector<uint8_t> removed = Picture();
+    EXPECT_GT(DifferingPixels(before, removed), 2000);
+    // The same scene built without that block.
+    ASSERT_TRUE(StartShipList());
+    skipped = {99, 100, 100};
+    BuildScene();
+    EXPECT_LT(DifferingPixels(removed, Picture()), 50);
+}
+
+TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
+    BuildScene();
+    for (uint32_t budget : {3000u, 20000u, 200000u}) {
+        SCOPED_TRACE(budget);
+        GameOptions.maxVoxels = budget;
+        EXPECT_LT(CompareBothWays("budget"), kWidth * kHeight / 500);
+        // No face twice, and no block both as faces and as one whole voxel.
+        const std::vector<FaceVertex>& corners = GameVoxelList.publishedFaces.vertices;
+        std::set<std::vector<float>> quads;
+        std::set<std::vector<int>> faced;
+        for (size_t q = 0; q + 3 < corners.size(); q += 4) {
+            std::vector<float> key;
+            float centre[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                key.insert(key.end(), {corners[q + k].x, corners[q + k].y, corners[q + k].z});
+                centre[0] += corners[q + k].x / 4;
+                centre[1] += corners[q + k].y / 4;
+                centre[2] += corners[q + k].z / 4;
+            }
+            EXPECT_TRUE(quads.insert(key).second);
+            // Half a sub-voxel back into the block the face belongs to.
+            const int d = corners[q].direction;
+            centre[d / 2] += d % 2 == 0 ? -1.0f / 32 : 1.0f / 32;
+            faced.insert({static_cast<int>(centre[0]), static_cast<int>(centre[1]), static_cast<int>(centre[2])});
+        }
+        const float* floats = GameVoxelList.publishedFloats;
+        for (int v = 0; v < GameVoxelList.publishedCount / 4; ++v) {
+            if (floats[4 * v + 3] != 15.875f) continue;
+            const std::vector<int> cell = {static_cast<int>(floats[4 * v]), static_cast<int>(floats[4 * v + 1]),
+                                           static_cast<int>(floats[4 * v + 2])};
+            EXPECT_EQ(faced.count(cell), 0u);
+        }
+    }
+}
+
+TEST_F(FacePicture, TheStartAsteroidLooksTheSame) {
+    BuildStartAsteroid();
+    EXPECT_LT(CompareBothWays("asteroid"), kWidth * kHeight / 500);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Faces of a block cache: exposed cell faces merged into rectangles, their
+// colours row by row, and the emission of only the sides that face the
+// viewer.
+#include <gtest/gtest.h>
+
+#include "voxel/block_cache.h"
+#include "voxel/face_emit.h"
+#include "voxel/voxel_emit.h"
+#include "voxel_fixture.h"
+
+namespace {
+
+class BlockFacesTest : public VoxelTest {
+protected:
+    GraphicBlock& Build(const Block& block, int x = 10, int y = 10, int z = 10) {
+        GraphicBlock& graphic = Place(block, x, y, z);
+        EXPECT_EQ(BuildBlockCache(block, Own(), x, y, z, player, graphic, nullptr), 1);
+        return graphic;
+    }
+
+    static int Quads(const FaceMesh& mesh, int d) { return mesh.QuadStart[d + 1] - mesh.QuadStart[d]; }
+    static int Texels(const FaceMesh& mesh, int d) { return mesh.TexelStart[d + 1] - mesh.TexelStart[d]; }
+};
+
+TEST_F(BlockFacesTest, AFullCubeAloneIsOneQuadPerSideAtEveryLevel) {
+    GraphicBlock& graphic = Build(MakeBlock(kCube));
+    const int cells[FaceLevelCount] = {16, 8, 4};
+    for (int level = 0; level < FaceLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const FaceMesh& mesh = graphic.Mesh->Faces[level];
+        for (int d = 0; d < FaceDirectionCount; ++d) {
+            ASSERT_EQ(Quads(mesh, d), 1) << d;
+            const FaceQuad& q = mesh.Quads[mesh.QuadStart[d]];
+            EXPECT_EQ(q.W, cells[level]);
+            EXPECT_EQ(q.H, cells[level]);
+            EXPECT_EQ(q.Layer, d % 2 == 0 ? cells[level] - 1 : 0);
+            EXPECT_EQ(Texels(mesh, d), cells[level] * cells[level]);
+        }
+    }
+}
+
+TEST_F(BlockFacesTest, SidesAgainstAFullNeighbourAreLeftOut) {
+    Place(MakeBlock(kCube), 11, 10, 10);
+    GraphicBlock& graphic = Build(MakeBlock(kCube));
+    for (int level = 0; level < FaceLevelCount; ++level) {
+        const FaceMesh& mesh = graphic.Mesh->Faces[level];
+        EXPECT_EQ(Quads(mesh, 0), 0) << level;  // +x touches the neighbour
+        for (int d = 1; d < FaceDirectionCount; ++d) EXPECT_EQ(Quads(mesh, d), 1) << level << " " << d;
+    }
+}
+
+TEST_F(BlockFacesTest, AGlassNeighbourHidesNothing) {
+    Place(MakeBlock(kGlassCube, kGlass), 11, 10, 10);
+    GraphicBlock& graphic = Build(MakeBlock(kCube));
+    EXPECT_EQ(Quads(graphic.Mesh->Faces[FaceFine], 0), 1);
+}
+
+TEST_F(BlockFacesTest, TexelsAreTheCellColoursRowByRow) {
+    // Each voxel's colour tells where it sits.
+    SetModel(kCube, [](int x, int y, int z) {
+        return ModelVoxel{static_cast<uint8_t>(x * 16 + 1), static_cast<uint8_t>(y * 16 + 1),
+                          static_cast<uint8_t>(z * 16 + 1), 255, 0};
+    });
+    GameOptions.flashlight = 0;
+    GraphicBlock& graphic = Build(MakeBlock(kCube));
+    graphic.Lights = nullptr;
+    const FaceMesh& mesh = graphic.Mesh->Faces[FaceFine];
+    // +z: u runs along x, v along y; texel j * w + i is cell (u + i, v + j).
+    const int d = 4;
+    const FaceQuad& q = mesh.Quads[mesh.QuadStart[d]];
+    const CacheVoxel* voxels = graphic.Mesh->Voxels[MeshFineOpaque];
+    const CacheColour* colours = graphic.Mesh->Colours[MeshFineOpaque];
+    for (int probe : {0, 17, 255}) {
+        const int i = probe % q.W, j = probe / q.W;
+        const CacheColour& texel = mesh.Texels[q.Texel + probe];
+        int found = -1;
+        for (int k = 0; k < graphic.MeshCount[MeshFineOpaque]; ++k) {
+            if (voxels[k].X == q.U + i && voxels[k].Y == q.V + j && voxels[k].Z == 15) found = k;
+        }
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(texel.R, colours[found].R) << probe;
+        EXPECT_EQ(texel.G, colours[found].G) << probe;
+        EXPECT_EQ(texel.B, colours[found].B) << probe;
+    }
+}
+
+TEST_F(BlockFacesTest, OnlyTheSidesFacingTheViewerAreEmitted) {
+    GraphicBlock& graphic = Build(MakeBlock(kCube), 100, 100, 100);
+    struct Case {
+        float viewer[3];
+        int quads;
+    };
+    // In front and off to a corner: three sides; level with a side: five.
+    const Case cases[] = {{{103.0f, 104.0f, 106.0f}, 3}, {{100.5f, 100.5f, 120.0f}, 5}, {{97.0f, 95.0f, 90.0f}, 3}};
+    for (const Case& c : cases) {
+        GameVoxelList.producedFaces.Clear();
+        ASSERT_TRUE(EmitFaces(&graphic, GameVoxelList, FaceMedium, c.viewer));
+        EXPECT_EQ(GameVoxelList.producedFaces.Quads(), c.quads);
+        EXPECT_EQ(GameVoxelList.producedFaces.texels.size(), static_cast<size_t>(c.quads) * 64);
+        const float corner[3] = {100.0f, 100.0f, 100.0f};
+        for (const FaceVertex& v : GameVoxelList.producedFaces.vertices) {
+            EXPECT_TRUE(FacesViewer(v.direction, corner, c.viewer));
+        }
+    }
+}
+
+TEST_F(BlockFacesTest, WithoutCubeListsTheOpaqueLevelsKeepOnlyTheirCounts) {
+    KeepCubeLists = false;
+    GraphicBlock& graphic = Build(MakeBlock(kGlassCore));
+    ASSERT_TRUE(HasMeshCaches(graphic));
+    EXPECT_FALSE(graphic.Mesh->CubesKept);
+    EXPECT_EQ(graphic.MeshCount[MeshFineOpaque], 1);
+    EXPECT_EQ(graphic.Mesh->Voxels[MeshFineOpaque][0].ModelIndex, 0);  // the end record only
+    // Glass stays drawn voxel by voxel, so its list is kept whole: the
+    // surface and the six voxels that touch the opaque one.
+    EXPECT_EQ(graphic.MeshCount[MeshFineTranslucent], 4096 - 14 * 14 * 14 + 6);
+    EXPECT_NE(graphic.Mesh->Voxels[MeshFineTranslucent][graphic.MeshCount[MeshFineTranslucent] - 1].ModelIndex, 0);
+    // The opaque voxel's six sides face glass, which hides nothing.
+    EXPECT_EQ(graphic.Mesh->Faces[FaceFine].QuadStart[FaceDirectionCount], 6);
+    // Drawn as cubes, such a cache shows nothing of its opaque levels.
+    GameVoxelList.producedCount = 0;
+    EXPECT_TRUE(EmitFine(&graphic, GameVoxelList));
+    EXPECT_EQ(GameVoxelList.producedCount, 0);
+}
+
+TEST_F(BlockFacesTest, ABlockWithoutCachesHasNoFacesToEmit) {
+    GraphicBlock& graphic = Place(MakeBlock(kCube), 10, 10, 10);
+    const float viewer[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(EmitFaces(&graphic, GameVoxelList, FaceFine, viewer));
+    EXPECT_EQ(GameVoxelList.producedFaces.Quads(), 0);
+}
+
+}  // namespace
