@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "audio/sound.h"
 #include "build/use_block.h"
@@ -16,17 +17,23 @@
 #include "player/dampening.h"
 #include "player/movement.h"
 #include "player/player.h"
+#include "defs/language.h"
 #include "player/ship_switch.h"
 #include "render/frame.h"
+#include "render/screenshot.h"
 #include "render/window.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
+#include "input/ui_mode.h"
+#include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/ship_list.h"
 
 Relaxed<uint8_t> FrameCounter{0};
+
 
 double GameTime() {
     return PlatformSeconds();
@@ -73,6 +80,11 @@ double Render() {
     if (!FrameDue(view, drawStart)) return 1.0 / 64.0;
     DrawFrame(view, GameVoxelList);
     frameWaiting = true;
+    const std::string shot = TakePendingScreenshot();
+    if (!shot.empty()) {
+        ShowHudNote(std::string(InterfaceText(TextScreenshotSaved)) + " " + shot, GameTime());
+        RequestRedraw();  // the note shows in the next frame
+    }
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;
@@ -94,6 +106,7 @@ double Parse() {
         std::lock_guard<std::mutex> hold(MotionLock);
         snapshot = GamePlayer;
     }
+    if (snapshot.shipIndex < WorldShips.Count) FollowFlashlight(WorldShips.Ships[snapshot.shipIndex], snapshot);
     RunBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }

@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "defs/language.h"
 #include "render/draw2d.h"
+#include "ui/menus_block.h"
 #include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus_settings.h"
@@ -101,6 +102,7 @@ void DrawMenu() {
                 kAnchorCentre, 0);
     if (Menu.screen >= ScreenGraphicsTab && Menu.screen <= ScreenAdvancedTab) DrawSettingsPanel();
     DrawWidgets();
+    if (MenuShowsBlockPage()) DrawBlockIcons();
     // On the block pages the box sits in the panel's right column, clear of
     // the tabs and the list.
     if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBoxAt(kPanelTutorialX, kPanelTutorialY);

@@ -16,6 +16,9 @@
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
+#include "ui/key_bindings.h"
+#include "ui/menu_state.h"
+#include "ui/menus_settings.h"
 #include "ui/menus.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
@@ -24,6 +27,13 @@
 #include "world/ship_list.h"
 
 namespace {
+
+// The tutorial's next step when it waits for what just happened.
+void AdvanceTutorialOn(uint8_t awaited) {
+    if (!TutorialAwaits(awaited)) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    NextTutorialStep(GamePlayer);
+}
 
 Player PlayerCopy() {
     std::lock_guard<std::mutex> hold(MotionLock);
@@ -57,10 +67,7 @@ void PlaceAimed(const Player& player, Ship& ship) {
     }
     PlayPlaceSound(player.buildBlock.Material);
     RefreshAim();
-    if (TutorialAwaits(TutorialAwaitPlacement)) {
-        std::lock_guard<std::mutex> hold(MotionLock);
-        NextTutorialStep(GamePlayer);
-    }
+    AdvanceTutorialOn(TutorialAwaitPlacement);
 }
 
 void RemoveAimed(const Player& player, Ship& ship) {
@@ -73,6 +80,7 @@ void RemoveAimed(const Player& player, Ship& ship) {
     if (gone) {
         PlayRemoveSound(removed.Material);
         RefreshAim();
+        AdvanceTutorialOn(TutorialAwaitRemoval);
     } else {
         LogWarning("Unable to remove block");
     }
@@ -82,8 +90,11 @@ void RemoveAimed(const Player& player, Ship& ship) {
 void PickAimed(const Player& player, const Ship& ship) {
     Block picked = player.buildBlock;
     if (PickBlock(ship, player.hitCell[0], player.hitCell[1], player.hitCell[2], picked) != LookupFound) return;
-    std::lock_guard<std::mutex> hold(MotionLock);
-    GamePlayer.buildBlock = picked;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        GamePlayer.buildBlock = picked;
+    }
+    AdvanceTutorialOn(TutorialAwaitPick);
 }
 
 bool BoxModifierHeld() { return KeyDown(kKeyBoxModifier) || KeyDown(kKeyBoxModifierRight); }
@@ -122,7 +133,7 @@ void PressInPlay(int button) {
 }
 
 void PressInMenu(int button) {
-    if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
+    if (button != 0 && button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
     UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
@@ -163,6 +174,17 @@ void Release(int button) {
 }  // namespace
 
 void OnMouseButton(int button, int action) {
+    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(button)) {
+        BuildSettingsTab(ScreenControlsTab);
+        return;
+    }
+    // The left button always clicks the menus, whatever else it is bound to;
+    // a button bound to a key's action (or to nothing) goes the keys' way.
+    const bool menuClick = UiMode == UiMenu && button == 0;
+    if (!menuClick && !BoundToButtonAction(button)) {
+        OnKey(button, action);
+        return;
+    }
     if (action == 0) {
         Release(button);
     } else if (UiMode == UiMenu) {

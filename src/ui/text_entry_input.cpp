@@ -10,6 +10,8 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "input/key_codes.h"
+#include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
 
 namespace {
@@ -90,6 +92,8 @@ void TextEntryKey(int key) {
 }
 
 void OnChar(int character, int action) {
+    // In the menu, typing on a block page filters its list.
+    if (UiMode == UiMenu && action == 1) TypeBlockFilter(character);
     if (UiMode != UiTextEntry || action != 1 || !Storable(character)) return;
     if (TextEntry.count >= kMaxTyped || TextEntry.cursor == kNoTextEntry) return;
     // The T that opened the line arrives as its first character.

@@ -1,5 +1,6 @@
 #include "world/block_access.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -179,6 +180,24 @@ void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
 
 }  // namespace
 
+// The summary follows placements between its full recounts: one block more,
+// and the box grown to hold it (removals leave the box as it was).
+static void CountPlacedBlock(Ship& ship, int x, int y, int z) {
+    ShipSummary* s = ship.Summary;
+    if (s == nullptr) return;
+    ++s->BlockCount;
+    const uint16_t cell[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
+    uint16_t* mins[3] = {&s->MinX, &s->MinY, &s->MinZ};
+    uint16_t* maxs[3] = {&s->MaxX, &s->MaxY, &s->MaxZ};
+    uint16_t* sizes[3] = {&s->SizeX, &s->SizeY, &s->SizeZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (s->BlockCount == 1) *mins[axis] = *maxs[axis] = cell[axis];
+        *mins[axis] = std::min(*mins[axis], cell[axis]);
+        *maxs[axis] = std::max(*maxs[axis], cell[axis]);
+        *sizes[axis] = static_cast<uint16_t>(*maxs[axis] - *mins[axis] + 1);
+    }
+}
+
 bool IsAnimatedComponent(int component) {
     const ComponentDef& row = ComponentRow(component);
     if (std::strcmp(row.keyword, "singleanim") == 0 || std::strcmp(row.keyword, "animation") == 0) return true;
@@ -254,9 +273,11 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     TellObserver(ship, x, y, z);
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
-    bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
+    const bool existed = LocateInTree(ship, index, path) == LookupFound;
+    bool wasLight = existed && IsLightSource(*path.Cell);
     Block* block = PrepareCell(ship, index, path);
     if (block == nullptr) return 0;
+    if (!existed) CountPlacedBlock(ship, x, y, z);
     bool batched = LightBatchOpen();
     if (batched) {
         NoteLightChange(ship, x, y, z);
@@ -293,6 +314,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
+    if (ship.Summary != nullptr && ship.Summary->BlockCount > 0) --ship.Summary->BlockCount;
     if (LightBatchOpen()) {
         NoteLightChange(ship, x, y, z);
     } else {
