@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "build/use_block.h"
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -68,6 +69,7 @@ double Render() {
     ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
+    AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
     RefreshAim();  // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);

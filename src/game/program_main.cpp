@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "audio/sound.h"
+#include "build/tool_marks.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/helpers.h"
@@ -121,6 +122,7 @@ int ProgramMain(int argc, char** argv) {
     if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
     ResetThrusterSound();  // Step 13
     InitInterface();  // Step 14
+    InitBuildingTools();  // the marks of the building tools join the voxel pass
     BuildComponentCategories();  // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16

@@ -27,6 +27,7 @@
 #include "ui/menus_block.h"
 #include "ui/menus_settings.h"
 #include "ui/text_entry_input.h"
+#include "ui/tool_commands.h"
 #include "ui/tutorial.h"
 
 namespace {
@@ -171,6 +172,8 @@ void Press(int key) {
     } else if (key == GameOptions.keyBlockSelect) {
         BlockSelectKey();
     } else if (CommandKey(key)) {
+        return;
+    } else if (ToolKey(key)) {
         return;
     } else if (IsMovementKey(key) && UiMode != UiMenu) {
         if (ControlDown(GameOptions.keyStop)) return;

@@ -7,6 +7,7 @@
 #include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus_settings.h"
+#include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 
@@ -48,8 +49,8 @@ static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
             case kMainContinue: ToggleMenu(player); break;  // back to building
-            case kMainOnline:
-            case kMainShipYard: BuildTextScreen(); break;
+            case kMainOnline: BuildTextScreen(); break;
+            case kMainShipYard: BuildShipYard(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
             case kMainQuit: return true;
             default: break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,14 @@ namespace {
 
 // Component code of the blocks the Rmv count follows.
 constexpr uint16_t kRemovableCode = 9;
+
+// Read under WorldLock by whichever thread changes a block.
+std::atomic<BlockChangeObserver> ChangeObserver{nullptr};
+
+void TellObserver(const Ship& ship, int x, int y, int z) {
+    const BlockChangeObserver observer = ChangeObserver.load(std::memory_order_relaxed);
+    if (observer != nullptr) observer(ship, x, y, z);
+}
 
 // A caller looking outside the span is a programming error worth a line,
 // but one such caller must not fill the log every tick.
@@ -198,6 +207,8 @@ bool IsAnimatedComponent(int component) {
 
 bool IsRemovableComponent(int component) { return ComponentRow(component).code == kRemovableCode; }
 
+void SetBlockChangeObserver(BlockChangeObserver observer) { ChangeObserver = observer; }
+
 int GetBlock(const Ship& ship, int x, int y, int z, Block& out) {
     if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), LookupOutOfBounds;
     TreePath path;
@@ -259,6 +270,7 @@ int PlaceBlock(Ship& ship, const Block& templ, int x, int y, int z) {
 
 int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    TellObserver(ship, x, y, z);
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     const bool existed = LocateInTree(ship, index, path) == LookupFound;
@@ -297,6 +309,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return false;
+    TellObserver(ship, x, y, z);
     Block& block = *path.Cell;
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.
