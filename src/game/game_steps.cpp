@@ -92,7 +92,7 @@ double Parse() {
         std::lock_guard<std::mutex> hold(MotionLock);
         snapshot = GamePlayer;
     }
-    RunBlockPass(GameVoxelList, snapshot);
+    RunChangedBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }
 
