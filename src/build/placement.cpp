@@ -118,6 +118,16 @@ int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const
     }
 }
 
+void PlacementExtent(uint16_t component, int extent[3]) {
+    extent[0] = extent[1] = extent[2] = 1;
+    switch (ShapeOf(ComponentCode(component))) {
+        case Shape::Box112: extent[2] = 2; break;
+        case Shape::Box121: extent[1] = 2; break;
+        case Shape::Box222: extent[0] = extent[1] = extent[2] = 2; break;
+        default: break;
+    }
+}
+
 // The sound group of a material's sound class, compared whole; false for a
 // class that makes no sound.
 static bool SoundGroupOf(uint16_t material, PlaceSoundGroup& group) {

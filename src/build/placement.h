@@ -19,6 +19,10 @@ struct Ship;
 int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const uint16_t aimed[3],
                       const float eye[3]);
 
+// The cells a placement of the component spans from its target toward +x,
+// +y and +z (1 x 1 x 1 for everything but the box shapes).
+void PlacementExtent(uint16_t component, int extent[3]);
+
 // Plays a placement sound of the material's sound class; a class without
 // sounds places silently. Always answers 1.
 int PlayPlaceSound(uint16_t material);

@@ -54,6 +54,15 @@ enum InterfaceTextId : int {
     TextHighQualityFlashlight = 86,
     TextLevelOfDetail = 89,
     TextNoSoundDevice = 96,  // after "Sound Enabled" when no device opened
+    TextFirstAction = 97,  // 97 on: the bindable actions' names, in the controls' order
+    TextPressKey = 114,
+    TextUsedTwice = 115,
+    TextResetControls = 116,
+    TextInterfaceScale = 117,
+    TextTypeToFilter = 118,
+    TextScreenshotSaved = 119,
+    TextFlashlightOn = 120,
+    TextFlashlightOff = 121,
 };
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".

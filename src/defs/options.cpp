@@ -35,11 +35,6 @@ struct TextKey {
     char (Options::*field)[kOptionTextWidth + 1];
 };
 
-struct ControlKey {
-    const char* key;
-    Relaxed<int32_t> Options::*field;
-};
-
 // Every key in the order the file is written.
 const IntKey kIntKeys[] = {
     {"AntiAliasing", &Options::antiAliasing, 5},
@@ -87,6 +82,7 @@ const FloatKey kFloatKeys[] = {
     {"MusicVolume", &Options::musicVolume},
     {"InertialDampening", &Options::inertialDampening},
     {"ExplosionScale", &Options::explosionScale},
+    {"InterfaceScale", &Options::interfaceScale},
 };
 
 const TextKey kTextKeys[] = {
@@ -95,7 +91,9 @@ const TextKey kTextKeys[] = {
     {"ServerURL", &Options::serverUrl},
 };
 
-const ControlKey kControlKeys[] = {
+}  // namespace
+
+const ControlOption kControlOptions[kControlOptionCount] = {
     {"Use", &Options::keyUse},
     {"BlockSelect", &Options::keyBlockSelect},
     {"MoveForward", &Options::keyMoveForward},
@@ -105,10 +103,17 @@ const ControlKey kControlKeys[] = {
     {"MoveUp", &Options::keyMoveUp},
     {"MoveDown", &Options::keyMoveDown},
     {"Stop", &Options::keyStop},
+    {"ToggleFlashlight", &Options::keyFlashlight},
+    {"Screenshot", &Options::keyScreenshot},
+    {"ToggleFullScreen", &Options::keyFullScreen},
+    {"TextEntry", &Options::keyTextEntry},
+    {"ToggleTutorial", &Options::keyTutorial},
     {"MainMouse", &Options::mainMouse},
     {"SecondaryMouse", &Options::secondaryMouse},
     {"ThirdMouse", &Options::thirdMouse},
 };
+
+namespace {
 
 struct SectionInfo {
     const char* switchKey;
@@ -282,7 +287,7 @@ bool StoreKnownKey(Section section, const char* key, const OptionValue& value, b
             }
             return false;
         case Section::Controls:
-            for (const ControlKey& entry : kControlKeys) {
+            for (const ControlOption& entry : kControlOptions) {
                 if (std::strcmp(key, entry.key) != 0) continue;
                 if (haveValue) (GameOptions.*entry.field) = static_cast<int32_t>(static_cast<uint32_t>(value.number));
                 return true;
@@ -377,7 +382,7 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
         lines.push_back(FormatLine("%s %s", entry.key, TextValue(GameOptions.*entry.field).c_str()));
     }
     if (sectionKeys) lines.push_back("SwitchToControls 1");
-    for (const ControlKey& entry : kControlKeys) {
+    for (const ControlOption& entry : kControlOptions) {
         lines.push_back(FormatLine("%s %d", entry.key, static_cast<int>(GameOptions.*entry.field)));
     }
     if (sectionKeys) lines.push_back("End 1");

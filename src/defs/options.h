@@ -60,6 +60,9 @@ struct Options {
     Relaxed<float> musicVolume{0.7f};
     Relaxed<float> inertialDampening{1.0f};
     Relaxed<float> explosionScale{4.0f};
+    // Size of interface text and buttons over the fitted layout; 0 picks one
+    // from the window size and the monitor's content scale.
+    Relaxed<float> interfaceScale{0.0f};
 
     // Char section: single tokens of at most kOptionTextWidth characters.
     // Written on the main thread only (start-up, settings tabs).
@@ -77,6 +80,11 @@ struct Options {
     Relaxed<int32_t> keyMoveUp{90};
     Relaxed<int32_t> keyMoveDown{88};
     Relaxed<int32_t> keyStop{32};
+    Relaxed<int32_t> keyFlashlight{70};      // F
+    Relaxed<int32_t> keyScreenshot{326};     // Print Screen
+    Relaxed<int32_t> keyFullScreen{268};     // F11
+    Relaxed<int32_t> keyTextEntry{84};       // T
+    Relaxed<int32_t> keyTutorial{258};       // F1
     Relaxed<int32_t> mainMouse{0};
     Relaxed<int32_t> secondaryMouse{1};
     Relaxed<int32_t> thirdMouse{2};
@@ -105,6 +113,14 @@ bool WriteOptionsFile(const char* path);
 // The lines WriteOptions writes, without their line ends; with sectionKeys
 // false, without "SwitchToFloat", "SwitchToChar", "SwitchToControls" and "End".
 std::vector<std::string> OptionLines(bool sectionKeys);
+
+// One bindable control of the controls section, in file order.
+struct ControlOption {
+    const char* key;
+    Relaxed<int32_t> Options::*field;
+};
+constexpr int kControlOptionCount = 17;
+extern const ControlOption kControlOptions[kControlOptionCount];
 
 // Copies a text into a text option, cut to kOptionTextWidth characters.
 void SetOptionText(char (&field)[kOptionTextWidth + 1], const char* text);

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "audio/sound.h"
+#include "build/use_block.h"
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -15,17 +17,23 @@
 #include "player/dampening.h"
 #include "player/movement.h"
 #include "player/player.h"
+#include "defs/language.h"
 #include "player/ship_switch.h"
 #include "render/frame.h"
+#include "render/screenshot.h"
 #include "render/window.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
+#include "input/ui_mode.h"
+#include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/ship_list.h"
 
 Relaxed<uint8_t> FrameCounter{0};
+
 
 double GameTime() {
     return PlatformSeconds();
@@ -61,6 +69,7 @@ double Render() {
     ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
+    AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
     RefreshAim();  // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
@@ -71,6 +80,11 @@ double Render() {
     if (!FrameDue(view, drawStart)) return 1.0 / 64.0;
     DrawFrame(view, GameVoxelList);
     frameWaiting = true;
+    const std::string shot = TakePendingScreenshot();
+    if (!shot.empty()) {
+        ShowHudNote(std::string(InterfaceText(TextScreenshotSaved)) + " " + shot, GameTime());
+        RequestRedraw();  // the note shows in the next frame
+    }
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
     return 1.0 / 64.0;
@@ -92,6 +106,7 @@ double Parse() {
         std::lock_guard<std::mutex> hold(MotionLock);
         snapshot = GamePlayer;
     }
+    if (snapshot.shipIndex < WorldShips.Count) FollowFlashlight(WorldShips.Ships[snapshot.shipIndex], snapshot);
     RunChangedBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "audio/sound.h"
+#include "build/tool_marks.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/helpers.h"
@@ -18,6 +19,7 @@
 #include "game/game_steps.h"
 #include "io/ship_file.h"
 #include "player/player.h"
+#include "render/block_icons.h"
 #include "player/ship_switch.h"
 #include "render/draw2d.h"
 #include "render/frame.h"
@@ -84,6 +86,7 @@ static void InitInterface() {
     InitFonts();
     InitHud();
     LoadGuiImageTable();
+    LoadBlockIcons();
     SetFrameOverlay(DrawInterfaceLayer);
 }
 
@@ -119,6 +122,7 @@ int ProgramMain(int argc, char** argv) {
     if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
     ResetThrusterSound();  // Step 13
     InitInterface();  // Step 14
+    InitBuildingTools();  // the marks of the building tools join the voxel pass
     BuildComponentCategories();  // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);  // Step 16
@@ -133,7 +137,7 @@ int ProgramMain(int argc, char** argv) {
     RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
     if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
     if (!StartPlayerShip()) return 0;  // Steps 26 to 28
-    GameOptions.flashlight = 0;  // Step 29: play starts with the flashlight off
+    // Step 29: the flashlight keeps the player's own setting (its key), kept across starts.
     const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.

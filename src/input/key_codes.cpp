@@ -50,6 +50,7 @@ constexpr KeyPair kSpecialKeys[] = {
     {GLFW_KEY_LEFT_SUPER, kKeyLeftSuper},
     {GLFW_KEY_RIGHT_SUPER, kKeyRightSuper},
     {GLFW_KEY_MENU, kKeyMenu},
+    {GLFW_KEY_PRINT_SCREEN, kKeyPrintScreen},
 };
 
 }  // namespace
@@ -74,6 +75,10 @@ bool KeyDown(int key) {
 bool MouseButtonDown(int button) {
     return button >= 0 && button < kMouseButtonCount &&
            buttonsHeld[button].load(std::memory_order_relaxed) != 0;
+}
+
+bool ControlDown(int code) {
+    return IsMouseControl(code) ? MouseButtonDown(code) : KeyDown(code);
 }
 
 void RecordKey(int key, bool down) {

@@ -57,6 +57,7 @@ constexpr int kKeyPause = 322;
 constexpr int kKeyLeftSuper = 323;
 constexpr int kKeyRightSuper = 324;
 constexpr int kKeyMenu = 325;
+constexpr int kKeyPrintScreen = 326;
 
 // Room in the held-down table: every game code is below this.
 constexpr int kKeyTableSize = 512;
@@ -70,6 +71,14 @@ int GameKeyCode(int libraryKey);
 // held down. Any thread; out-of-range codes are never held.
 bool KeyDown(int key);
 bool MouseButtonDown(int button);
+
+// A bound control's code is a mouse button below kMouseButtonCount (no key
+// has so small a code) and a key otherwise.
+constexpr bool IsMouseControl(int code) {
+    return code >= 0 && code < kMouseButtonCount;
+}
+// Whether the key or mouse button a control is bound to is held. Any thread.
+bool ControlDown(int code);
 
 // Marks a key or button held or released. Called by the callbacks.
 void RecordKey(int key, bool down);

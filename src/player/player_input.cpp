@@ -87,7 +87,7 @@ float SuitJetThrust(const Player& player) {
 void ThrustFromKeys(Player& player, const Ship& ship) {
     for (int k = 0; k < MoveKeyCount; ++k) {
         const MoveKey key = static_cast<MoveKey>(k);
-        if (!KeyDown(KeyOf(key))) continue;
+        if (!ControlDown(KeyOf(key))) continue;
         ThrustLevel = 0.0f;
         float thrust;
         if (!(player.modeFlags & PushOffModeBit)) {
@@ -117,7 +117,7 @@ void PlayerInputStep(Player& player, const Ship& ship) {
     // Keys go into the text field while it is open.
     if (UiMode == UiTextEntry) return;
     for (float& thrust : ThrustAccumulator) thrust = 0.0f;
-    if (KeyDown(GameOptions.keyStop)) {
+    if (ControlDown(GameOptions.keyStop)) {
         HandleStop(player, ship);
         return;
     }

@@ -23,6 +23,8 @@ GuiImage GuiImages[kGuiImageCapacity] = {};
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// The button image; the one after it is the button pressed.
+constexpr uint8_t kButtonImage = 1;
 // Labels above or below the quad carry their vertical offset beyond +-1000.
 constexpr float kVerticalOffsetBase = 1000.0f;
 
@@ -208,6 +210,12 @@ uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height,
     const int windowWidth = GameWindow.width;
     const int windowHeight = GameWindow.height;
     const GuiImage& entry = GuiImages[image];
+    // The interface scale grows buttons and every label in place; the layout stays fitted to the window.
+    const float factor = GameWindow.interfaceFactor;
+    if (image == kButtonImage || image == kButtonImage + 1) {
+        width *= factor;
+        height *= factor;
+    }
     const QuadPlacement placed =
         PlaceGuiQuad(widget, x, y, width, height, image, anchor, angle, scale, windowWidth, windowHeight);
     const float left = placed.left;
@@ -218,8 +226,9 @@ uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height,
                                left, bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f};
     DrawTexturedStrip(corners, placed.centreX, placed.centreY, placed.angle, entry.texture);
     if (label == nullptr) return widget;
-    const LabelPlacement text =
+    LabelPlacement text =
         PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
+    text.size *= factor;
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
     const int travel = DrawText(label, text.x, text.y, colour, text.alignment, text.size);
     if (widget == kNoWidget || drawn == nullptr) return widget;

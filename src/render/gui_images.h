@@ -60,10 +60,12 @@ enum GuiImageId : uint8_t {
     GuiBackdrop = 71,      // the flat colour over the whole window
     GuiCollapsed = 72,
     GuiExpanded = 74,
+    GuiListEntry = 76,        // the block menu's wide list line, room for a picture
+    GuiChosenListEntry = 78,  // the same, selected
 };
 
-// Entries 1 to 75 in loading order.
-constexpr int kGuiImageRowCount = 75;
+// Entries 1 to 79 in loading order.
+constexpr int kGuiImageRowCount = 79;
 // Text offset of the flat-colour rows that are drawn at their own size.
 constexpr float kFlatEntry = -4242.0f;
 
@@ -144,6 +146,12 @@ inline constexpr GuiImageRow kGuiImageRows[kGuiImageRowCount] = {
     {73, "gui/expandplusbright.png", 25, 25, -20, 30, 255, 255, 255, 2},
     {74, "gui/expandminusdull.png", 25, 25, -20, 30, 150, 150, 150, 2},
     {75, "gui/expandminusbright.png", 25, 25, -20, 30, 255, 255, 255, 2},
+    // The block menu's wider list entries, room for a name beside its picture:
+    // plain, hovered, selected, selected and hovered.
+    {76, "gui/listentry.png", 248, 40, 0, 25, 150, 150, 150, 1},
+    {77, "gui/listentry.png", 248, 40, 0, 25, 255, 255, 255, 1},
+    {78, "gui/listentry.png", 248, 40, 0, 25, 0, 200, 200, 1},
+    {79, "gui/listentry.png", 248, 40, 0, 25, 0, 255, 255, 1},
 };
 // clang-format on
 

@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/error_log.h"
 
@@ -120,4 +122,50 @@ int ReadTga(uint8_t* buffer, size_t bufferBytes, const char* path) {
     }
     std::fclose(file);
     return result;
+}
+
+namespace {
+
+// libpng reports write errors by jumping back here; nothing with a
+// destructor lives in this frame.
+bool EncodePngRgb(png_structp png, png_infop info, FILE* file, png_bytep* rows, uint32_t width, uint32_t height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+int ReportUnwritten(const char* path) {
+    const std::string line = std::string("Unable to write image ") + path;
+    return LogWarning(line.c_str());
+}
+
+}  // namespace
+
+int WritePngRgb(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return ReportUnwritten(path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr) {
+        std::vector<png_bytep> rows(height);
+        for (uint32_t y = 0; y < height; ++y) {
+            rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * 3);
+        }
+        written = EncodePngRgb(png, info, file, rows.data(), width, height);
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    written = std::fclose(file) == 0 && written;
+    if (written) return 1;
+    std::remove(path);
+    return ReportUnwritten(path);
 }

@@ -16,3 +16,8 @@ int ReadPng(uint8_t* buffer, size_t bufferBytes, const char* path);
 // 18 header bytes: the pixels as stored with the first and third byte of
 // each swapped (BGR becomes RGB). Answers 1 when read, 0 otherwise.
 int ReadTga(uint8_t* buffer, size_t bufferBytes, const char* path);
+
+// Writes an 8-bit RGB PNG of width x height pixels, rows from the top, 3
+// bytes a pixel. Answers 1 when the whole file was written; a failed write
+// logs the warning "Unable to write image" with the path and leaves no partial file.
+int WritePngRgb(const char* path, const uint8_t* pixels, uint32_t width, uint32_t height);

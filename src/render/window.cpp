@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/error_log.h"
@@ -33,6 +34,17 @@ Relaxed<uint8_t> windowIconified{0};
 // Requested pointer mode: 1 captured, 0 free; applied by PresentFrame.
 Relaxed<uint8_t> mouseCaptureWanted{0};
 uint8_t mouseCaptureApplied = 0;
+
+// Where the window was before it went full screen.
+struct WindowedPlace {
+    int x, y, width, height;
+};
+WindowedPlace windowedPlace = {0, 0, 0, 0};
+
+void ContentScaleCallback(GLFWwindow*, float xScale, float yScale) {
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
+    ProjectionRefreshRequest = 1;
+}
 
 void CloseCallback(GLFWwindow* window) {
     if (!OnWindowClose()) glfwSetWindowShouldClose(window, GLFW_FALSE);
@@ -185,6 +197,11 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     KeepAtLeastSmallestWindow(window);
     glfwSetWindowFocusCallback(window, FocusCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
+    glfwSetWindowContentScaleCallback(window, ContentScaleCallback);
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    glfwGetWindowContentScale(window, &xScale, &yScale);
+    GameWindow.contentScale = xScale > yScale ? xScale : yScale;
     windowFocused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE ? 1 : 0;
     windowIconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE ? 1 : 0;
     glfwSwapInterval(0);
@@ -258,6 +275,9 @@ void OnWindowResize(int width, int height) {
     GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
                                                                         : GameOptions.guiScaleY;
     GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
+    // What of the screen's content scale the framebuffer does not carry already.
+    GameWindow.interfaceFactor = InterfaceFactor(GameOptions.interfaceScale, width, height,
+                                                 GameWindow.contentScale / GameWindow.pixelsPerUnit);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
@@ -283,6 +303,44 @@ void OnWindowResize(int width, int height) {
     Renderer.projection2d[5] = 2.0f / static_cast<float>(pixelsHigh);
     Renderer.projection2d[10] = -1.0f;
     Renderer.projection2d[15] = 1.0f;
+}
+
+float InterfaceFactor(float option, int width, int height, float contentScale) {
+    if (option > 0.0f) return std::clamp(option, 0.5f, 2.0f);
+    const float fitted = std::min(static_cast<float>(width) / 1920.0f, static_cast<float>(height) / 1080.0f);
+    // Below about 0.7 of the layout the fitted text gets too small to read.
+    const float small = fitted > 0.0f ? std::clamp(0.7f / fitted, 1.0f, 1.4f) : 1.0f;
+    return std::clamp(std::max(contentScale, 1.0f) * small, 1.0f, 2.0f);
+}
+
+bool ToggleFullScreen() {
+    GLFWwindow* window = Renderer.window;
+    if (window == nullptr) return false;
+    if (glfwGetWindowMonitor(window) != nullptr) {
+        const Options defaults{};
+        const WindowedPlace place = windowedPlace.width > 0
+                                        ? windowedPlace
+                                        : WindowedPlace{0, 0, defaults.screenWidth, defaults.screenHeight};
+        glfwSetWindowMonitor(window, nullptr, place.x, place.y, place.width, place.height, GLFW_DONT_CARE);
+        GameOptions.fullScreen = 0;
+    } else {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode == nullptr) return false;
+        glfwGetWindowPos(window, &windowedPlace.x, &windowedPlace.y);
+        glfwGetWindowSize(window, &windowedPlace.width, &windowedPlace.height);
+        GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
+        GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
+        glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        GameOptions.fullScreen = 1;
+    }
+    // The size handler follows, but not on every system: the projections
+    // are set from the size the window has now.
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    OnWindowResize(width, height);
+    return true;
 }
 
 bool OnWindowClose() {

@@ -35,6 +35,8 @@ struct WindowMetrics {
     Relaxed<uint16_t> desktopHeight{768};
     Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
     Relaxed<float> pixelsPerUnit{1.0f};    // framebuffer pixels per unit of the window's size
+    Relaxed<float> contentScale{1.0f};     // the monitor's content scale (1 on a plain screen)
+    Relaxed<float> interfaceFactor{1.0f};  // InterfaceScale in effect: text and buttons grow by it
 };
 
 // The smallest window the game lays itself out for.
@@ -59,6 +61,17 @@ bool InitGraphics();
 // projections and the GUI scales from the framebuffer's size in pixels. A
 // size of 0 (an iconified window) changes nothing.
 void OnWindowResize(int width, int height);
+
+// How much interface text and buttons grow over the fitted layout: the
+// InterfaceScale option when set (above 0), else a choice from the window
+// size in pixels and the monitor's content scale: small windows and
+// high-density screens get larger text, at most twice the fitted size.
+float InterfaceFactor(float option, int width, int height, float contentScale);
+
+// Switches between a window and full screen on the primary monitor without
+// a restart; the window comes back at its old place and size. Keeps the
+// FullScreen option in step. Answers whether it switched. Main thread.
+bool ToggleFullScreen();
 
 // Sets QuitFlag and answers false: the window stays open and the main loop
 // ends the game in order.

@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "render/gui_images.h"
 #include "ui/menus.h"
+#include "ui/ship_guide.h"
 #include "ui/tutorial.h"
 #include "world/block.h"
 #include "world/ship_list.h"
@@ -32,6 +33,7 @@ struct SlideRule {
 constexpr SlideRule kMaterialSlide = {-250, 25};
 constexpr SlideRule kComponentSlide = {-250, 24};
 constexpr SlideRule kFacingSlide = {-100, 10};
+constexpr double kNoteSeconds = 3.0;
 
 // One frame of a box: out while its content is stale, in with the new one.
 // Answers true when the box turned at its far end and takes the new content.
@@ -68,10 +70,8 @@ void DrawLine(const char* text, float x, float y) {
                 kAnchorBottomRight, 0.0f);
 }
 
-void DrawShipName(const Player& player) {
-    if (player.shipIndex >= WorldShips.Count || WorldShips.Ships == nullptr) return;
-    const char* name = WorldShips.Ships[player.shipIndex].Name;
-    if (name != nullptr) DrawLine(name, -860, 500);
+void DrawNote(double now) {
+    if (now < Hud.noteUntil) DrawLine(Hud.note.c_str(), 0, 420);
 }
 
 void DrawTextLines() {
@@ -118,6 +118,8 @@ void InitHud() {
     Hud.shownMaterial.clear();
     Hud.shownComponent.clear();
     Hud.shownFacing = 0;
+    Hud.note.clear();
+    Hud.noteUntil = 0;
     TextEntry = {};
     TextEntry.cursor = kNoTextEntry;
     DebugOverlay = 0;
@@ -153,10 +155,16 @@ void StepBlockPanel(const Block& buildBlock) {
     if (StepSlide(Hud.facingBox, kFacingSlide, selected, Hud.shownFacing != facing)) Hud.shownFacing = facing;
 }
 
+void ShowHudNote(const std::string& text, double now) {
+    Hud.note = text;
+    Hud.noteUntil = now + kNoteSeconds;
+}
+
 void DrawHud(const Player& player) {
     if (!DebugHud) return;
     DrawTextLines();
-    DrawShipName(player);
+    DrawShipGuide(player);
+    DrawNote(PlatformSeconds());
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
     if (DebugOverlay) {
         char fps[16];

@@ -1,5 +1,5 @@
 // The heads-up display of play mode: the text-entry line, the message lines,
-// the ship's name, the tutorial box, the frame rate in debug mode, the tool
+// the guide to the current ship, a short note, the tutorial box, the frame rate in debug mode, the tool
 // lamps, the crosshair and the block panel, whose three boxes slide out and
 // back in when the selection changes. Drawn by the frame's 2D pass on the
 // main thread.
@@ -47,6 +47,8 @@ struct HudState {
     std::string shownComponent;
     HudSlide facingBox;
     uint8_t shownFacing;
+    std::string note;   // a short note near the top (a screenshot taken, the flashlight switched)
+    double noteUntil;   // PlatformSeconds; the note shows until then
 };
 
 extern HudState Hud;
@@ -54,6 +56,9 @@ extern HudState Hud;
 // Empty messages, the boxes at rest with empty texts and facing 0, no text
 // entry open, debug overlay off, the HUD shown.
 void InitHud();
+
+// Shows a note near the top of the HUD for a few seconds from now.
+void ShowHudNote(const std::string& text, double now);
 
 // The facing box's image for a Facing code; 0 for codes above 6.
 uint8_t FacingImage(uint8_t facing);

@@ -7,6 +7,7 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "defs/language.h"
 #include "core/scheduler.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
@@ -17,10 +18,16 @@
 #include "ui/debug_commands.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "render/screenshot.h"
+#include "render/window.h"
+#include "ui/key_bindings.h"
+#include "input/key_codes.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
+#include "ui/menus_settings.h"
 #include "ui/text_entry_input.h"
+#include "ui/tool_commands.h"
 #include "ui/tutorial.h"
 
 namespace {
@@ -32,15 +39,32 @@ bool IsMovementKey(int key) {
 }
 
 bool MovementKeyHeld() {
-    return KeyDown(GameOptions.keyMoveForward) || KeyDown(GameOptions.keyMoveBackward) ||
-           KeyDown(GameOptions.keyMoveLeft) || KeyDown(GameOptions.keyMoveRight) ||
-           KeyDown(GameOptions.keyMoveUp) || KeyDown(GameOptions.keyMoveDown);
+    return ControlDown(GameOptions.keyMoveForward) || ControlDown(GameOptions.keyMoveBackward) ||
+           ControlDown(GameOptions.keyMoveLeft) || ControlDown(GameOptions.keyMoveRight) ||
+           ControlDown(GameOptions.keyMoveUp) || ControlDown(GameOptions.keyMoveDown);
+}
+
+bool AltHeld() {
+    return KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt);
+}
+
+void FullScreenKey() {
+    if (ToggleFullScreen()) WriteOptions();
 }
 
 void AdvanceTutorialIf(bool awaited) {
     if (!awaited) return;
     std::lock_guard<std::mutex> hold(MotionLock);
     NextTutorialStep(GamePlayer);
+}
+
+// The flashlight's state is a setting: written at once, so the next start
+// keeps it.
+void FlashlightKey() {
+    GameOptions.flashlight = GameOptions.flashlight ? 0 : 1;
+    WriteOptions();
+    ShowHudNote(InterfaceText(GameOptions.flashlight ? TextFlashlightOn : TextFlashlightOff), PlatformSeconds());
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitFlashlight));
 }
 
 uint8_t ToggleMenuLocked() {
@@ -98,7 +122,6 @@ void ScrollKey(int key) {
 // Function keys; false for any other key.
 bool FunctionKey(int key) {
     switch (key) {
-        case kKeyF1: TutorialKey(); return true;
         case kKeyF2:
             if (KeyDown(kKeyLeftControl)) {
                 TestExplosion();
@@ -110,9 +133,10 @@ bool FunctionKey(int key) {
             return true;
         case kKeyF3: SteeringLookKey(); return true;
         case kKeyF4:
-            if (KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt)) QuitFlag = 1;
+            if (AltHeld()) QuitFlag = 1;
             return true;
         case kKeyF5: TestRay(); return true;
+        case kKeyF6: RequestScreenshot(); return true;
         case kKeyF7: ChangeScruffiness(-0.05f); return true;
         case kKeyF8: ChangeScruffiness(0.05f); return true;
         case kKeyF9: DumpAimedBlock(); return true;
@@ -122,17 +146,37 @@ bool FunctionKey(int key) {
     }
 }
 
+// The bindable commands beyond moving; false for any other key.
+bool CommandKey(int key) {
+    if (key == GameOptions.keyTextEntry) {
+        if (UiMode == UiPlay) OpenTextEntry();
+    } else if (key == GameOptions.keyFlashlight) {
+        FlashlightKey();
+    } else if (key == GameOptions.keyScreenshot) {
+        RequestScreenshot();
+    } else if (key == GameOptions.keyFullScreen || (key == kKeyEnter && AltHeld())) {
+        FullScreenKey();
+    } else if (key == GameOptions.keyTutorial) {
+        TutorialKey();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void Press(int key) {
+    // On a block page typing filters the list, so letters are no commands there.
+    if (UiMode == UiMenu && BlockFilterTakesKey(key)) return;
     if (key == GameOptions.keyUse && TutorialAwaits(TutorialAwaitUse)) {
         AdvanceTutorialIf(true);
     } else if (key == GameOptions.keyBlockSelect) {
         BlockSelectKey();
-    } else if (key == 'T' && UiMode == UiPlay) {
-        OpenTextEntry();
-    } else if (key == 'F') {
+    } else if (CommandKey(key)) {
+        return;
+    } else if (ToolKey(key)) {
         return;
     } else if (IsMovementKey(key) && UiMode != UiMenu) {
-        if (KeyDown(GameOptions.keyStop)) return;
+        if (ControlDown(GameOptions.keyStop)) return;
         std::lock_guard<std::mutex> hold(MotionLock);
         GamePlayer.modeFlags |= MovingBit;
     } else if ((key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) &&
@@ -160,12 +204,12 @@ void ReleaseStop() {
     if (DampeningMode == 2) DampeningMode = 0;
 }
 
-void ReleaseMovement() {
+void ReleaseMovement(bool counts) {
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         GamePlayer.modeFlags &= static_cast<uint8_t>(~MovingBit);
     }
-    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitMovement));
+    AdvanceTutorialIf(counts && TutorialAwaits(TutorialAwaitMovement));
     std::lock_guard<std::mutex> hold(MotionLock);
     GamePlayer.modeFlags &= static_cast<uint8_t>(~PushOffModeBit);
 }
@@ -173,6 +217,15 @@ void ReleaseMovement() {
 }  // namespace
 
 void OnKey(int key, int action) {
+    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(key)) {
+        BuildSettingsTab(ScreenControlsTab);
+        return;
+    }
+    // A key bound to placing, removing or picking acts as that button.
+    if (BoundToButtonAction(key)) {
+        OnMouseButton(key, action);
+        return;
+    }
     if (action == 1) {
         if (UiMode == UiTextEntry) {
             TextEntryKey(key);
@@ -181,9 +234,11 @@ void OnKey(int key, int action) {
         }
         return;
     }
+    // A letter typed into the block menu's filter is no move and no stop.
+    const bool typed = UiMode == UiMenu && MenuShowsBlockPage() && key >= ' ' && key < 127;
     if (key == GameOptions.keyStop) {
-        ReleaseStop();
+        if (!typed) ReleaseStop();
     } else if (IsMovementKey(key)) {
-        ReleaseMovement();
+        ReleaseMovement(!typed);
     }
 }

@@ -3,9 +3,11 @@
 #include "audio/sound.h"
 #include "defs/language.h"
 #include "render/draw2d.h"
+#include "ui/menus_block.h"
 #include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus_settings.h"
+#include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 
@@ -47,8 +49,8 @@ static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
             case kMainContinue: ToggleMenu(player); break;  // back to building
-            case kMainOnline:
-            case kMainShipYard: BuildTextScreen(); break;
+            case kMainOnline: BuildTextScreen(); break;
+            case kMainShipYard: BuildShipYard(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
             case kMainQuit: return true;
             default: break;
@@ -100,6 +102,7 @@ void DrawMenu() {
                 kAnchorCentre, 0);
     if (Menu.screen >= ScreenGraphicsTab && Menu.screen <= ScreenAdvancedTab) DrawSettingsPanel();
     DrawWidgets();
+    if (MenuShowsBlockPage()) DrawBlockIcons();
     // On the block pages the box sits in the panel's right column, clear of
     // the tabs and the list.
     if (MenuShowsBlockPage() && TutorialRunning()) DrawTutorialBoxAt(kPanelTutorialX, kPanelTutorialY);

@@ -1,18 +1,81 @@
 #include "ui/menus_block.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "defs/component.h"
 #include "defs/language.h"
 #include "defs/material.h"
+#include "defs/options.h"
+#include "input/key_codes.h"
 #include "player/player.h"
+#include "render/block_icons.h"
 #include "render/gui_images.h"
+#include "render/text.h"
+#include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/widgets.h"
 
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};
+// A member's picture sits left of its entry, as tall as a line.
+constexpr float kIconOffset = -146.0f;
+constexpr float kIconSize = 38.0f;
+
+namespace {
+
+std::string filter;
+// The last key press went to the filter; its character is typed next.
+bool characterPending = false;
+
+// The picture of each widget on show: its row, or 0 for none.
+struct ShownIcon {
+    IconAtlas atlas;
+    uint16_t row;
+};
+ShownIcon shownIcons[kWidgetCapacity];
+
+bool Matches(const char* name) {
+    if (filter.empty()) return true;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(filter) != std::string::npos;
+}
+
+// The members a category shows: all of them, or those the filter keeps.
+std::vector<uint16_t> ShownMembers(const BlockCategory& category, const char* (*memberName)(size_t)) {
+    std::vector<uint16_t> members;
+    for (const uint16_t member : category.members) {
+        if (Matches(memberName(member))) members.push_back(member);
+    }
+    return members;
+}
+
+void AddFilterLine() {
+    const std::string line = filter.empty() ? std::string(InterfaceText(TextTypeToFilter)) : "> " + filter + "_";
+    AddWidget(GuiPlainLabel, 0, line.c_str(), -280, 345, nullptr, kOwnIndexArgument);
+}
+
+void RebuildShownPage() {
+    if (Menu.screen == ScreenComponents) {
+        BuildComponentsPage();
+    } else {
+        BuildMaterialsPage();
+    }
+}
+
+// A new filter shows its matches from the top.
+void FilterChanged() {
+    if (Menu.screen == ScreenComponents) {
+        Menu.componentListPosition = 1;
+    } else {
+        Menu.materialListPosition = 1;
+    }
+    RebuildShownPage();
+}
+
+}  // namespace
 constexpr int16_t kScrollX = -761;
 constexpr int16_t kThumbTop = 220;
 
@@ -44,28 +107,43 @@ static void ScrollDownAction(int32_t) {
 }
 
 // The list of a page's categories from the list position on; answers
-// whether fewer than kBlockListLines lines were shown.
+// whether fewer than kBlockListLines lines were shown. With a filter,
+// categories without a match are left out and the others shown open; the
+// "debug" category (always the first) keeps its one line above the list
+// position and shows no members.
 static bool AddCategoryList(const std::vector<BlockCategory>& categories, int position, uint16_t selected,
-                            const char* (*memberName)(size_t), WidgetAction expand, WidgetAction pick) {
+                            const char* (*memberName)(size_t), IconAtlas atlas, WidgetAction expand,
+                            WidgetAction pick) {
     int line = 0;
     int shown = 0;
     auto lineShown = [&]() { return ++line > position && shown < kBlockListLines; };
     auto lineY = [&]() { return static_cast<int16_t>(284 - 42 * shown++); };
     for (size_t c = 0; c < categories.size(); ++c) {
         const BlockCategory& category = categories[c];
-        if (lineShown()) {
-            AddWidget(category.expanded ? GuiExpanded : GuiCollapsed, 0, category.name.c_str(), -690, lineY(),
-                      expand, static_cast<int32_t>(c));
+        if (!filter.empty() && c == 0) {
+            ++line;
+            continue;
         }
-        if (!category.expanded) continue;
-        for (size_t first = 0; first < category.members.size(); first += 3) {
+        const std::vector<uint16_t> members = ShownMembers(category, memberName);
+        if (!filter.empty() && members.empty()) continue;
+        const bool open = category.expanded || !filter.empty();
+        if (lineShown()) {
+            AddWidget(open ? GuiExpanded : GuiCollapsed, 0, category.name.c_str(), -690, lineY(), expand,
+                      static_cast<int32_t>(c));
+        }
+        if (!open) continue;
+        for (size_t first = 0; first < members.size(); first += 3) {
             if (!lineShown()) continue;
             const int16_t y = lineY();
-            const size_t end = std::min(first + 3, category.members.size());
+            const size_t end = std::min(first + 3, members.size());
             for (size_t m = first; m < end; ++m) {
-                const uint16_t member = category.members[m];
-                AddWidget(member == selected ? GuiChosenEntry : GuiEntry, 0, memberName(member),
-                          kMemberColumns[m - first], y, pick, member);
+                const uint16_t member = members[m];
+                const int index = Widgets.count;
+                const std::string label = FitEntryLabel(memberName(member));
+                if (AddWidget(member == selected ? GuiChosenListEntry : GuiListEntry, 0, label.c_str(),
+                              kMemberColumns[m - first], y, pick, member) != nullptr) {
+                    shownIcons[index] = {atlas, member};
+                }
             }
         }
     }
@@ -74,6 +152,7 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
         const float share = std::min(static_cast<float>(position) / static_cast<float>(line - 16), 1.0f);
         thumb = static_cast<int16_t>(kThumbTop - 450.0f * share);
     }
+    AddFilterLine();
     AddWidget(GuiScrollBar, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
     AddWidget(GuiScrollUp, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
     AddWidget(GuiScrollDown, 0, "", kScrollX, -300, ScrollDownAction, kOwnIndexArgument);
@@ -123,8 +202,14 @@ static void FacingToggleAction(int32_t self) {
     }
 }
 
-bool BuildComponentsPage() {
+// A fresh page has no pictures until its members are added.
+static void ClearPage() {
     ClearWidgets();
+    for (ShownIcon& icon : shownIcons) icon = {IconAtlas::Components, 0};
+}
+
+bool BuildComponentsPage() {
+    ClearPage();
     Menu.screen = ScreenComponents;
     Menu.lastBlockPage = LastPageComponents;
     AddPageFrame(true, ShowMaterialsAction);
@@ -132,19 +217,20 @@ bool BuildComponentsPage() {
     AddWidget(automatic ? GuiToggleOn : GuiToggleOff, TextAutomaticFacing, "", 600, -380, FacingToggleAction,
               kOwnIndexArgument);
     return AddCategoryList(ComponentCategories, Menu.componentListPosition, GamePlayer.buildBlock.Component,
-                           ComponentName, ExpandComponentCategory, PickComponent);
+                           ComponentName, IconAtlas::Components, ExpandComponentCategory, PickComponent);
 }
 
 bool BuildMaterialsPage() {
-    ClearWidgets();
+    ClearPage();
     Menu.screen = ScreenMaterials;
     Menu.lastBlockPage = LastPageMaterials;
     AddPageFrame(false, ShowComponentsAction);
     return AddCategoryList(MaterialCategories, Menu.materialListPosition, GamePlayer.buildBlock.Material, MaterialName,
-                           ExpandMaterialCategory, PickMaterial);
+                           IconAtlas::Materials, ExpandMaterialCategory, PickMaterial);
 }
 
 void ShowLastBlockPage() {
+    ClearBlockFilter();
     if (Menu.lastBlockPage == LastPageMaterials) {
         BuildMaterialsPage();
     } else {
@@ -177,5 +263,67 @@ void ScrollBlockList(uint8_t direction) {
     if (build()) {
         StoreListPosition(components, position - 1);
         build();
+    }
+}
+
+const std::string& BlockFilter() {
+    return filter;
+}
+
+void ClearBlockFilter() {
+    filter.clear();
+    characterPending = false;
+}
+
+bool BlockFilterTakesKey(int key) {
+    characterPending = false;
+    if (!MenuShowsBlockPage()) return false;
+    if (key == kKeyBackspace || (key == kKeyEscape && !filter.empty())) {
+        if (key == kKeyBackspace && !filter.empty()) filter.pop_back();
+        if (key == kKeyEscape) filter.clear();
+        FilterChanged();
+        return true;
+    }
+    const bool printable = key >= ' ' && key < 127;
+    if (!printable || (key == GameOptions.keyBlockSelect && filter.empty())) return false;
+    characterPending = true;
+    return true;
+}
+
+void TypeBlockFilter(int character) {
+    if (!characterPending || !MenuShowsBlockPage()) return;
+    characterPending = false;
+    constexpr size_t kFilterWidth = 24;
+    if (character < ' ' || character >= 127 || filter.size() >= kFilterWidth) return;
+    filter.push_back(static_cast<char>(std::tolower(character)));
+    FilterChanged();
+}
+
+std::string FitEntryLabel(const char* name) {
+    const GuiImage& entry = GuiImages[GuiListEntry];
+    const float scale = GameWindow.guiScale;
+    const LabelPlacement label = PlaceLabel(entry, 0, 0, entry.width, entry.height, entry.textOffset, kAnchorCentre,
+                                            scale, GameWindow.width, GameWindow.height);
+    const float size = label.size * GameWindow.interfaceFactor;
+    const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
+    const int room = static_cast<int>(static_cast<float>(entry.width) * scale * 0.94f);
+    std::string fitted = name;
+    if (MeasureText(fitted.c_str(), colour, size) <= room) return fitted;
+    while (!fitted.empty() && MeasureText((fitted + "...").c_str(), colour, size) > room) {
+        fitted.pop_back();
+        // Never half a UTF-8 character.
+        while (!fitted.empty() && (static_cast<unsigned char>(fitted.back()) & 0xC0) == 0x80) fitted.pop_back();
+    }
+    return fitted + "...";
+}
+
+void DrawBlockIcons() {
+    const float scale = GameWindow.guiScale;
+    for (int i = 0; i < Widgets.count; ++i) {
+        const ShownIcon& icon = shownIcons[i];
+        if (icon.row == 0) continue;
+        const Widget& widget = Widgets.widgets[i];
+        DrawBlockIcon(icon.atlas, icon.row, (static_cast<float>(widget.x) + kIconOffset) * scale,
+                      static_cast<float>(widget.y) * scale, kIconSize * scale);
     }
 }

@@ -8,6 +8,7 @@
 #include "player/collision.h"
 #include "render/gui_images.h"
 #include "render/window.h"
+#include "ui/key_bindings.h"
 #include "ui/menu_state.h"
 #include "ui/menus_sliders.h"
 #include "ui/widgets.h"
@@ -53,6 +54,7 @@ static void TabAction(int32_t screen) {
 }
 
 static void DoneAction(int32_t) {
+    StartRebinding(kNoAction);
     UiToggleAllowed = 1;
     Menu.closeRequest = 1;
     WriteOptions();
@@ -100,6 +102,45 @@ static void AddInterfaceTab() {
     AddToggle<&Options::crosshair>(TextCrosshair, -305, 350);
     AddToggle<&Options::showReticle>(TextShowAimReticle, 305, 350);
     AddSlider(SettingSlider::InertialDampening, TextInertialDampening, 250);
+    AddSlider(SettingSlider::InterfaceScale, TextInterfaceScale, 150);
+}
+
+// A click on a binding: the next key or button pressed is its new one.
+static void RebindAction(int32_t action) {
+    StartRebinding(action);
+    BuildSettingsTab(ScreenControlsTab);
+}
+
+static void ResetControlsAction(int32_t) {
+    ResetBindings();
+    BuildSettingsTab(ScreenControlsTab);
+}
+
+// What a binding's button says: its key, whether another action has it too,
+// or the request for a press while it waits.
+static std::string BindingLabel(int action) {
+    if (RebindingAction() == action) return InterfaceText(TextPressKey);
+    std::string label = ControlName(ActionCode(action));
+    if (ActionConflicts(action)) label += std::string(" - ") + InterfaceText(TextUsedTwice);
+    return label;
+}
+
+// Two columns of action names, each with its binding beside it.
+static void AddBindings() {
+    constexpr int kRows = (kActionCount + 1) / 2;
+    for (int action = 0; action < kActionCount; ++action) {
+        const int16_t x = action < kRows ? -620 : 230;
+        const int16_t y = static_cast<int16_t>(240 - 62 * (action % kRows));
+        AddWidget(GuiPlainLabel, ActionTextNumber(action), "", x, y, nullptr, kOwnIndexArgument);
+        const bool waiting = RebindingAction() == action;
+        // Set after adding: AddWidget drops one-character texts, and "W" is a key.
+        const int binding = Widgets.count;
+        if (AddWidget(waiting ? GuiChosenEntry : GuiEntry, 0, "", static_cast<int16_t>(x + 290), y, RebindAction,
+                      action) != nullptr) {
+            SetWidgetLabel(binding, BindingLabel(action).c_str());
+        }
+    }
+    AddWidget(GuiButton, TextResetControls, "", 650, -340, ResetControlsAction, kOwnIndexArgument);
 }
 
 static void AddControlsTab() {
@@ -107,6 +148,7 @@ static void AddControlsTab() {
     // up), so the toggle shows "on" only while the view is inverted.
     AddToggle<&Options::invertMouse, true>(TextInvertMouse, -500, 350);
     AddSlider(SettingSlider::MouseSensitivity, TextMouseSensitivity, 350, -5, 300, 605);
+    AddBindings();
 }
 
 static void AddSoundTab() {
@@ -137,6 +179,8 @@ static void AddAdvancedTab() {
 
 void BuildSettingsTab(uint8_t screen) {
     if (screen < ScreenGraphicsTab || screen > ScreenAdvancedTab) return;
+    // Leaving the Controls tab forgets a binding that waited for its key.
+    if (screen != ScreenControlsTab) StartRebinding(kNoAction);
     UiToggleAllowed = 0;
     ClearWidgets();
     Menu.screen = screen;

@@ -1,5 +1,6 @@
 #include "ui/menus_sliders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -36,6 +37,20 @@ static void StepFraction(Relaxed<float>& option, int direction, float minusStep,
     }
 }
 
+// Automatic (0), then 0.75 to 2 in quarters. A value from the file off the
+// quarters moves to the next quarter either way.
+static void StepInterfaceScale(int direction) {
+    const float value = GameOptions.interfaceScale;
+    float result = value;
+    if (direction == SliderMinus) {
+        result = value <= 0.75f ? 0.0f : std::ceil(value * 4.0f - 1.001f) / 4.0f;
+    } else if (value < 2.0f) {
+        result = value < 0.75f ? 0.75f : std::floor(value * 4.0f + 1.001f) / 4.0f;
+    }
+    GameOptions.interfaceScale = std::min(result, 2.0f);
+    ProjectionRefreshRequest = 1;
+}
+
 void StepSetting(SettingSlider slider, int direction) {
     const bool minus = direction == SliderMinus;
     switch (slider) {
@@ -64,6 +79,7 @@ void StepSetting(SettingSlider slider, int direction) {
             break;
         case SettingSlider::SoundVolume: StepFraction(GameOptions.soundVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
         case SettingSlider::MusicVolume: StepFraction(GameOptions.musicVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
+        case SettingSlider::InterfaceScale: StepInterfaceScale(direction); break;
     }
 }
 
@@ -99,6 +115,13 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
         case SettingSlider::MusicVolume:
             std::snprintf(text, sizeof text, "%d", Hundredths(GameOptions.musicVolume));
             break;
+        case SettingSlider::InterfaceScale:
+            if (GameOptions.interfaceScale > 0.0f) {
+                std::snprintf(text, sizeof text, "%d%%", static_cast<int>(GameOptions.interfaceScale * 100.0f + 0.5f));
+            } else {
+                std::snprintf(text, sizeof text, "Auto %d%%", static_cast<int>(GameWindow.interfaceFactor * 100.0f + 0.5f));
+            }
+            break;
     }
     return text;
 }
@@ -113,6 +136,8 @@ float SliderKnobOffset(SettingSlider slider) {
         case SettingSlider::MouseSensitivity: return GameOptions.mouseSensitivity * 740.0f;
         case SettingSlider::SoundVolume: return GameOptions.soundVolume * 370.0f;
         case SettingSlider::MusicVolume: return GameOptions.musicVolume * 370.0f;
+        case SettingSlider::InterfaceScale:
+            return GameOptions.interfaceScale > 0.0f ? (std::min(GameOptions.interfaceScale.load(), 2.0f) - 0.5f) * 246.66667f : 0.0f;
     }
     return 0.0f;
 }
@@ -170,5 +195,8 @@ void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, 
             break;
         case SettingSlider::SoundVolume: AddSliderOf<SettingSlider::SoundVolume>(textNumber, y, minusX, barX, plusX); break;
         case SettingSlider::MusicVolume: AddSliderOf<SettingSlider::MusicVolume>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::InterfaceScale:
+            AddSliderOf<SettingSlider::InterfaceScale>(textNumber, y, minusX, barX, plusX);
+            break;
     }
 }

@@ -16,6 +16,7 @@ enum class SettingSlider : uint8_t {
     MouseSensitivity,
     SoundVolume,
     MusicVolume,
+    InterfaceScale,
 };
 
 constexpr int SliderMinus = -1;

@@ -2,21 +2,38 @@
 // the aimed block.
 #include <mutex>
 
+#include "build/box_tool.h"
+#include "build/clipboard.h"
+#include "build/edit_history.h"
 #include "build/placement.h"
+#include "build/symmetry.h"
+#include "build/tool_keys.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/input_handlers.h"
+#include "ui/key_bindings.h"
+#include "ui/menu_state.h"
+#include "ui/menus_settings.h"
 #include "ui/menus.h"
+#include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
 
 namespace {
+
+// The tutorial's next step when it waits for what just happened.
+void AdvanceTutorialOn(uint8_t awaited) {
+    if (!TutorialAwaits(awaited)) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    NextTutorialStep(GamePlayer);
+}
 
 Player PlayerCopy() {
     std::lock_guard<std::mutex> hold(MotionLock);
@@ -36,26 +53,34 @@ Ship* CurrentShip(const Player& player) {
 void PlaceAimed(const Player& player, Ship& ship) {
     Input.placeRepeat = PlatformSeconds() + 0.2;
     const uint16_t* cell = player.placeCell;
-    if (BlockExists(ship, cell[0], cell[1], cell[2]) ||
-        !DispatchPlacement(player.buildBlock, cell[0], cell[1], cell[2], ship, player.hitCell, player.shipPos)) {
+    if (BlockExists(ship, cell[0], cell[1], cell[2])) {
+        LogWarning("Unable to place block");
+        return;
+    }
+    BeginEditStep(player.shipIndex);
+    const int placed = PlaceMirrored(ship, player.buildBlock, Cell{cell[0], cell[1], cell[2]},
+                                     Cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]}, player.shipPos);
+    EndEditStep();
+    if (!placed) {
         LogWarning("Unable to place block");
         return;
     }
     PlayPlaceSound(player.buildBlock.Material);
     RefreshAim();
-    if (TutorialAwaits(TutorialAwaitPlacement)) {
-        std::lock_guard<std::mutex> hold(MotionLock);
-        NextTutorialStep(GamePlayer);
-    }
+    AdvanceTutorialOn(TutorialAwaitPlacement);
 }
 
 void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
     Block removed{};
     GetBlock(ship, cell[0], cell[1], cell[2], removed);
-    if (RemoveBlock(ship, cell[0], cell[1], cell[2])) {
+    BeginEditStep(player.shipIndex);
+    const bool gone = RemoveMirrored(ship, Cell{cell[0], cell[1], cell[2]});
+    EndEditStep();
+    if (gone) {
         PlayRemoveSound(removed.Material);
         RefreshAim();
+        AdvanceTutorialOn(TutorialAwaitRemoval);
     } else {
         LogWarning("Unable to remove block");
     }
@@ -65,14 +90,38 @@ void RemoveAimed(const Player& player, Ship& ship) {
 void PickAimed(const Player& player, const Ship& ship) {
     Block picked = player.buildBlock;
     if (PickBlock(ship, player.hitCell[0], player.hitCell[1], player.hitCell[2], picked) != LookupFound) return;
-    std::lock_guard<std::mutex> hold(MotionLock);
-    GamePlayer.buildBlock = picked;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        GamePlayer.buildBlock = picked;
+    }
+    AdvanceTutorialOn(TutorialAwaitPick);
+}
+
+bool BoxModifierHeld() { return KeyDown(kKeyBoxModifier) || KeyDown(kKeyBoxModifierRight); }
+
+// In paste mode the main button pastes the clipboard at the aim and the
+// secondary one leaves the mode.
+void PressWhilePasting(const Player& player, Ship& ship, int button) {
+    if (button == GameOptions.secondaryMouse) return SetPasting(false);
+    if (button != GameOptions.mainMouse) return;
+    if (PasteAtAim(player, ship) > 0) {
+        PlayPlaceSound(player.buildBlock.Material);
+        RefreshAim();
+    }
 }
 
 void PressInPlay(int button) {
     const Player player = PlayerCopy();
     Ship* ship = CurrentShip(player);
     if (ship == nullptr || !AimValid(player)) return;
+    if (Pasting()) return PressWhilePasting(player, *ship, button);
+    if (BoxModifierHeld()) {
+        if (button == GameOptions.thirdMouse) return StartSelection(player);
+        if (button == GameOptions.mainMouse || button == GameOptions.secondaryMouse) {
+            StartBoxDrag(player, button == GameOptions.mainMouse);
+            return;
+        }
+    }
     const uint8_t aimState = player.aimFlags[0] & AimStateMask;
     if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
         PlaceAimed(player, *ship);
@@ -84,7 +133,7 @@ void PressInPlay(int button) {
 }
 
 void PressInMenu(int button) {
-    if (button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
+    if (button != 0 && button != GameOptions.mainMouse && button != GameOptions.secondaryMouse) return;
     uint8_t answer;
     UpdateHover();  // the click goes to the widget drawn under the pointer now
     {
@@ -92,10 +141,28 @@ void PressInMenu(int button) {
         answer = MenuClick(GamePlayer);
     }
     if (answer == MenuClickQuit) QuitFlag = 1;
+    RunShipYardRequest();
     UpdateHover();
 }
 
+// A box drag ends with the button that started it, modifier held or not.
+void FinishDrag(int button) {
+    Cell from, to;
+    bool fill;
+    const Player player = PlayerCopy();
+    if (!DragCorners(player, from, to, fill)) return;
+    if (button != (fill ? GameOptions.mainMouse : GameOptions.secondaryMouse)) return;
+    Ship* ship = CurrentShip(player);
+    if (ship == nullptr) return CancelBoxDrag();
+    if (FinishBoxDrag(player, *ship) > 0) {
+        if (fill) PlayPlaceSound(player.buildBlock.Material);
+        RefreshAim();
+    }
+}
+
 void Release(int button) {
+    FinishDrag(button);
+    if (button == GameOptions.thirdMouse) FinishSelection(PlayerCopy());
     if (button == GameOptions.mainMouse) Input.placeRepeat = 0;
     if (button != GameOptions.secondaryMouse) return;
     std::lock_guard<std::mutex> hold(MotionLock);
@@ -107,6 +174,17 @@ void Release(int button) {
 }  // namespace
 
 void OnMouseButton(int button, int action) {
+    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(button)) {
+        BuildSettingsTab(ScreenControlsTab);
+        return;
+    }
+    // The left button always clicks the menus, whatever else it is bound to;
+    // a button bound to a key's action (or to nothing) goes the keys' way.
+    const bool menuClick = UiMode == UiMenu && button == 0;
+    if (!menuClick && !BoundToButtonAction(button)) {
+        OnKey(button, action);
+        return;
+    }
     if (action == 0) {
         Release(button);
     } else if (UiMode == UiMenu) {

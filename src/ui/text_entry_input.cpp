@@ -1,6 +1,7 @@
 // The text-entry line: opened with T in play, typed into through character
 // events, closed with Enter or Escape.
 #include <cstring>
+#include <string>
 
 #include "core/error_log.h"
 #include "core/platform.h"
@@ -9,6 +10,8 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "input/key_codes.h"
+#include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
 
 namespace {
@@ -19,6 +22,8 @@ constexpr int kMaxTyped = 254;
 constexpr double kBlinkDelay = 0.6;
 constexpr double kFirstRepeat = 0.3;
 constexpr double kRepeatPeriod = 0.05;
+
+TextLineTaker Taker = nullptr;  // where the next line goes; null: the log
 
 void CloseTextEntry() {
     UiMode = UiPlay;
@@ -58,21 +63,37 @@ void OpenTextEntry() {
     TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
 }
 
+void OpenTextEntryFor(TextLineTaker taker) {
+    OpenTextEntry();
+    // No key press opened this line, so no character of it is to be skipped.
+    TextEntry.text[0] = '|';
+    TextEntry.cursor = 0;
+    TextEntry.count = 0;
+    Taker = taker;
+}
+
 void TextEntryKey(int key) {
     if (key == kKeyEnter) {
         // The cursor mark goes; right after T the line is empty.
         TextEntry.text[TextEntry.cursor >= 0 ? TextEntry.cursor : 0] = 0;
-        if (TextEntry.text[0] != 0) LogInfoText("Entered:", TextEntry.text);
+        const TextLineTaker taker = Taker;
+        Taker = nullptr;
+        const std::string line = TextEntry.text;
+        if (TextEntry.text[0] != 0 && taker == nullptr) LogInfoText("Entered:", TextEntry.text);
         CloseTextEntry();
+        if (taker != nullptr && !line.empty()) taker(line.c_str());
     } else if (key == kKeyBackspace) {
         const double now = PlatformSeconds();
         if (DeleteLastCharacter(now)) Input.backspaceRepeat = now + kFirstRepeat;
     } else if (key == kKeyEscape) {
+        Taker = nullptr;
         CloseTextEntry();
     }
 }
 
 void OnChar(int character, int action) {
+    // In the menu, typing on a block page filters its list.
+    if (UiMode == UiMenu && action == 1) TypeBlockFilter(character);
     if (UiMode != UiTextEntry || action != 1 || !Storable(character)) return;
     if (TextEntry.count >= kMaxTyped || TextEntry.cursor == kNoTextEntry) return;
     // The T that opened the line arrives as its first character.

@@ -24,6 +24,9 @@ constexpr uint8_t TutorialAwaitEscapeOrBlockSelect = 5;  // "#EscorQ"
 constexpr uint8_t TutorialAwaitMovement = 12;     // "#WASD": releasing a movement key
 constexpr uint8_t TutorialAwaitLaser = 13;        // "#LMB-Laser": nothing gives it
 constexpr uint8_t TutorialAwaitUse = 14;          // "#E"
+constexpr uint8_t TutorialAwaitRemoval = 15;      // "#RMB-BlockRemove": a removed block
+constexpr uint8_t TutorialAwaitPick = 16;         // "#MMB-Pick": a block taken with the eyedropper
+constexpr uint8_t TutorialAwaitFlashlight = 17;   // "#F": the flashlight switched
 
 struct TutorialState {
     uint8_t stepCode;                  // the awaited input

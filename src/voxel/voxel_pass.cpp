@@ -17,6 +17,7 @@
 #include "voxel/face_emit.h"
 #include "voxel/frustum.h"
 #include "voxel/other_ships.h"
+#include "voxel/tool_overlay.h"
 #include "voxel/voxel_emit.h"
 #include "voxel/voxel_list.h"
 #include "world/ship_list.h"
@@ -380,6 +381,7 @@ void RunBlockPass(VoxelList& list, const Player& snapshot) {
         if (s != snapshot.shipIndex) EmitOtherShip(list, snapshot, *own, WorldShips.Ships[s]);
     }
     EmitParticles(list);
+    EmitToolOverlay(list, snapshot);
     list.otherVoxelCount = (list.producedCount - ownCount) / 4;
     EmitTranslucent(list, snapshot, n);
     FinishStreamedWrites();

@@ -1,6 +1,8 @@
 #include "world/block_access.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,14 @@ namespace {
 
 // Component code of the blocks the Rmv count follows.
 constexpr uint16_t kRemovableCode = 9;
+
+// Read under WorldLock by whichever thread changes a block.
+std::atomic<BlockChangeObserver> ChangeObserver{nullptr};
+
+void TellObserver(const Ship& ship, int x, int y, int z) {
+    const BlockChangeObserver observer = ChangeObserver.load(std::memory_order_relaxed);
+    if (observer != nullptr) observer(ship, x, y, z);
+}
 
 // A caller looking outside the span is a programming error worth a line,
 // but one such caller must not fill the log every tick.
@@ -173,6 +183,24 @@ void UpdateVisibilityAround(Ship& ship, int x, int y, int z) {
 
 }  // namespace
 
+// The summary follows placements between its full recounts: one block more,
+// and the box grown to hold it (removals leave the box as it was).
+static void CountPlacedBlock(Ship& ship, int x, int y, int z) {
+    ShipSummary* s = ship.Summary;
+    if (s == nullptr) return;
+    ++s->BlockCount;
+    const uint16_t cell[3] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(z)};
+    uint16_t* mins[3] = {&s->MinX, &s->MinY, &s->MinZ};
+    uint16_t* maxs[3] = {&s->MaxX, &s->MaxY, &s->MaxZ};
+    uint16_t* sizes[3] = {&s->SizeX, &s->SizeY, &s->SizeZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (s->BlockCount == 1) *mins[axis] = *maxs[axis] = cell[axis];
+        *mins[axis] = std::min(*mins[axis], cell[axis]);
+        *maxs[axis] = std::max(*maxs[axis], cell[axis]);
+        *sizes[axis] = static_cast<uint16_t>(*maxs[axis] - *mins[axis] + 1);
+    }
+}
+
 bool IsAnimatedComponent(int component) {
     const ComponentDef& row = ComponentRow(component);
     if (std::strcmp(row.keyword, "singleanim") == 0 || std::strcmp(row.keyword, "animation") == 0) return true;
@@ -181,6 +209,8 @@ bool IsAnimatedComponent(int component) {
 }
 
 bool IsRemovableComponent(int component) { return ComponentRow(component).code == kRemovableCode; }
+
+void SetBlockChangeObserver(BlockChangeObserver observer) { ChangeObserver = observer; }
 
 int GetBlock(const Ship& ship, int x, int y, int z, Block& out) {
     if (!ValidCoordinate(x, y, z)) return ReportGetOutOfBounds(x, y, z), LookupOutOfBounds;
@@ -243,11 +273,14 @@ int PlaceBlock(Ship& ship, const Block& templ, int x, int y, int z) {
 
 int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     if (!ValidCoordinate(x, y, z)) return LogError("Block place attempt outside bounds");
+    TellObserver(ship, x, y, z);
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
-    bool wasLight = LocateInTree(ship, index, path) == LookupFound && IsLightSource(*path.Cell);
+    const bool existed = LocateInTree(ship, index, path) == LookupFound;
+    bool wasLight = existed && IsLightSource(*path.Cell);
     Block* block = PrepareCell(ship, index, path);
     if (block == nullptr) return 0;
+    if (!existed) CountPlacedBlock(ship, x, y, z);
     bool batched = LightBatchOpen();
     if (batched) {
         NoteLightChange(ship, x, y, z);
@@ -279,10 +312,12 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
     TreeIndex index = SplitCoordinate(x, y, z);
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return false;
+    TellObserver(ship, x, y, z);
     Block& block = *path.Cell;
     GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
     // Counts first, while the record still says what the block was.
     Unregister(ship, index, block);
+    if (ship.Summary != nullptr && ship.Summary->BlockCount > 0) --ship.Summary->BlockCount;
     if (LightBatchOpen()) {
         NoteLightChange(ship, x, y, z);
     } else {

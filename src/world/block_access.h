@@ -32,6 +32,13 @@ bool RemoveBlock(Ship& ship, int x, int y, int z);
 int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z);
 bool RemoveBlockLocked(Ship& ship, int x, int y, int z);
 
+// Told, under WorldLock, just before PlaceBlock or RemoveBlock changes a
+// cell, so the building tools can record what a change did around it (the
+// undo history); null: nobody listens. It runs on the thread that makes the
+// change, so it must tell its own thread's changes from others'.
+using BlockChangeObserver = void (*)(const Ship& ship, int x, int y, int z);
+void SetBlockChangeObserver(BlockChangeObserver observer);
+
 // Placement for generators and the ship-file loader, on ships no other
 // thread walks yet: tree, record and counts only, no lock, no lighting.
 int PlaceBlockAt(Ship& ship, const Block& templ, int x, int y, int z);

@@ -42,12 +42,12 @@ TEST_F(OptionsFile, WritesEveryKeyInOrderWithItsFormat) {
     EXPECT_EQ(text.rfind("AntiAliasing 2\nFullScreen 0\nScreenWidth 1024\nScreenHeight 768\n", 0), 0u);
     EXPECT_NE(text.find("\nStealCpu 0\nSwitchToFloat 1\nMouseSensitivity 0.050000\nGuiScaleX 0.500000\n"),
               std::string::npos);
-    EXPECT_NE(text.find("\nExplosionScale 4.000000\nSwitchToChar 1\nLanguage english\nPlayerName Unknown\n"
+    EXPECT_NE(text.find("\nExplosionScale 4.000000\nInterfaceScale 0.000000\nSwitchToChar 1\nLanguage english\nPlayerName Unknown\n"
                         "ServerURL play.quarnel.example\nSwitchToControls 1\nUse 69\n"),
               std::string::npos);
     EXPECT_NE(text.find("\nThirdMouse 2\nEnd 1\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "\nEnd 1\n");
-    EXPECT_EQ(defaults.size(), 35u + 7u + 3u + 12u + 4u);
+    EXPECT_EQ(defaults.size(), 35u + 8u + 3u + 17u + 4u);
 }
 
 TEST_F(OptionsFile, WrittenFileReadsBackTheSame) {

@@ -74,6 +74,8 @@ TEST(InstalledGame, PlaysFromThePlayersFoldersAndLoadsItsShipAgain) {
     const std::string keptHome = previousHome ? previousHome : "";
     const TempDir home;
     UseHome(home.path());
+    // The flashlight's white light greys the rock the scene check looks for.
+    home.WriteFile(".config/quarnel/options", "Flashlight 0\nEnd 1\n");
     const TempDir work;  // the game starts here, in a folder that is none of its own
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
@@ -90,6 +92,7 @@ TEST(InstalledGame, PlaysFromThePlayersFoldersAndLoadsItsShipAgain) {
     EXPECT_TRUE(first.scene.ShowsTheAsteroid()) << "rock " << first.scene.rock << ", stars " << first.scene.stars;
     EXPECT_NE(firstLog.find("info: Layout: installed \n"), std::string::npos) << firstLog;
     EXPECT_NE(firstLog.find("info: Generating asteroid for player \n"), std::string::npos);
+    // Written back whole, as at every start.
     EXPECT_NE(home.ReadFile(".config/quarnel/options").find("ScreenWidth"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(home.path() + "/.local/share/quarnel/saves/Default.sts"));
 

@@ -99,7 +99,7 @@ TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     EXPECT_TRUE(HasLine(options, "FOV 90"));
     EXPECT_TRUE(HasLine(options, "PlayerName Vera"));
     EXPECT_TRUE(HasLine(options, "ServerURL single"));
-    EXPECT_TRUE(HasLine(options, "Flashlight 1"));  // play starts dark; the file keeps the setting
+    EXPECT_TRUE(HasLine(options, "Flashlight 1"));  // the flashlight key keeps its state in the file
     EXPECT_EQ(options.substr(options.size() - 7), "\nEnd 1\n");
 }
 
@@ -115,7 +115,7 @@ TEST(Tool, OptionsPrintsTheSettingsAndWritesNothing) {
     EXPECT_TRUE(HasLine(out, "FOV 44"));
     EXPECT_TRUE(HasLine(out, "StealCpu 0\nMouseSensitivity 0.050000"));
     EXPECT_TRUE(HasLine(out, "SoundVolume 0.500000"));
-    EXPECT_TRUE(HasLine(out, "ExplosionScale 4.000000\nLanguage english"));
+    EXPECT_TRUE(HasLine(out, "InterfaceScale 0.000000\nLanguage english"));
     EXPECT_TRUE(HasLine(out, "ServerURL play.quarnel.example\nUse 69"));
     EXPECT_EQ(out.substr(out.size() - 14), "\nThirdMouse 2\n");
     EXPECT_EQ(out.find("Switch"), std::string::npos);

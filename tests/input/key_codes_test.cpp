@@ -23,7 +23,7 @@ TEST(KeyCodes, LibraryKeysBecomeTheGameCodes) {
         {GLFW_KEY_PAGE_UP, 298},   {GLFW_KEY_PAGE_DOWN, 299},  {GLFW_KEY_HOME, 300},
         {GLFW_KEY_END, 301},       {GLFW_KEY_KP_0, 302},       {GLFW_KEY_KP_9, 311},
         {GLFW_KEY_KP_ENTER, 318},  {GLFW_KEY_CAPS_LOCK, 320},  {GLFW_KEY_MENU, 325},
-        {GLFW_KEY_PRINT_SCREEN, kKeyUnknown}, {GLFW_KEY_WORLD_1, kKeyUnknown},
+        {GLFW_KEY_PRINT_SCREEN, kKeyPrintScreen}, {GLFW_KEY_WORLD_1, kKeyUnknown},
         {GLFW_KEY_UNKNOWN, kKeyUnknown},
     };
     for (const Case& c : cases) {

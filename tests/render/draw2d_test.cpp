@@ -220,6 +220,60 @@ TEST_F(Layer2d, LabelledWidgetGetsAHitAreaInPointerCoordinates) {
     EXPECT_GT(Green(300 + 60, 200), 150);  // the green toggle itself
 }
 
+TEST(InterfaceScale, TheOptionOrTheWindowAndTheScreenChooseIt) {
+    const struct {
+        float option;
+        int width, height;
+        float contentScale;
+        float factor;
+    } cases[] = {
+        {0, 1920, 1080, 1, 1.0f},         {0, 1024, 768, 1, 0.7f * 1920 / 1024},
+        {0, 640, 480, 1, 1.4f},           {0, 1024, 768, 2, 2.0f},
+        {0, 3840, 2160, 1, 1.0f},         {0, 3840, 2160, 1.5f, 1.5f},
+        {1.25f, 1024, 768, 2, 1.25f},     {5.0f, 1920, 1080, 1, 2.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(InterfaceFactor(c.option, c.width, c.height, c.contentScale), c.factor, 1e-4f)
+            << c.option << " " << c.width << "x" << c.height << " " << c.contentScale;
+    }
+}
+
+// The interface scale grows drawn labels and buttons in place.
+TEST_F(Layer2d, TheInterfaceScaleGrowsLabelsAndButtons) {
+    struct Drawn {
+        int textWidth, textHeight;
+        int buttonWidth;
+    };
+    auto drawAt = [this](float scale) {
+        GameOptions.interfaceScale = scale;
+        Begin(1024, 768);
+        EXPECT_FLOAT_EQ(GameWindow.interfaceFactor, scale);
+        // A plain label (image 22, blue-white text) at (0, 200); a button at (0, -300).
+        DrawGuiQuad(kNoWidget, 0, 200, 1, 1, 22, "Quarnel Quarnel", 0, kAnchorCentre, 0);
+        DrawnQuad button = {};
+        DrawGuiQuad(4, 0, -300, GuiImages[1].width, GuiImages[1].height, 1, "Go", 0, kAnchorCentre, 0, &button);
+        Read();
+        const int y = static_cast<int>(200 * GameWindow.guiScale);
+        const std::vector<int> columns = LitColumns(y - 40, y + 40);
+        int rows = 0;
+        for (int row = y - 40; row <= y + 40; ++row) {
+            bool lit = false;
+            for (int x = -200; x < 200 && !lit; ++x) lit = Red(x, row) > 100;
+            rows += lit;
+        }
+        EXPECT_FALSE(columns.empty());
+        const int width = columns.empty() ? 0 : columns.back() - columns.front();
+        return Drawn{width, rows, button.hitArea.xTo - button.hitArea.xFrom};
+    };
+    const Drawn normal = drawAt(1.0f);
+    const Drawn large = drawAt(1.5f);
+    GameOptions.interfaceScale = 0.0f;
+    ASSERT_GT(normal.textWidth, 40);
+    EXPECT_NEAR(static_cast<double>(large.textWidth) / normal.textWidth, 1.5, 0.15);
+    EXPECT_NEAR(static_cast<double>(large.textHeight) / normal.textHeight, 1.5, 0.25);
+    EXPECT_NEAR(static_cast<double>(large.buttonWidth) / normal.buttonWidth, 1.5, 0.1);
+}
+
 TEST(MissingContent, FontsAndImagesAreLoggedAndDrawNothing) {
     TempDir dir;
     dir.LinkRealConfig();

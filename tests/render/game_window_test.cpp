@@ -20,7 +20,9 @@ bool IsLoggerLine(const std::string& line) {
 
 TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     TempDir dir;
-    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
+    // The scene as the asteroid's core lights it: the flashlight's white
+    // light would grey the brown rock the check looks for.
+    dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nFlashlight 0\nEnd 1\n");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     const pid_t pid = StartOnDisplay(display.name(), BuildDir() + "/quarnel", dir.path() + "/stdout.txt");

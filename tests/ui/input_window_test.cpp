@@ -7,7 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "build/edit_history.h"
+#include "build/symmetry.h"
+#include "build/use_block.h"
 #include "render/window.h"
+#include "support/block_rows.h"
+#include "world/block_access.h"
 #include "support/private_display.h"
 #include "ui/input_fixture.h"
 
@@ -65,6 +70,45 @@ TEST_F(InputWindow, WheelNotchesChangeTheReach) {
     EXPECT_TRUE(PresentUntil([] { return GamePlayer.reach == 4; }));
     SendTo("click", "4");
     EXPECT_TRUE(PresentUntil([] { return GamePlayer.reach == 5; }));
+}
+
+// The building tools' keys arrive with their modifiers held in the key table.
+TEST_F(InputWindow, ControlZUndoesAndControlYAndControlShiftZRedo) {
+    Ship& ship = WorldShips.Ships[0];
+    BeginEditStep(0);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(2), 5000, 5000, 5000), 1);
+    EndEditStep();
+    auto present = [&ship] { return BlockExists(ship, 5000, 5000, 5000); };
+    SendTo("key", "ctrl+z");
+    ASSERT_TRUE(PresentUntil([&] { return !present(); }));
+    SendTo("key", "ctrl+y");
+    ASSERT_TRUE(PresentUntil(present));
+    SendTo("key", "ctrl+z");
+    ASSERT_TRUE(PresentUntil([&] { return !present(); }));
+    SendTo("key", "ctrl+shift+z");
+    EXPECT_TRUE(PresentUntil(present));
+    ClearEditHistory();
+}
+
+TEST_F(InputWindow, EOpensTheAimedDoorAndOneSetsAMirrorPlaneThroughIt) {
+    Ship& ship = WorldShips.Ships[0];
+    const uint16_t door = ComponentRowOf(700);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(door, 1, 3), 5000, 5000, 5000), 1);
+    for (uint16_t& axis : GamePlayer.hitCell) axis = 5000;
+    GamePlayer.aimFlags[1] = 0;
+    Block block{};
+    SendTo("key", "e");
+    EXPECT_TRUE(PresentUntil([&] {
+        return GetBlock(ship, 5000, 5000, 5000, block) == LookupFound && block.Component == door + 1;
+    }));
+    StopDoors();
+    // E refreshed the aim, which from the player's place finds nothing.
+    for (uint16_t& axis : GamePlayer.hitCell) axis = 5000;
+    GamePlayer.aimFlags[1] = 0;
+    SendTo("key", "1");
+    EXPECT_TRUE(PresentUntil([] { return MirrorPlanesNow().on[0]; }));
+    EXPECT_EQ(MirrorPlanesNow().through[0], 5000);
+    ClearMirrorPlanes();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "ui/menus_block.h"
 
+#include <cctype>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "input/key_codes.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -69,13 +71,14 @@ TEST_F(BlockMenu, AHeaderClickShowsTheMembersBelowItAndPickingOneSelectsIt) {
         EXPECT_STREQ(entry.label, ComponentName(member));
         EXPECT_EQ(entry.x, kColumns[m % 3]);
         EXPECT_EQ(entry.y, At(header).y - 42 * (1 + static_cast<int>(m / 3)));
-        EXPECT_EQ(entry.image, member == GamePlayer.buildBlock.Component ? 25 : 23);
+        // The wide list entries (76, selected 78) leave room for the picture.
+        EXPECT_EQ(entry.image, member == GamePlayer.buildBlock.Component ? 78 : 76);
     }
     const uint16_t picked = category.members[1];
     Click(header + 2);
     EXPECT_EQ(GamePlayer.buildBlock.Component, picked);
-    EXPECT_EQ(At(header + 2).image, 25);
-    EXPECT_EQ(At(header + 1).image, picked == category.members[0] ? 25 : 23);
+    EXPECT_EQ(At(header + 2).image, 78);  // the wide selected entry
+    EXPECT_EQ(At(header + 1).image, picked == category.members[0] ? 78 : 76);
 }
 
 TEST_F(BlockMenu, TheMaterialsPagePicksTheMaterial) {
@@ -85,7 +88,7 @@ TEST_F(BlockMenu, TheMaterialsPagePicksTheMaterial) {
     const uint16_t picked = category.members.back();
     Click(FindLabel(MaterialName(picked)));
     EXPECT_EQ(GamePlayer.buildBlock.Material, picked);
-    EXPECT_EQ(At(FindLabel(MaterialName(picked))).image, 25);
+    EXPECT_EQ(At(FindLabel(MaterialName(picked))).image, 78);
 }
 
 TEST_F(BlockMenu, TheFacingToggleSwitchesBetweenAutomaticAndFacingOne) {
@@ -152,6 +155,43 @@ TEST_F(BlockMenu, TheMaterialsPositionWrapsToZeroWithoutARebuild) {
     EXPECT_EQ(Menu.materialListPosition, 0);
     EXPECT_EQ(At(0).x, 1234);
     EXPECT_EQ(Widgets.count, widgets);
+}
+
+// Typing on a block page keeps the members whose names hold the text, in
+// open categories; Backspace and Escape take it back; the block-menu key
+// still closes the page while nothing is typed.
+TEST_F(BlockMenu, TypingFiltersTheListByName) {
+    PressBlockSelect();
+    auto type = [](const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            const int key = std::toupper(static_cast<unsigned char>(*c));
+            ASSERT_TRUE(BlockFilterTakesKey(key)) << *c;
+            TypeBlockFilter(*c);
+        }
+    };
+    type("LaMp");
+    EXPECT_EQ(BlockFilter(), "lamp");
+    int members = 0;
+    for (int i = 0; i < Widgets.count; ++i) {
+        const Widget& widget = At(i);
+        if (widget.action == nullptr || widget.argument < 1 || widget.image != 76) continue;
+        ++members;
+        std::string name = ComponentName(static_cast<size_t>(widget.argument));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(name.find("lamp"), std::string::npos) << name;
+    }
+    EXPECT_GE(members, 5);  // the five lamp colours, without opening a category
+    EXPECT_GE(FindLabel("> lamp_"), 0);
+
+    EXPECT_TRUE(BlockFilterTakesKey(kKeyBackspace));
+    EXPECT_EQ(BlockFilter(), "lam");
+    EXPECT_TRUE(BlockFilterTakesKey(GameOptions.keyBlockSelect));  // types a q while text is there
+    EXPECT_TRUE(BlockFilterTakesKey(kKeyEscape));
+    EXPECT_EQ(BlockFilter(), "");
+    EXPECT_FALSE(BlockFilterTakesKey(GameOptions.keyBlockSelect));  // closes the page again
+    EXPECT_FALSE(BlockFilterTakesKey(kKeyEscape));
+    TypeBlockFilter('x');  // a character whose key went elsewhere is not typed
+    EXPECT_EQ(BlockFilter(), "");
 }
 
 }  // namespace

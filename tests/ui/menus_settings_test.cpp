@@ -66,6 +66,14 @@ const StepCase kStepCases[] = {
      [] { return float(GameOptions.soundVolume); }, 0.005f, 0.0f},
     {"MusicNeverAboveOne", SettingSlider::MusicVolume, SliderPlus, [](float v) { GameOptions.musicVolume = v; },
      [] { return float(GameOptions.musicVolume); }, 0.995f, 1.0f},
+    {"InterfaceScaleUpFromAutomatic", SettingSlider::InterfaceScale, SliderPlus,
+     [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 0.0f, 0.75f},
+    {"InterfaceScaleDownToAutomatic", SettingSlider::InterfaceScale, SliderMinus,
+     [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 0.75f, 0.0f},
+    {"InterfaceScaleToTheNextQuarter", SettingSlider::InterfaceScale, SliderPlus,
+     [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 1.1f, 1.25f},
+    {"InterfaceScaleTopIsTwice", SettingSlider::InterfaceScale, SliderPlus,
+     [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 2.0f, 2.0f},
 };
 
 void PrintTo(const StepCase& step, std::ostream* out) {

@@ -15,8 +15,8 @@ protected:
     }
 };
 
-TEST_F(MainMenu, OnlineAndShipYardShowTheTextScreen) {
-    for (int button : {1, 4}) {
+TEST_F(MainMenu, OnlineShowsTheTextScreen) {
+    for (int button : {1}) {
         BuildMainMenu();
         EXPECT_EQ(Click(button), MenuClickDone);
         EXPECT_EQ(Menu.screen, ScreenText) << "button " << button;

@@ -55,15 +55,17 @@ protected:
 TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
     ASSERT_TRUE(StartTutorial());
     EXPECT_TRUE(TutorialRunning());
-    const uint8_t awaited[] = {TutorialAwaitMovement,  TutorialAwaitStop,      TutorialAwaitBlockSelect,
-                               TutorialAwaitEscapeOrBlockSelect, TutorialAwaitPlacement, TutorialAwaitEscape};
+    const uint8_t awaited[] = {TutorialAwaitMovement, TutorialAwaitStop,       TutorialAwaitFlashlight,
+                               TutorialAwaitPlacement, TutorialAwaitRemoval,  TutorialAwaitPick,
+                               TutorialAwaitBlockSelect, TutorialAwaitEscapeOrBlockSelect, TutorialAwaitPlacement,
+                               TutorialAwaitEscape};
     for (uint8_t code : awaited) {
         NextTutorialStep(GamePlayer);
         EXPECT_TRUE(TutorialAwaits(code)) << int{code};
         EXPECT_GE(Tutorial.lineCount, 1);
         EXPECT_EQ(Tutorial.lines[0][0], ' ');
     }
-    EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 2);
+    EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 640);  // the lamp of the lamp step
     NextTutorialStep(GamePlayer);  // the last box stays until F1
     EXPECT_TRUE(TutorialRunning());
     EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "voxel/flashlight.h"
 #include "voxel_fixture.h"
 
 namespace {
@@ -231,3 +232,33 @@ TEST(CacheInverseTest, MatchesTheOrientationMappingForEveryFacingAndRotation) {
 }
 
 }  // namespace
+
+// The flashlight's light is baked into the caches, so switching it, or
+// carrying it a block on, asks the blocks in its reach for a rebuild; the
+// blocks beyond keep their caches.
+TEST_F(BlockCacheTest, SwitchingOrCarryingTheFlashlightRebuildsWhatItReaches) {
+    GraphicBlock& near = Place(MakeBlock(kCube), 10, 10, 10);
+    GraphicBlock& far = Place(MakeBlock(kCube), 40, 10, 10);
+    player.shipPos[0] = 10.5f;
+    player.shipPos[1] = 10.5f;
+    player.shipPos[2] = 14.5f;
+    RebuildShipCaches(Own(), player);
+    auto marked = [](const GraphicBlock& graphic) { return (graphic.GfxFlags & GfxRebuild) != 0; };
+    ResetFlashlightFollower();
+    FollowFlashlight(Own(), player);
+    EXPECT_FALSE(marked(near));  // the first look only notes where the light is
+
+    GameOptions.flashlight = 1;
+    FollowFlashlight(Own(), player);
+    EXPECT_TRUE(marked(near));
+    EXPECT_FALSE(marked(far));
+
+    RebuildShipCaches(Own(), player);
+    player.shipPos[2] = 14.8f;  // under a block on: nothing new
+    FollowFlashlight(Own(), player);
+    EXPECT_FALSE(marked(near));
+    player.shipPos[2] = 16.0f;
+    FollowFlashlight(Own(), player);
+    EXPECT_TRUE(marked(near));
+    EXPECT_FALSE(marked(far));
+}

@@ -178,3 +178,23 @@ TEST_F(BlockAccess, TempUnstableMarksFollowTheirCount) {
     ClearTempUnstable(ship, index);
     EXPECT_EQ(ActiveCount(ship.Counts, KindTemp), 0);
 }
+
+// Between full recounts the summary follows placements and removals, so the
+// HUD's block count and the ship's box stay true while the player builds.
+TEST_F(BlockAccess, TheSummaryCountsPlacedAndRemovedBlocksAndGrowsItsBox) {
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 5000, 5000, 5000), 1);
+    ASSERT_TRUE(SummariseShip(ship));
+    ASSERT_EQ(ship.Summary->BlockCount, 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 5003, 4998, 5000), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 5003, 4998, 5000), 1);  // over itself: no new block
+    EXPECT_EQ(ship.Summary->BlockCount, 2);
+    EXPECT_EQ(ship.Summary->MaxX, 5003);
+    EXPECT_EQ(ship.Summary->MinY, 4998);
+    EXPECT_EQ(ship.Summary->SizeX, 4);
+    EXPECT_EQ(ship.Summary->SizeY, 3);
+    EXPECT_TRUE(RemoveBlock(ship, 5000, 5000, 5000));
+    EXPECT_FALSE(RemoveBlock(ship, 5000, 5000, 5000));
+    EXPECT_EQ(ship.Summary->BlockCount, 1);
+    ASSERT_TRUE(SummariseShip(ship));
+    EXPECT_EQ(ship.Summary->BlockCount, 1);
+}

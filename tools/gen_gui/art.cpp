@@ -367,6 +367,7 @@ const std::map<std::string, std::function<void(Canvas&)>>& Drawings() {
         {"gui/slidervert.png", Knob},
         {"gui/sliderbackgroundvert2.png", SliderTrack},
         {"gui/blankbutton2.png", Blank},
+        {"gui/listentry.png", Blank},
         {"gui/titlelogo.png", TitleLogo},
         {"hud/crosshairorange.png", [](Canvas& c) { Crosshair(c, {1.0f, 0.55f, 0.1f, 1}, false); }},
         {"hud/crosshairred.png", [](Canvas& c) { Crosshair(c, kRed, false); }},

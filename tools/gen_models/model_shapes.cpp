@@ -519,6 +519,12 @@ void Lights(Emit emit) {
     emit("lamp_green", Make(Lamp(Own(110, 255, 120, 225))));
     emit("lamp_blue", Make(Lamp(Own(120, 170, 255, 225))));
     emit("lamp_amber", Make(Lamp(Own(255, 190, 80, 225))));
+    // Switched off: the same lamps with a dark core.
+    emit("lamp_white_off", Make(Lamp(Own(70, 68, 62, 225))));
+    emit("lamp_red_off", Make(Lamp(Own(70, 26, 24, 225))));
+    emit("lamp_green_off", Make(Lamp(Own(30, 70, 34, 225))));
+    emit("lamp_blue_off", Make(Lamp(Own(34, 48, 74, 225))));
+    emit("lamp_amber_off", Make(Lamp(Own(74, 54, 26, 225))));
     emit("beacon_on", Make(Beacon(true)));
     emit("beacon_off", Make(Beacon(false)));
 }

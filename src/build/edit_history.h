@@ -1,0 +1,68 @@
+// The undo history of building: every change a player makes to a ship is one
+// step holding each cell it touched (before and after), with everything the
+// placement rules changed around it, and the visibility of the blocks near
+// them. Steps are recorded through the ship store's change observer, so a
+// tool only opens and closes its step around the placements it makes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Ship;
+
+// What a cell holds, as far as building sets it: the state, facing and
+// rotation bits of Block::Flags, the material and the component. A zero
+// state is an empty cell.
+struct CellState {
+    uint8_t flags;
+    uint16_t material;
+    uint16_t component;
+    bool operator==(const CellState&) const = default;
+};
+
+struct CellChange {
+    uint16_t x, y, z;
+    CellState before, after;
+};
+
+// Visibility bits of a block near a changed cell, before and after.
+struct VisibilityChange {
+    uint16_t x, y, z;
+    uint8_t before, after;
+};
+
+struct EditStep {
+    uint16_t shipIndex;                  // the ship in WorldShips it changed
+    std::vector<CellChange> cells;       // in the order first touched
+    std::vector<VisibilityChange> seen;  // around the changed cells
+};
+
+// Bounds of the history: the oldest steps go first when either is passed.
+constexpr size_t kMaxEditSteps = 2000;
+constexpr size_t kMaxEditRecords = 4'000'000;  // cell and visibility records: 72 MB at most
+
+// Opens a step on a ship of WorldShips; nested opens join the outer step.
+// Only the opening thread's changes are recorded, and only while it is open.
+void BeginEditStep(uint16_t shipIndex);
+// Closes the step; the outermost close stores it (when it changed anything)
+// and drops every step that could have been redone.
+void EndEditStep();
+
+// Undo restores the newest step's cells, redo gives the last undone step's
+// again. A step whose cells no longer hold what it left (or found) is
+// skipped whole with a warning and dropped. Both answer true when a step was
+// applied. The caller must not hold WorldLock.
+bool UndoEdit();
+bool RedoEdit();
+
+// Forgets every step (a different ship was opened in its place).
+void ClearEditHistory();
+size_t UndoStepCount();
+size_t RedoStepCount();
+
+// The cell as building sees it (an empty state outside the ship).
+CellState ReadCellState(const Ship& ship, int x, int y, int z);
+// Puts a state into a cell through the full placement or removal. The
+// caller holds WorldLock.
+void WriteCellStateLocked(Ship& ship, int x, int y, int z, const CellState& state);

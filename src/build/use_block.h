@@ -1,0 +1,36 @@
+// Using a block (E): a door or an airlock opens or closes, stage by stage,
+// once, and then rests; a lamp switches off or on, and its light goes and
+// comes back. The state is the block's component row, so it is saved with
+// the ship like any block.
+#pragma once
+
+#include <cstdint>
+
+#include "build/edit_history.h"
+#include "build/placement_rules.h"
+
+struct Ship;
+
+// Seconds each stage of a door shows before the next.
+constexpr double kDoorStageSeconds = 0.12;
+
+// Uses the block at cell of the ship at shipIndex; false when it is none of
+// these (or no block). now is the game time in seconds.
+bool UseBlock(uint16_t shipIndex, Cell cell, double now);
+// Moves every door in motion on to its next stage when due (main thread,
+// once a frame).
+void AdvanceDoors(double now);
+// True while any door is in motion.
+bool DoorsMoving();
+// Stops every motion (a different ship was opened).
+void StopDoors();
+
+// The base row of a door or airlock row (its closed stage), 0 for others.
+uint16_t DoorBase(uint16_t row);
+// Whether a door row stands open (or is opening).
+bool DoorOpen(uint16_t row);
+// The other row of a lamp (lit to off, off to lit), 0 for no lamp.
+uint16_t LampSwitchRow(uint16_t row);
+// The same block apart from what using it changes (a door's stage, a lamp
+// switched), so the history does not take a used door for a changed cell.
+bool SameBlockInUse(const CellState& a, const CellState& b);

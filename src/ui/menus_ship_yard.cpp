@@ -1,0 +1,222 @@
+#include "ui/menus_ship_yard.h"
+
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "build/clipboard.h"
+#include "build/ship_yard.h"
+#include "build/symmetry.h"
+#include "core/error_log.h"
+#include "core/locks.h"
+#include "defs/language.h"
+#include "input/ui_mode.h"
+#include "player/player.h"
+#include "render/gui_images.h"
+#include "ui/menu_state.h"
+#include "ui/menus.h"
+#include "ui/text_entry_input.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// The page's own labels; English until the language file numbers them.
+struct Labels {
+    const char* ship = "Ship";
+    const char* blocks = "Blocks";
+    const char* mass = "Mass";
+    const char* saved = "Last saved";
+    const char* current = " (current)";
+    const char* buttons[7] = {"New", "Open", "Rename", "Duplicate", "Delete", "Blueprints", "Back"};
+    const char* blueprints = "Blueprints: pick one to paste";
+    const char* noBlueprints = "No blueprints yet: Ctrl+B saves the clipboard as one";
+    const char* renameHint = "Type the ship's new name, then Enter";
+};
+constexpr Labels kLabels;
+
+enum class Request { None, New, Open, Rename, Duplicate, Delete, Paste };
+
+struct YardState {
+    std::vector<ShipFileInfo> ships;
+    std::vector<std::string> blueprints;
+    std::string selected;  // the ship the buttons act on
+    int first = 0;         // first line shown
+    Request request = Request::None;
+    std::string argument;
+    std::string status;   // the outcome of the last request
+    std::string current;  // the current ship's name, read outside the click
+};
+YardState Yard;  // main thread only
+
+constexpr int kListTop = 330;
+constexpr int kLineStep = 45;
+
+std::string SavedText(int64_t savedAt) {
+    const std::time_t at = static_cast<std::time_t>(savedAt);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&at));
+    return text;
+}
+
+std::string MassText(double mass) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", mass);
+    return text;
+}
+
+void Ask(Request request, const std::string& argument) {
+    Yard.request = request;
+    Yard.argument = argument;
+    // Opening, making a ship and picking a blueprint go back to building.
+    if (request == Request::New || request == Request::Open || request == Request::Paste) Menu.closeRequest = 1;
+}
+
+void SelectShip(int32_t line) {
+    if (line >= 0 && line < static_cast<int>(Yard.ships.size())) Yard.selected = Yard.ships[line].name;
+    BuildShipYard();
+}
+
+void Scroll(int32_t step) {
+    const int lines =
+        Menu.screen == ScreenShipYard ? static_cast<int>(Yard.ships.size()) : static_cast<int>(Yard.blueprints.size());
+    Yard.first = std::max(0, std::min(Yard.first + step, lines - kShipYardLines));
+    Menu.screen == ScreenShipYard ? BuildShipYard() : BuildBlueprintList();
+}
+
+void Button(int32_t which) {
+    switch (which) {
+        case 0: Ask(Request::New, FreeShipName("Ship")); break;
+        case 1: Ask(Request::Open, Yard.selected); break;
+        case 2: Ask(Request::Rename, Yard.selected); break;
+        case 3: Ask(Request::Duplicate, Yard.selected); break;
+        case 4: Ask(Request::Delete, Yard.selected); break;
+        case 5: Yard.first = 0, BuildBlueprintList(); break;
+        default: BuildMainMenu(); break;
+    }
+}
+
+void PickBlueprint(int32_t line) {
+    if (line >= 0 && line < static_cast<int>(Yard.blueprints.size())) Ask(Request::Paste, Yard.blueprints[line]);
+}
+
+void AddScrollArrows(int lines) {
+    if (lines <= kShipYardLines) return;
+    AddWidget(GuiScrollUp, 0, "", -860, kListTop, Scroll, -1);
+    AddWidget(GuiScrollDown, 0, "", -860, kListTop - (kShipYardLines - 1) * kLineStep, Scroll, 1);
+}
+
+// A plain label of any length: AddWidget leaves out one-character texts.
+void AddText(const std::string& text, int x, int y) {
+    if (AddWidget(GuiPlainLabel, 0, "", static_cast<int16_t>(x), static_cast<int16_t>(y), nullptr, kOwnIndexArgument))
+        SetWidgetLabel(Widgets.count - 1, text.c_str());
+}
+
+void AddShipLine(int line, int y, const std::string& current) {
+    const ShipFileInfo& ship = Yard.ships[line];
+    const std::string name = ship.name + (ship.name == current ? kLabels.current : "");
+    AddWidget(ship.name == Yard.selected ? GuiChosenEntry : GuiEntry, 0, name.c_str(), -600, y, SelectShip, line);
+    AddText(std::to_string(ship.blocks), -200, y);
+    AddText(MassText(ship.mass), 100, y);
+    AddText(SavedText(ship.savedAt), 450, y);
+}
+
+// A request's outcome, shown on the page and written to the log.
+void Report(bool done, const std::string& what) {
+    Yard.status = (done ? what : what + " failed (see the log)");
+    LogInfoText("Ship yard:", Yard.status.c_str());
+}
+
+void RenameTo(const char* line) {
+    Report(RenameShip(Yard.argument, line), "Rename of " + Yard.argument + " to " + line);
+}
+
+void StartRename() {
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        if (UiMode == UiMenu) ToggleMenu(GamePlayer);
+    }
+    LogInfo(kLabels.renameHint);
+    OpenTextEntryFor(RenameTo);
+}
+
+void PasteBlueprint(const std::string& name) {
+    Clipboard clip;
+    if (!LoadBlueprint(name.c_str(), clip)) return Report(false, "Blueprint " + name);
+    SetClipboard(clip);
+    SetPasting(true);
+    Report(true, "Blueprint " + name + " ready to paste");
+}
+
+}  // namespace
+
+void BuildShipYard() {
+    ClearWidgets();
+    Menu.screen = ScreenShipYard;
+    Yard.ships = ListShips();
+    const std::string current = Yard.current;
+    if (Yard.selected.empty()) Yard.selected = current;
+    AddWidget(GuiPlainLabel, TextShipYard, "", 0, 470, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.ship, -600, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.blocks, -200, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.mass, 100, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, kLabels.saved, 450, 400, nullptr, kOwnIndexArgument);
+    const int count = static_cast<int>(Yard.ships.size());
+    for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
+        AddShipLine(line, kListTop - shown * kLineStep, current);
+    AddScrollArrows(count);
+    AddText(Yard.status, 0, -300);
+    for (int b = 0; b < 7; ++b) AddWidget(GuiButton, 0, kLabels.buttons[b], -810 + 270 * b, -420, Button, b);
+}
+
+void BuildBlueprintList() {
+    ClearWidgets();
+    Menu.screen = ScreenBlueprints;
+    Yard.blueprints = ListBlueprints();
+    AddWidget(GuiPlainLabel, 0, Yard.blueprints.empty() ? kLabels.noBlueprints : kLabels.blueprints, 0, 420, nullptr,
+              kOwnIndexArgument);
+    const int count = static_cast<int>(Yard.blueprints.size());
+    for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
+        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
+    AddScrollArrows(count);
+    AddWidget(GuiButton, 0, kLabels.buttons[6], 0, -420, Button, 6);
+}
+
+// The page is built inside the click handler, which holds the player, so
+// the current ship's name is read here, after it, and the page built again
+// when it changed.
+static void RefreshCurrentName() {
+    if (UiMode != UiMenu || Menu.screen != ScreenShipYard) return;
+    const std::string current = CurrentShipName();
+    if (current == Yard.current) return;
+    if (Yard.selected.empty() || Yard.selected == Yard.current) Yard.selected = current;
+    Yard.current = current;
+    BuildShipYard();
+}
+
+void RunShipYardRequest() {
+    const Request request = Yard.request;
+    const std::string name = Yard.argument;
+    Yard.request = Request::None;
+    switch (request) {
+        case Request::New: Report(CreateShip(name), "New ship " + name); break;
+        case Request::Open: Report(OpenShip(name), "Opened " + name); break;
+        case Request::Rename: StartRename(); return;
+        case Request::Duplicate: {
+            const std::string copy = FreeShipName(name + " copy");
+            Report(DuplicateShip(name, copy), "Copy of " + name + " as " + copy);
+            break;
+        }
+        case Request::Delete: {
+            const std::string aside = DeleteShip(name);
+            Report(!aside.empty(), "Deleted " + name + (aside.empty() ? "" : ", kept as " + aside));
+            if (!aside.empty()) Yard.selected.clear();
+            break;
+        }
+        case Request::Paste: PasteBlueprint(name); break;
+        case Request::None: return RefreshCurrentName();
+    }
+    if (UiMode == UiMenu && Menu.screen == ScreenShipYard) BuildShipYard();
+    RefreshCurrentName();
+}

@@ -1,0 +1,187 @@
+#include "ui/ship_guide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "core/locks.h"
+#include "defs/options.h"
+#include "player/player.h"
+#include "render/draw2d.h"
+#include "render/text.h"
+#include "render/window.h"
+#include "voxel/camera.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
+
+namespace {
+
+// Seconds of one motion step, whose distance a velocity gives.
+constexpr float kMotionStep = 0.033f;
+// The HUD's green terminal text.
+constexpr uint32_t kGuideColour = PackColour(0, 230, 0);
+constexpr float kGuideTextSize = 30.0f;
+constexpr uint8_t kMarkerImage = 31;  // the green crosshair
+constexpr uint8_t kArrowLeft = 7;
+constexpr uint8_t kArrowRight = 9;
+constexpr uint8_t kArrowUp = 15;
+constexpr uint8_t kArrowDown = 17;
+
+// What the guide shows of the current ship, copied while nothing changes it.
+struct GuideShip {
+    bool known = false;
+    std::string saveName;
+    int32_t blocks = 0;
+    uint16_t boxMin[3] = {0, 0, 0};
+    uint16_t boxMax[3] = {0, 0, 0};
+    float centre[3] = {0, 0, 0};
+    int32_t velocity[3] = {0, 0, 0};
+};
+
+// The frame never waits for the world: while a worker holds it the last
+// copy is shown again.
+const GuideShip& CopyShip(uint16_t shipIndex) {
+    static GuideShip copy;
+    std::unique_lock<std::mutex> hold(WorldLock, std::try_to_lock);
+    if (!hold.owns_lock()) return copy;
+    if (shipIndex >= WorldShips.Count || WorldShips.Ships == nullptr) {
+        copy.known = false;
+        return copy;
+    }
+    const Ship& ship = WorldShips.Ships[shipIndex];
+    copy.known = true;
+    copy.saveName = ship.SaveName != nullptr ? ship.SaveName : "";
+    const ShipSummary* s = ship.Summary;
+    copy.blocks = s != nullptr ? s->BlockCount : 0;
+    if (s != nullptr) {
+        const uint16_t mins[3] = {s->MinX, s->MinY, s->MinZ};
+        const uint16_t maxs[3] = {s->MaxX, s->MaxY, s->MaxZ};
+        const uint16_t centre[3] = {s->CentreX, s->CentreY, s->CentreZ};
+        for (int axis = 0; axis < 3; ++axis) {
+            copy.boxMin[axis] = mins[axis];
+            copy.boxMax[axis] = maxs[axis];
+            copy.centre[axis] = static_cast<float>(centre[axis]) + 0.5f;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) copy.velocity[axis] = ship.Velocity[axis];
+    return copy;
+}
+
+// Pushes a direction on the screen out to the edge less the margin.
+ShipMarker ToEdge(float dx, float dy, float halfWidth, float halfHeight, float margin) {
+    if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f) dy = -1.0f;
+    const float reachX = std::max(halfWidth - margin, 0.0f);
+    const float reachY = std::max(halfHeight - margin, 0.0f);
+    const float tx = std::fabs(dx) > 1e-6f ? reachX / std::fabs(dx) : INFINITY;
+    const float ty = std::fabs(dy) > 1e-6f ? reachY / std::fabs(dy) : INFINITY;
+    if (tx < ty) return {dx * tx, dy * tx, dx < 0 ? kMarkerLeft : kMarkerRight};
+    return {dx * ty, dy * ty, dy < 0 ? kMarkerBottom : kMarkerTop};
+}
+
+void DrawGuideLine(const std::string& text, int line, float size) {
+    const float scale = GameWindow.guiScale;
+    const float pixels = static_cast<float>(TextPixelSize(size, scale));
+    const float x = -static_cast<float>(GameWindow.width / 2) + 16.0f;
+    const float y = static_cast<float>(GameWindow.height / 2) - pixels * (1.3f * static_cast<float>(line) + 1.2f);
+    DrawText(text.c_str(), x, y, kGuideColour, kAlignLeft, size);
+}
+
+uint8_t ArrowFor(uint8_t side) {
+    switch (side) {
+        case kMarkerLeft: return kArrowLeft;
+        case kMarkerRight: return kArrowRight;
+        case kMarkerTop: return kArrowUp;
+        default: return kArrowDown;
+    }
+}
+
+// The marker in pixels; DrawGuiQuad takes GUI units.
+void DrawMarker(const ShipMarker& marker, const std::string& distance, float size) {
+    const float scale = GameWindow.guiScale;
+    const uint8_t image = marker.side == kMarkerInView ? kMarkerImage : ArrowFor(marker.side);
+    const GuiImage& entry = GuiImages[image];
+    DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
+                kAnchorCentre, 0.0f);
+    const float below = static_cast<float>(entry.height) * scale * 0.5f + static_cast<float>(TextPixelSize(size, scale));
+    const float labelY = marker.side == kMarkerBottom ? marker.y + below * 0.6f : marker.y - below;
+    const int alignment = marker.side == kMarkerLeft ? kAlignLeft : marker.side == kMarkerRight ? kAlignRight : kAlignCentre;
+    DrawText(distance.c_str(), marker.x, labelY, kGuideColour, alignment, size);
+}
+
+}  // namespace
+
+ShipMarker PlaceShipMarker(const float m[16], const float t[3], float halfWidth, float halfHeight, float margin) {
+    const float clipX = m[0] * t[0] + m[4] * t[1] + m[8] * t[2] + m[12];
+    const float clipY = m[1] * t[0] + m[5] * t[1] + m[9] * t[2] + m[13];
+    const float clipW = m[3] * t[0] + m[7] * t[1] + m[11] * t[2] + m[15];
+    if (clipW > 1e-4f) {
+        const float x = clipX / clipW * halfWidth;
+        const float y = clipY / clipW * halfHeight;
+        if (std::fabs(x) <= halfWidth - margin && std::fabs(y) <= halfHeight - margin) return {x, y, kMarkerInView};
+        return ToEdge(x, y, halfWidth, halfHeight, margin);
+    }
+    // Behind the eye the division would mirror the point; its clip x and y
+    // still say which way to turn.
+    return ToEdge(clipX * halfWidth, clipY * halfHeight, halfWidth, halfHeight, margin);
+}
+
+float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]) {
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float low = static_cast<float>(boxMin[axis]);
+        const float high = static_cast<float>(boxMax[axis]) + 1.0f;
+        const float outside = std::max({low - point[axis], 0.0f, point[axis] - high});
+        sum += outside * outside;
+    }
+    return std::sqrt(sum);
+}
+
+float SpeedPerSecond(const int32_t velocity[3]) {
+    double sum = 0.0;
+    for (int axis = 0; axis < 3; ++axis) sum += static_cast<double>(velocity[axis]) * velocity[axis];
+    return static_cast<float>(std::sqrt(sum) / static_cast<double>(SolarPerBlock) / kMotionStep);
+}
+
+std::string ShipTitleLine(const char* saveName, int32_t blocks) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s - %d %s", saveName, blocks, blocks == 1 ? "block" : "blocks");
+    return line;
+}
+
+std::string DistanceLine(float blocks) {
+    if (blocks <= 0.0f) return "Inside the ship";
+    char line[64];
+    std::snprintf(line, sizeof line, "%.0f blocks to the ship", std::ceil(blocks));
+    return line;
+}
+
+std::string SpeedLine(float blocksPerSecond) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Speed %.1f blocks/s", blocksPerSecond);
+    return line;
+}
+
+void DrawShipGuide(const Player& player) {
+    const GuideShip& ship = CopyShip(player.shipIndex);
+    if (!ship.known) return;
+    const float size = kGuideTextSize * GameWindow.interfaceFactor;
+    int32_t relative[3];
+    for (int axis = 0; axis < 3; ++axis) relative[axis] = player.velocity[axis] - ship.velocity[axis];
+    const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
+    DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
+    DrawGuideLine(DistanceLine(distance), 1, size);
+    DrawGuideLine(SpeedLine(SpeedPerSecond(relative)), 2, size);
+    if (distance <= 0.0f || ship.blocks <= 0) return;
+    float view[16];
+    float projectionView[16];
+    ViewMatrix(player.pitch, player.yaw, view);
+    MultiplyMatrices(Renderer.projection3d, view, projectionView);
+    float toCentre[3];
+    for (int axis = 0; axis < 3; ++axis) toCentre[axis] = ship.centre[axis] - player.shipPos[axis];
+    const float halfWidth = static_cast<float>(GameWindow.width / 2);
+    const float halfHeight = static_cast<float>(GameWindow.height / 2);
+    const float margin = 60.0f * GameWindow.guiScale * GameWindow.interfaceFactor;
+    DrawMarker(PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin), DistanceLine(distance),
+               size);
+}

@@ -1,0 +1,45 @@
+// The HUD's guide to the current ship: its save name and block count, the
+// player's speed, the distance to the ship's box, and a marker on the ship's
+// centre, which sits at the screen's edge, pointing the way to turn, while
+// the ship is out of view. Drawn by the HUD on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Player;
+
+// Sides of the screen an out-of-view marker sits on.
+constexpr uint8_t kMarkerInView = 0;
+constexpr uint8_t kMarkerLeft = 1;
+constexpr uint8_t kMarkerRight = 2;
+constexpr uint8_t kMarkerTop = 3;
+constexpr uint8_t kMarkerBottom = 4;
+
+struct ShipMarker {
+    float x, y;    // pixels from the window centre, y up
+    uint8_t side;  // kMarkerInView, or the edge it was pushed to
+};
+
+// Where the marker for a point goes: toTarget is the point relative to the
+// eye, projectionView the frame's projection times view. A point in front
+// and inside the screen less the margin is marked where it shows; any other
+// is pushed along its direction to the edge (a point behind the eye towards
+// the side it lies on, one straight behind to the bottom).
+ShipMarker PlaceShipMarker(const float projectionView[16], const float toTarget[3], float halfWidth,
+                           float halfHeight, float margin);
+
+// Distance in blocks from a point to a box of whole blocks, min to max
+// inclusive; 0 inside.
+float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]);
+
+// Speed in blocks per second from a velocity in solar units per motion step.
+float SpeedPerSecond(const int32_t velocity[3]);
+
+// The guide's lines for the player and ship as the HUD shows them.
+std::string ShipTitleLine(const char* saveName, int32_t blocks);
+std::string DistanceLine(float blocks);
+std::string SpeedLine(float blocksPerSecond);
+
+// Draws the guide for the player's current ship (nothing without one).
+void DrawShipGuide(const Player& player);

@@ -1,0 +1,274 @@
+// The whole game on a private X server, driven with real key presses and
+// clicks: the screenshot keys, the flashlight key, full screen and back, and
+// a key rebound on the Controls tab that still holds after a restart.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/images.h"
+#include "support/child_process.h"
+#include "support/private_display.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The private server's screen, which full screen fills.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// A screenshot file: its size from the PNG header and its pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    int Brightest(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return std::max(p[0], std::max(p[1], p[2]));
+    }
+    // Share of the square up and to the right of the middle that is
+    // asteroid (lit rock or its glowing core), as the whole-game window test
+    // looks at it; the sky there is darker. Each run grows its own asteroid,
+    // and some leave part of the square open, so half of it is asked for.
+    double AsteroidShare() const {
+        int lit = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) lit += Brightest(x, y) >= 30;
+        }
+        return static_cast<double>(lit) / all;
+    }
+    // The mean blue of that square: the flashlight's white light greys the
+    // brown rock, so blue is where it shows most.
+    double MeanBlue() const {
+        double sum = 0;
+        int all = 0;
+        for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) {
+                sum += pixels[(static_cast<size_t>(y) * width + x) * 4 + 2];
+            }
+        }
+        return sum / all;
+    }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    uint8_t header[24] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    if (!read) return false;
+    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    picture.width = word(16);
+    picture.height = word(20);
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
+    return ReadPng(picture.pixels.data(), picture.pixels.size(), path.c_str()) == 1;
+}
+
+class GameKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nTutorial 0\nAntiAliasing 0\nEnd 1\n");
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        setenv("DISPLAY", display.name().c_str(), 1);
+        pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
+        unsetenv("DISPLAY");
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
+        // A few voxel passes, and the window taking keys, before the first key.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        WaitForFrame();
+    }
+    void Stop() {
+        shots = 0;
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitChild(pid), 0);
+        pid = -1;
+    }
+    // An xdotool command for the game's window.
+    void Send(const std::string& command, const std::string& arguments = "") const {
+        const std::string window = "$(DISPLAY=" + display.name() + " xdotool search --name '^Quarnel$' | head -n 1)";
+        const std::string line = "DISPLAY=" + display.name() + " xdotool " + command + " --window " + window + " " +
+                                 arguments + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+    void Key(const std::string& keys) const { Send("key", keys); }
+    // Waits until the game has drawn a frame since now: a screenshot is
+    // taken after the next frame, so its log line says one was drawn. A
+    // screen a click builds has its hit areas only once it was drawn.
+    void WaitForFrame() {
+        Key("Print");
+        ASSERT_FALSE(ScreenshotPath(++shots).empty()) << dir.ReadFile("errors.txt");
+    }
+    // A click at window pixels on the screen drawn last. The pointer moves
+    // twice: the first move after it was freed from play can be taken for
+    // the release of the capture.
+    void ClickAt(int x, int y) {
+        Send("mousemove", std::to_string(x + 2) + " " + std::to_string(y + 2));
+        Send("mousemove", std::to_string(x) + " " + std::to_string(y));
+        WaitForFrame();
+        Send("click", "1");
+        WaitForFrame();
+    }
+    // A widget's centre in window pixels from its place in the 1920 x 1080 layout.
+    static int LayoutX(int x) { return kWidth / 2 + x * kWidth / 1920; }
+    static int LayoutY(int y) { return kHeight / 2 - y * kWidth / 1920; }
+
+    bool WaitForOption(const std::string& line, double seconds = 10.0) const {
+        return WaitForText(pid, dir, "config/text/options", "\n" + line + "\n", seconds);
+    }
+    // The window's size as the X server has it.
+    std::string WindowSize() const {
+        const std::string line = "DISPLAY=" + display.name() +
+                                 " xdotool getwindowgeometry $(DISPLAY=" + display.name() +
+                                 " xdotool search --name '^Quarnel$' | head -n 1) | sed -n 's/.*Geometry: //p'";
+        FILE* pipe = popen(line.c_str(), "r");
+        char text[64] = {};
+        if (pipe != nullptr) {
+            if (std::fgets(text, sizeof text, pipe) == nullptr) text[0] = '\0';
+            pclose(pipe);
+        }
+        std::string size = text;
+        while (!size.empty() && (size.back() == '\n' || size.back() == ' ')) size.pop_back();
+        return size;
+    }
+    bool WaitForWindowSize(const std::string& size) const {
+        for (int i = 0; i < 100; ++i) {
+            if (WindowSize() == size) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Screenshots with the key until one shows what is wanted (a loaded
+    // machine draws the first frames slowly); false after 30 tries.
+    template <typename Wanted>
+    bool ShootUntil(const char* key, Picture& picture, Wanted wanted) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            Key(key);
+            const std::string path = ScreenshotPath(++shots);
+            if (path.empty() || !ReadPicture(dir.path() + "/" + path, picture)) return false;
+            lastShot = path;
+            if (wanted(picture)) return true;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        return false;
+    }
+
+    // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
+    std::string ScreenshotPath(int n) const {
+        const std::regex saved("info: Screenshot saved: (\\S+) \n");
+        for (int i = 0; i < 400; ++i) {
+            const std::string log = dir.ReadFile("errors.txt");
+            int found = 0;
+            for (auto it = std::sregex_iterator(log.begin(), log.end(), saved); it != std::sregex_iterator(); ++it) {
+                if (++found == n) return (*it)[1];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    TempDir dir;
+    PrivateDisplay display;
+    pid_t pid = -1;
+    int shots = 0;  // screenshots taken in this run of the game
+    std::string lastShot;
+};
+
+TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
+    Start();
+    Picture picture;
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+        << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
+    const std::string first = lastShot;
+    EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+
+    ASSERT_TRUE(ShootUntil("F6", picture, [](const Picture&) { return true; }));
+    EXPECT_NE(lastShot, first);  // never over an earlier shot, even in the same second
+}
+
+TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
+    Start();
+    Picture lit;
+    ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+        << "asteroid share " << lit.AsteroidShare() << " in " << lastShot;
+    Key("f");
+    ASSERT_TRUE(WaitForOption("Flashlight 0"));
+    // The caches near the player are rebuilt without the flashlight's light.
+    Picture dark;
+    const double blue = lit.MeanBlue();
+    EXPECT_TRUE(ShootUntil("Print", dark, [blue](const Picture& p) { return p.MeanBlue() < blue * 0.75; }))
+        << dark.MeanBlue() << " against " << blue;
+
+    Stop();
+    Start();
+    EXPECT_TRUE(WaitForOption("Flashlight 0", 1.0));
+    Key("f");
+    EXPECT_TRUE(WaitForOption("Flashlight 1"));
+}
+
+TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
+    Start();
+    ASSERT_EQ(WindowSize(), "1024x768");
+    Key("F11");
+    EXPECT_TRUE(WaitForWindowSize(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)));
+    EXPECT_TRUE(WaitForOption("FullScreen 1"));
+    Key("F11");
+    EXPECT_TRUE(WaitForWindowSize("1024x768"));
+    EXPECT_TRUE(WaitForOption("FullScreen 0"));
+    Picture picture;
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+        << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
+    EXPECT_EQ(picture.width, kWidth);
+    EXPECT_EQ(picture.height, kHeight);
+
+    Key("alt+Return");
+    EXPECT_TRUE(WaitForOption("FullScreen 1"));
+}
+
+TEST_F(GameKeys, AKeyReboundOnTheControlsTabWorksAndHoldsAfterARestart) {
+    Start();
+    Key("Escape");
+    WaitForFrame();
+    ClickAt(LayoutX(0), LayoutY(200));  // Settings
+    ClickAt(LayoutX(0), LayoutY(450));  // the Controls tab
+    // The flashlight's binding, first of the second column; the press after
+    // the click binds it, so no frame is waited for by a key in between.
+    Send("mousemove", std::to_string(LayoutX(520) + 2) + " " + std::to_string(LayoutY(240)));
+    Send("mousemove", std::to_string(LayoutX(520)) + " " + std::to_string(LayoutY(240)));
+    WaitForFrame();
+    Send("click", "1");
+    Key("k");
+    WaitForFrame();
+    ClickAt(LayoutX(0), LayoutY(-450));  // Done
+    ASSERT_TRUE(WaitForOption("ToggleFlashlight 75")) << dir.ReadFile("config/text/options");
+    Key("k");
+    EXPECT_TRUE(WaitForOption("Flashlight 0"));
+
+    Stop();
+    Start();
+    // F does nothing now; K switches the light back on.
+    Key("f");
+    Key("k");
+    EXPECT_TRUE(WaitForOption("Flashlight 1"));
+    EXPECT_TRUE(WaitForOption("ToggleFlashlight 75", 1.0));
+}
+
+}  // namespace

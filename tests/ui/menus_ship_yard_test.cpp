@@ -1,0 +1,104 @@
+#include "ui/menus_ship_yard.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "build/ship_yard.h"
+#include "core/helpers.h"
+#include "input/key_codes.h"
+#include "io/ship_file.h"
+#include "support/block_rows.h"
+#include "ui/input_handlers.h"
+#include "ui/menu_fixture.h"
+#include "ui/text_entry_input.h"
+#include "world/block_access.h"
+#include "world/ship_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShipYardPage : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(StartShipList());
+        GamePlayer.shipIndex = 0;
+        ASSERT_EQ(PlaceBlock(WorldShips.Ships[0], MakeBlock(2), 5000, 5000, 5000), 1);
+        ASSERT_TRUE(SaveShip(WorldShips.Ships[0]));
+        SaveShipOf("Alpha", 3);
+        ASSERT_EQ(ToggleMenu(GamePlayer), 1);
+    }
+    static void SaveShipOf(const char* name, int n) {
+        Ship ship;
+        InitShip(ship);
+        ASSERT_TRUE(CreateRoot(ship));
+        for (int i = 0; i < n; ++i) ASSERT_EQ(PlaceBlock(ship, MakeBlock(2), 5000 + i, 5000, 5000), 1);
+        delete[] ship.SaveName;
+        ship.SaveName = CopyString(name);
+        ASSERT_TRUE(SaveShip(ship));
+        FreeShip(ship);
+    }
+    // A click as the mouse handler makes it: the page's request runs after.
+    static void ClickPage(int index) {
+        Click(index);
+        RunShipYardRequest();
+    }
+    static int Button(const char* label) { return FindLabel(label); }
+};
+
+TEST_F(ShipYardPage, TheMainMenuButtonShowsEveryShipWithItsBlocks) {
+    ClickPage(4);
+    EXPECT_EQ(Menu.screen, ScreenShipYard);
+    const int current = FindLabel("Default (current)");
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(At(current).image, 25);  // selected
+    const int alpha = FindLabel("Alpha");
+    ASSERT_GE(alpha, 0);
+    EXPECT_STREQ(At(alpha + 1).label, "3");  // one character, shown all the same
+    EXPECT_STREQ(At(current + 1).label, "1");
+}
+
+TEST_F(ShipYardPage, DuplicateDeleteAndOpenActOnTheSelectedShip) {
+    ClickPage(4);
+    ClickPage(FindLabel("Alpha"));
+    EXPECT_EQ(At(FindLabel("Alpha")).image, 25);
+    ClickPage(Button("Duplicate"));
+    EXPECT_TRUE(fs::exists("saves/Alpha copy.sts"));
+    ASSERT_GE(FindLabel("Alpha copy"), 0);
+
+    ClickPage(Button("Delete"));
+    EXPECT_FALSE(fs::exists("saves/Alpha.sts"));
+    EXPECT_TRUE(fs::exists("saves/deleted/Alpha.sts"));
+    EXPECT_EQ(FindLabel("Alpha"), -1);
+
+    ClickPage(FindLabel("Alpha copy"));
+    ClickPage(Button("Open"));
+    EXPECT_EQ(UiMode, UiPlay);  // back to building
+    EXPECT_EQ(CurrentShipName(), "Alpha copy");
+    EXPECT_TRUE(BlockExists(WorldShips.Ships[0], 5002, 5000, 5000));
+}
+
+TEST_F(ShipYardPage, RenameAsksForTheNameOnTheTextLineAndRenamesOnEnter) {
+    ClickPage(4);
+    ClickPage(FindLabel("Alpha"));
+    ClickPage(Button("Rename"));
+    ASSERT_EQ(UiMode, UiTextEntry);
+    for (char c : std::string("Swift")) OnChar(c, 1);  // every typed character counts
+    TextEntryKey(kKeyEnter);
+    EXPECT_EQ(UiMode, UiPlay);
+    EXPECT_TRUE(fs::exists("saves/Swift.sts"));
+    EXPECT_FALSE(fs::exists("saves/Alpha.sts"));
+}
+
+TEST_F(ShipYardPage, BackLeadsToTheMainMenuAndTheBlueprintListSaysWhenEmpty) {
+    ClickPage(4);
+    ClickPage(Button("Blueprints"));
+    EXPECT_EQ(Menu.screen, ScreenBlueprints);
+    EXPECT_GE(FindLabel("No blueprints yet: Ctrl+B saves the clipboard as one"), 0);
+    ClickPage(Button("Back"));
+    EXPECT_EQ(Menu.screen, ScreenMainMenu);
+}
+
+}  // namespace

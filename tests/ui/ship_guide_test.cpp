@@ -1,0 +1,80 @@
+// The HUD's guide to the ship: where the marker goes for a ship ahead, off
+// to a side or behind the player, and the distance, speed and title lines.
+#include "ui/ship_guide.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "voxel/camera.h"
+
+namespace {
+
+constexpr float kHalfWidth = 512;
+constexpr float kHalfHeight = 384;
+constexpr float kMargin = 30;
+
+// The frame's matrix for a player at yaw 0, pitch 0 (looking along -z).
+ShipMarker Mark(float x, float y, float z, float yaw = 0.0f) {
+    float m[16];
+    ProjectionViewMatrix(0.0f, yaw, 75.0f, 1024, 768, m);
+    const float toShip[3] = {x, y, z};
+    return PlaceShipMarker(m, toShip, kHalfWidth, kHalfHeight, kMargin);
+}
+
+TEST(ShipMarker, SitsOnTheShipOrAtTheEdgeTowardsIt) {
+    const struct {
+        const char* name;
+        float x, y, z;
+        uint8_t side;
+    } cases[] = {
+        {"ahead", 0, 0, -20, kMarkerInView},
+        {"ahead, off to the right", 100, 0, -5, kMarkerRight},
+        {"ahead, far up", 0, 100, -5, kMarkerTop},
+        {"behind, to the left", -10, 0, 20, kMarkerLeft},
+        {"behind, to the right", 10, 0, 20, kMarkerRight},
+        {"behind, below", 0, -10, 20, kMarkerBottom},
+        {"straight behind", 0, 0, 20, kMarkerBottom},
+    };
+    for (const auto& c : cases) {
+        const ShipMarker marker = Mark(c.x, c.y, c.z);
+        EXPECT_EQ(marker.side, c.side) << c.name;
+        EXPECT_LE(std::fabs(marker.x), kHalfWidth - kMargin + 0.01f) << c.name;
+        EXPECT_LE(std::fabs(marker.y), kHalfHeight - kMargin + 0.01f) << c.name;
+    }
+    const ShipMarker ahead = Mark(0, 0, -20);
+    EXPECT_NEAR(ahead.x, 0.0f, 0.01f);
+    EXPECT_NEAR(ahead.y, 0.0f, 0.01f);
+    // Off to the left and behind, at the left edge.
+    EXPECT_NEAR(Mark(-10, 0, 20).x, -(kHalfWidth - kMargin), 0.01f);
+}
+
+TEST(ShipMarker, TurningAroundBringsTheShipIntoView) {
+    // A ship behind is on screen once the player has turned to face it.
+    EXPECT_EQ(Mark(0, 0, 20, 180.0f).side, kMarkerInView);
+    EXPECT_EQ(Mark(-10, 0, 20, 180.0f).side, kMarkerInView);
+}
+
+TEST(ShipGuide, DistanceToTheBoxSpeedAndLines) {
+    const uint16_t low[3] = {10, 10, 10};
+    const uint16_t high[3] = {19, 19, 19};  // blocks 10 to 19: the box runs to 20
+    const float inside[3] = {15, 12, 19.5f};
+    const float beside[3] = {23, 15, 15};
+    const float corner[3] = {23, 24, 20};
+    EXPECT_FLOAT_EQ(DistanceToBox(inside, low, high), 0.0f);
+    EXPECT_FLOAT_EQ(DistanceToBox(beside, low, high), 3.0f);
+    EXPECT_FLOAT_EQ(DistanceToBox(corner, low, high), 5.0f);
+
+    const int32_t still[3] = {0, 0, 0};
+    const int32_t moving[3] = {3300, 0, 0};  // 0.33 blocks a 0.033 s step
+    EXPECT_FLOAT_EQ(SpeedPerSecond(still), 0.0f);
+    EXPECT_NEAR(SpeedPerSecond(moving), 10.0f, 0.001f);
+
+    EXPECT_EQ(ShipTitleLine("Asteroid", 1520), "Asteroid - 1520 blocks");
+    EXPECT_EQ(ShipTitleLine("Pod", 1), "Pod - 1 block");
+    EXPECT_EQ(DistanceLine(0.0f), "Inside the ship");
+    EXPECT_EQ(DistanceLine(2.2f), "3 blocks to the ship");
+    EXPECT_EQ(SpeedLine(10.0f), "Speed 10.0 blocks/s");
+}
+
+}  // namespace
