@@ -107,7 +107,7 @@ double Parse() {
         snapshot = GamePlayer;
     }
     if (snapshot.shipIndex < WorldShips.Count) FollowFlashlight(WorldShips.Ships[snapshot.shipIndex], snapshot);
-    RunBlockPass(GameVoxelList, snapshot);
+    RunChangedBlockPass(GameVoxelList, snapshot);
     return 0.033;
 }
 

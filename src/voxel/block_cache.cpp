@@ -12,6 +12,7 @@
 #include "voxel/block_cache_build.h"
 #include "world/block_access.h"
 #include "world/ship.h"
+#include "world/world_changes.h"
 
 bool KeepCubeLists = false;
 
@@ -219,6 +220,7 @@ int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
 }
 
 void RebuildShipCaches(Ship& ship, const Player& snapshot) {
+    NoteWorldChange();
     ForEachBlock(ship, [&](const TreeIndex& index, Block& block, GraphicBlock* graphic) {
         if (graphic == nullptr) return;
         uint16_t x, y, z;

@@ -205,6 +205,8 @@ bool EmitSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3], b
 
 }  // namespace
 
+bool FramesCounted = false;
+
 GraphicBlock* WalkFrames(GraphicBlock* graphic, int level) {
     GraphicBlock* frame = graphic;
     for (int guard = 0; frame != nullptr && guard < kWalkGuard; ++guard) {
@@ -212,6 +214,7 @@ GraphicBlock* WalkFrames(GraphicBlock* graphic, int level) {
         const int duration = ((frame->FrameDuration & 0x7f) ^ 64) - 64;  // signed 7 bits
         const int countdown = frame->FrameCountdown & 0x7f;
         if (duration <= 0) return frame;
+        FramesCounted = true;
         if (countdown != 0) {
             SetCountdown(*frame, countdown - 1);
             return frame;

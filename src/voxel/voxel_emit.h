@@ -36,6 +36,9 @@ void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, co
 // Walks the animation ring from graphic and answers the frame to draw, or
 // null when a frame lacks the cache level (level -1: any frame will do).
 GraphicBlock* WalkFrames(GraphicBlock* graphic, int level);
+// Set by WalkFrames whenever it counts a frame down, cleared by its users:
+// a pass that drew a running animation must not be taken as final.
+extern bool FramesCounted;
 
 // Room for count more voxels: grows the capacity in steps of 16384 floats
 // until they fit, and answers how many of them the list limit still takes.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/free_voxels.h"
 #include "core/helpers.h"
+#include "core/platform.h"
 #include "defs/material.h"
 #include "defs/options.h"
 #include "player/player.h"
@@ -19,12 +21,14 @@
 #include "voxel/voxel_emit.h"
 #include "voxel/voxel_list.h"
 #include "world/ship_list.h"
+#include "world/world_changes.h"
 
 GraphicBlock PreviewBlock;
 Block PreviewRecord;
 PassStats LastPassStats;
 OpaqueDrawing PassDrawing = OpaqueDrawing::Faces;
 double RebuildSeconds = 0.025;
+double IdleWalkSeconds = 1.0;
 
 namespace {
 
@@ -113,6 +117,7 @@ int RebuildDue(const VoxelList& list, Ship& ship, const Player& snapshot) {
             RebuildJobs.push_back(CacheJob{entry.block, entry.graphic});
         }
     }
+    LastPassStats.due = static_cast<int>(RebuildJobs.size());
     const int minimum = std::min<int>(GameOptions.cachePerFrame, static_cast<int>(RebuildJobs.size()));
     if (RebuildSeconds <= 0.0) RebuildJobs.resize(static_cast<size_t>(minimum));
     return BuildCaches(RebuildJobs, ship, snapshot, minimum, RebuildSeconds);
@@ -216,6 +221,42 @@ void SortVisibleList(VoxelList& list) {
     }
     if (from != list.visible) std::memcpy(list.visible, from, sizeof(VisibleEntry) * n);
 }
+
+namespace {
+
+// Everything a pass reads, as bytes, from the last walk and from now.
+std::vector<unsigned char> WalkInputs;
+std::vector<unsigned char> NowInputs;
+bool LastWalkFinal = false;
+double LastWalkTime = 0.0;
+
+template <typename T>
+void AppendBytes(std::vector<unsigned char>& out, const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// The ship records hold the positions and velocities that place the other
+// ships, the options the budget, the player record the camera, the aim and
+// the preview.
+void GatherInputs(std::vector<unsigned char>& out, const Player& snapshot) {
+    out.clear();
+    AppendBytes(out, WorldChanges.load());
+    AppendBytes(out, snapshot);
+    AppendBytes(out, GameOptions);
+    AppendBytes(out, PassDrawing);
+    AppendBytes(out, RebuildSeconds);
+    AppendBytes(out, VoxelListLimit.load());
+    AppendBytes(out, WorldShips.Count);
+    for (int s = 0; s < WorldShips.Count; ++s) AppendBytes(out, WorldShips.Ships[s]);
+}
+
+bool FreeVoxelsLive() {
+    std::lock_guard<std::mutex> hold(FreeVoxelLock);
+    return FreeVoxels.count != 0;
+}
+
+}  // namespace
 
 void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship) {
     list.visibleCount = 0;
@@ -327,6 +368,7 @@ void RunBlockPass(VoxelList& list, const Player& snapshot) {
     list.producedCount = 0;
     list.producedFaces.Clear();
     LastPassStats = PassStats{};
+    FramesCounted = false;
     ComputeFrustumPlanes(snapshot);
     Ship* own = snapshot.shipIndex < WorldShips.Count ? &WorldShips.Ships[snapshot.shipIndex] : nullptr;
     BuildVisibleList(list, snapshot, own);
@@ -343,5 +385,19 @@ void RunBlockPass(VoxelList& list, const Player& snapshot) {
     list.otherVoxelCount = (list.producedCount - ownCount) / 4;
     EmitTranslucent(list, snapshot, n);
     FinishStreamedWrites();
+    LastPassStats.animated = FramesCounted;
     PublishVoxelList(&list);
+}
+
+bool RunChangedBlockPass(VoxelList& list, const Player& snapshot) {
+    GatherInputs(NowInputs, snapshot);
+    const double now = PlatformSeconds();
+    if (LastWalkFinal && NowInputs == WalkInputs && !FreeVoxelsLive() && now - LastWalkTime < IdleWalkSeconds) {
+        return false;
+    }
+    RunBlockPass(list, snapshot);
+    LastWalkFinal = LastPassStats.rebuilt >= LastPassStats.due && !LastPassStats.animated;
+    std::swap(NowInputs, WalkInputs);
+    LastWalkTime = now;
+    return true;
 }

@@ -41,11 +41,22 @@ struct PassStats {
     int visible;          // entries of the visible list, the preview included
     int fullResolution;   // N: entries that got their fine voxels
     int rebuilt;          // caches rebuilt
+    int due;              // caches due in the visible list
+    bool animated;        // an animation ran in the drawn blocks
 };
 extern PassStats LastPassStats;
 
+// Longest time an idle game goes without a walk, a guard against a change
+// that failed to note itself in WorldChanges.
+extern double IdleWalkSeconds;
+
 // The whole pass on list with a copy of the player record.
 void RunBlockPass(VoxelList& list, const Player& snapshot);
+// The pass, unless it cannot give a different list: the last walk rebuilt
+// every due cache and drew no animation, and since then neither the world
+// (WorldChanges, the ship records, loose voxels) nor the player record nor
+// the options it reads changed. Answers whether it walked.
+bool RunChangedBlockPass(VoxelList& list, const Player& snapshot);
 
 // The blocks of the player's ship in the view frustum, unsorted (empty for
 // a missing ship or tree root).

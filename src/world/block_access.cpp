@@ -19,6 +19,7 @@
 #include "world/lighting.h"
 #include "world/ship.h"
 #include "world/visibility.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int Locate(const Ship& ship, int x, int y, int z, TreePath& path) {
 }
 
 void Register(Ship& ship, const TreeIndex& index, Block& block, const Block& templ) {
+    NoteWorldChange();
     block = templ;
     block.Spare = 0;
     SetBlockTempUnstable(block, false);
@@ -62,6 +64,7 @@ void Register(Ship& ship, const TreeIndex& index, Block& block, const Block& tem
 }
 
 void Unregister(Ship& ship, const TreeIndex& index, Block& block) {
+    NoteWorldChange();
     {
         std::lock_guard<std::mutex> lock(ActiveListLock);
         ClearTempUnstable(ship, index);

@@ -5,6 +5,7 @@
 #include "core/error_log.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ void CountDown(Ship& ship, const TreeIndex& index, ActiveKind kind) {
 }
 
 void SetCoordinates(Ship& ship) {
+    NoteWorldChange();
     if (ship.Root == nullptr) return;
     for (int m = 0; m < TreeFanOut; ++m) {
         MegaChunkSlot& megaSlot = ship.Root[m];

@@ -2,6 +2,7 @@
 
 #include "world/block_tree.h"
 #include "world/ship.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool IsLastFrame(const GraphicBlock& graphic) { return (graphic.FrameDuration & 
 }  // namespace
 
 void MarkForRebuild(Ship& ship, int x, int y, int z) {
+    NoteWorldChange();
     GraphicBlock* graphic = GraphicAt(ship, x, y, z);
     if (graphic != nullptr && HasMeshCaches(*graphic)) graphic->GfxFlags |= GfxRebuild;
 }
@@ -70,11 +72,13 @@ bool FreeMeshCaches(GraphicBlock& graphic) {
 }
 
 bool FreeMeshCachesAt(Ship& ship, int x, int y, int z) {
+    NoteWorldChange();
     GraphicBlock* graphic = GraphicAt(ship, x, y, z);
     return graphic != nullptr && FreeMeshCaches(*graphic);
 }
 
 void FreeAllMeshCaches(Ship& ship) {
+    NoteWorldChange();
     if (ship.Root == nullptr) return;
     for (int m = 0; m < TreeFanOut; ++m) {
         MegaChunk* mega = ship.Root[m].Child;

@@ -6,10 +6,12 @@
 #include "core/error_log.h"
 #include "core/helpers.h"
 #include "world/block_tree.h"
+#include "world/world_changes.h"
 
 namespace {
 
 void MarkChanged(GraphicBlock& graphic) {
+    NoteWorldChange();
     if (HasMeshCaches(graphic)) graphic.GfxFlags |= GfxRebuild;
 }
 

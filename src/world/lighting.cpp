@@ -14,6 +14,7 @@
 #include "world/light_list.h"
 #include "world/light_reach.h"
 #include "world/ship.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void LightAll(Ship& ship) {
 }
 
 void ClearAllLights(Ship& ship) {
+    NoteWorldChange();
     ForEachBlock(ship, [](const TreeIndex&, const Block&, GraphicBlock* graphic) {
         if (graphic == nullptr || graphic->LightCount == 0) return;
         graphic->LightCount = 0;

@@ -10,6 +10,7 @@
 #include "defs/material.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool CreateRoot(Ship& ship) {
 }
 
 void FreeShip(Ship& ship) {
+    NoteWorldChange();
     if (ship.Root != nullptr) FreeTree(ship.Root);
     delete[] ship.Name;
     delete[] ship.SaveName;

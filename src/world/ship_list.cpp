@@ -3,11 +3,14 @@
 #include <cstring>
 #include <new>
 
+#include "world/world_changes.h"
+
 ShipList WorldShips{nullptr, 0};
 
 namespace {
 
 void FreeList() {
+    NoteWorldChange();
     for (int i = 0; i < WorldShips.Count; ++i) FreeShip(WorldShips.Ships[i]);
     delete[] WorldShips.Ships;
     WorldShips = ShipList{nullptr, 0};
@@ -21,6 +24,7 @@ bool StartShipList() {
 }
 
 int AddShip() {
+    NoteWorldChange();
     if (WorldShips.Count == UINT16_MAX) return -1;
     Ship* grown = new (std::nothrow) Ship[WorldShips.Count + 1]();
     if (grown == nullptr) return -1;

@@ -6,6 +6,7 @@
 #include "world/block_tree.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"
+#include "world/world_changes.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void UpdateVisibility(Ship& ship, int x, int y, int z) {
         allHide = allHide && c == Hides;
         noneShows = noneShows && c != ShowsThrough;
     }
+    NoteWorldChange();
     SetVisibility(*graphic, allHide ? NotVisible : noneShows ? MaybeVisible : Visible);
     MarkAroundForRebuild(ship, x, y, z);
 }

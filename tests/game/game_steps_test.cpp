@@ -73,7 +73,9 @@ TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
             ASSERT_NE(found, placed.end());
             EXPECT_EQ(found->second.count, 1);
             EXPECT_EQ(found->second.lock, e.lock);
-            if (e.mainOnly) EXPECT_TRUE(found->second.onMain);
+            if (e.mainOnly) {
+                EXPECT_TRUE(found->second.onMain);
+            }
         }
     }
 }

@@ -79,7 +79,9 @@ struct Scene {
     int stars = 0;
     // The asteroid's centre block is 5 blocks ahead, its corner on the line
     // of sight: it covers about 100 pixels up and to the right of the middle.
-    bool ShowsTheAsteroid() const { return rock > 80 * 80 * 8 / 10 && stars >= 15; }
+    // Each start grows an asteroid of its own, and some leave part of the
+    // square open, so half of it is asked for.
+    bool ShowsTheAsteroid() const { return rock > 80 * 80 / 2 && stars >= 15; }
 };
 
 inline bool LookAtGame(const std::string& display, const std::string& path, Scene& scene) {

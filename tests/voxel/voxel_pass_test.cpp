@@ -1,5 +1,8 @@
 #include "voxel/voxel_pass.h"
 
+#include <functional>
+#include <vector>
+
 #include "voxel/block_cache.h"
 #include "voxel/frustum.h"
 #include "voxel_fixture.h"
@@ -33,6 +36,15 @@ protected:
     int Voxels() const { return GameVoxelList.publishedCount / 4; }
     const float* Floats() const { return GameVoxelList.publishedFloats; }
     const uint8_t* Bytes() const { return GameVoxelList.publishedBytes; }
+
+    std::vector<float> PublishedFloats() const { return std::vector<float>(Floats(), Floats() + 4 * Voxels()); }
+
+    // Passes until one skips its walk; answers the walks, at most 5.
+    int WalkUntilIdle() {
+        int walks = 0;
+        while (walks < 5 && RunChangedBlockPass(GameVoxelList, player)) ++walks;
+        return walks;
+    }
 
     int CountSize(float size) const {
         int n = 0;
@@ -214,6 +226,65 @@ TEST_F(VoxelPassTest, GlassIsDrawnLastAndSortedNearestFirst) {
     const int firstGlass = 1352;
     EXPECT_EQ(Bytes()[4 * firstGlass + 3], Bytes()[4 * (Voxels() - 1) + 3]);
     EXPECT_GE(Floats()[4 * firstGlass + 2], Floats()[4 * (Voxels() - 1) + 2]);
+}
+
+// The guard walk never comes between the passes of these tests.
+class IdlePassTest : public VoxelPassTest {
+protected:
+    void SetUp() override {
+        VoxelPassTest::SetUp();
+        idleWalkSeconds = IdleWalkSeconds;
+        IdleWalkSeconds = 1.0e9;
+    }
+    void TearDown() override {
+        IdleWalkSeconds = idleWalkSeconds;
+        VoxelPassTest::TearDown();
+    }
+    double idleWalkSeconds = 0.0;
+};
+
+TEST_F(IdlePassTest, AnIdlePassDoesNotWalkAndAChangeIsDrawnInTheNext) {
+    PlaceRow();
+    ASSERT_LT(WalkUntilIdle(), 5);
+    EXPECT_FALSE(RunChangedBlockPass(GameVoxelList, player));
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool changesList;
+    } cases[] = {
+        {"placed block", [&] { Place(MakeBlock(kCube), 100, 100, 95); }, true},
+        {"removed block", [&] { RemoveBlockLocked(Own(), 100, 100, 105); }, true},
+        {"rebuild mark", [&] { MarkForRebuild(Own(), 100, 100, 110); }, false},
+        {"player turned", [&] { player.yaw += 180.0f; }, true},
+        {"player moved past the blocks", [&] { player.shipPos[2] = 80.5f; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::vector<float> before = PublishedFloats();
+        c.apply();
+        EXPECT_TRUE(RunChangedBlockPass(GameVoxelList, player));
+        if (c.changesList) {
+            EXPECT_NE(PublishedFloats(), before);
+        }
+        EXPECT_LT(WalkUntilIdle(), 5);
+    }
+}
+
+TEST_F(IdlePassTest, LooseVoxelsAndRunningAnimationsKeepThePassWalking) {
+    const struct {
+        const char* scene;
+        std::function<void()> make;
+    } cases[] = {
+        {"loose voxel", [] { AppendFreeVoxel(FreeVoxel{100, 100, 100, 0, 0, 0, 10, 20, 30, 5}); }},
+        {"animated block", [&] { Place(MakeBlock(kAnimHead), 100, 100, 100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        InitFreeVoxels();
+        ASSERT_TRUE(StartShipList());
+        c.make();
+        EXPECT_EQ(WalkUntilIdle(), 5);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "world/world_changes.h"
+
+Relaxed<uint64_t> WorldChanges{0};
