@@ -47,8 +47,8 @@ const char* const kSceneNames[] = {"start asteroid", "in front of the 10 720-blo
 struct Scene {
     int id = -1;
     Player viewer{};
-    VoxelList faces{};   // the pass's list as the game makes it
-    VoxelList cubes{};   // the same scene with the opaque levels as cubes
+    VoxelList faces{};  // the pass's list as the game makes it
+    VoxelList cubes{};  // the same scene with the opaque levels as cubes
     int blocks = 0;
 };
 Scene Current;
@@ -197,8 +197,13 @@ void BM_Frame(benchmark::State& state) {
     state.counters["blocks"] = Current.blocks;
 }
 // Fixed rounds: the cubes take up to a second a frame on the largest scene.
-BENCHMARK(BM_Frame)->Arg(kStartAsteroid)->Arg(kSmallHull)->Arg(kReferenceHull)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Frame)
+    ->Arg(kStartAsteroid)
+    ->Arg(kSmallHull)
+    ->Arg(kReferenceHull)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 struct CacheJob {
     Block* block;
@@ -239,8 +244,13 @@ void BM_CacheBuild(benchmark::State& state) {
     state.counters["blocks_per_s"] =
         benchmark::Counter(static_cast<double>(jobs.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CacheBuild)->Arg(1)->Arg(2)->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CacheBuild)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // --save-ships=DIR writes both hulls as ship files into DIR, to load them in
 // the game (as saves/Default.sts) and count its frames there.

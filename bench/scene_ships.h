@@ -58,7 +58,8 @@ inline int BuildReferenceHull(Ship& ship, const SceneRows& rows) {
         }
     }
     for (int z = 5010; z < kMaxZ; z += 10) {
-        for (int x = 5010; x < kMaxX; x += 10) placed += PlaceBlockAt(ship, Whole(rows.lamp, rows.steel), x, kDeckY + 1, z);
+        for (int x = 5010; x < kMaxX; x += 10)
+            placed += PlaceBlockAt(ship, Whole(rows.lamp, rows.steel), x, kDeckY + 1, z);
     }
     return placed;
 }

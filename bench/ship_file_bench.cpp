@@ -43,8 +43,8 @@ void WriteDefinitions() {
     }
     std::string components;
     for (int code = 1; code <= 8; ++code) {
-        components += std::to_string(code) + " 1 2 3 " + (code == 8 ? "200 180 160" : "0 0 0") +
-                      " cube none 0 extra 0 Common\n";
+        components +=
+            std::to_string(code) + " 1 2 3 " + (code == 8 ? "200 180 160" : "0 0 0") + " cube none 0 extra 0 Common\n";
     }
     // A .3mp model: header, then 4096 opaque voxels.
     std::string model = "3MP";

@@ -28,6 +28,7 @@
 #include "io/ship_file.h"
 #include "player/player.h"
 #include "render/gpu_buffers.h"
+#include "scene_ships.h"
 #include "voxel/block_cache.h"
 #include "voxel/cache_pool.h"
 #include "voxel/voxel_list.h"
@@ -36,7 +37,6 @@
 #include "world/graphic_block.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
-#include "scene_ships.h"
 
 // Every operator new of the process, to show that a warm pass allocates none.
 // The replacement pairs malloc with free on purpose; GCC sees the inlined
@@ -85,9 +85,11 @@ void Prepare() {
     InitShip(built);
     if (!CreateRoot(built)) return;
     Ref.blocks = BuildReferenceHull(built, rows);
-    const std::string path = SavePath.empty()
-        ? (std::filesystem::temp_directory_path() / ("quarnel_reference_" + std::to_string(getpid()) + ".sts")).string()
-        : SavePath;
+    const std::string path =
+        SavePath.empty()
+            ? (std::filesystem::temp_directory_path() / ("quarnel_reference_" + std::to_string(getpid()) + ".sts"))
+                  .string()
+            : SavePath;
     const bool saved = SaveShipFile(built, path.c_str());
     FreeShip(built);
     if (!saved || !StartShipList() || !LoadShipFile(WorldShips.Ships[0], path.c_str())) {
@@ -136,7 +138,8 @@ double MemcpyMilliseconds(int voxels) {
         std::memcpy(floatsTo.data(), floatsFrom.data(), floatsFrom.size() * sizeof(float));
         std::memcpy(bytesTo.data(), bytesFrom.data(), bytesFrom.size());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -176,8 +179,8 @@ void BM_WarmPass(benchmark::State& state) {
     }
     const long news = NewCalls.load() - newsBefore;
     const bool sameArrays = GameVoxelList.visible == visibleBefore &&
-        ((GameVoxelList.producedFloats == pair[0] && GameVoxelList.publishedFloats == pair[1]) ||
-         (GameVoxelList.producedFloats == pair[1] && GameVoxelList.publishedFloats == pair[0]));
+                            ((GameVoxelList.producedFloats == pair[0] && GameVoxelList.publishedFloats == pair[1]) ||
+                             (GameVoxelList.producedFloats == pair[1] && GameVoxelList.publishedFloats == pair[0]));
     const int voxels = GameVoxelList.publishedCount / 4;
     const double memcpyMs = MemcpyMilliseconds(voxels);
     state.counters["voxels"] = voxels;

@@ -19,8 +19,8 @@
 #include "defs/material.h"
 #include "io/ship_file.h"
 #include "io/ship_file_read.h"
-#include "world/ship.h"
 #include "quiet_log.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -29,9 +29,7 @@ namespace {
 constexpr size_t kLargestInput = 8u << 20;
 constexpr uint64_t kTreeBudget = 8u << 20;  // about a hundred Chunks
 
-void WriteFile(const char* path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const char* path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Where the input is written for the loader to read, and where what
 // loaded is saved again.

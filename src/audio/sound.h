@@ -19,7 +19,7 @@ constexpr int SlowBreathingSound = 4;  // once at start-up
 constexpr int JetStartSound = 45;
 constexpr int JetLoopSound = 46;
 constexpr int JetStopSound = 47;
-constexpr int AirlockSound = 48;       // grabbing and letting go of a wall
+constexpr int AirlockSound = 48;  // grabbing and letting go of a wall
 
 // The thruster sound's states.
 constexpr uint8_t ThrusterIdle = 0;
@@ -30,13 +30,13 @@ constexpr uint8_t ThrusterStopping = 4;
 // What the rest of the game may read of the sound system. The fields are
 // written under the module's own lock; reading them needs none.
 struct SoundState {
-    Relaxed<uint8_t> soundOff{1};     // every operation returns at once while set
-    Relaxed<uint8_t> deviceMissing{0};  // no sound device could be opened: the game runs silent
-    Relaxed<uint8_t> musicOff{1};     // the music directory gave no song
-    Relaxed<uint8_t> musicPlaying{0}; // set by a song start, cleared when source 1 ends
-    Relaxed<uint16_t> songCount{0};   // paths found in config/audio/music, at most MaxSongs
+    Relaxed<uint8_t> soundOff{1};        // every operation returns at once while set
+    Relaxed<uint8_t> deviceMissing{0};   // no sound device could be opened: the game runs silent
+    Relaxed<uint8_t> musicOff{1};        // the music directory gave no song
+    Relaxed<uint8_t> musicPlaying{0};    // set by a song start, cleared when source 1 ends
+    Relaxed<uint16_t> songCount{0};      // paths found in config/audio/music, at most MaxSongs
     Relaxed<int8_t> designatedSong{-1};  // index of "Velloran-InversionRoll.ogg", -1 when absent
-    Relaxed<int32_t> lastSong{0};     // index of the last song started
+    Relaxed<int32_t> lastSong{0};        // index of the last song started
     Relaxed<uint8_t> thrusterState{ThrusterIdle};
     Relaxed<double> thrusterTime{0};  // seconds on the game's timer
 };

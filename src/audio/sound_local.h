@@ -17,14 +17,14 @@
 extern std::mutex SoundMutex;
 
 struct SoundDevice {
-    bool open = false;                              // alureInitDevice succeeded
-    bool sourcesMade = false;                       // the 64 sources exist
+    bool open = false;                               // alureInitDevice succeeded
+    bool sourcesMade = false;                        // the 64 sources exist
     std::array<ALuint, SoundSourceCount> sources{};  // OpenAL names, by table index
     std::array<ALuint, SoundSourceCount> buffers{};  // one per effect file, 0 = none
     int bufferCount = 0;
-    alureStream* stream = nullptr;                  // the music stream, if any
-    std::array<std::string, MaxSongs> songs;        // song paths, songCount used
-    bool songsStarted = false;                      // the song step has run once
+    alureStream* stream = nullptr;            // the music stream, if any
+    std::array<std::string, MaxSongs> songs;  // song paths, songCount used
+    bool songsStarted = false;                // the song step has run once
 };
 
 extern SoundDevice Device;

@@ -2,9 +2,7 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 
-bool ValidSource(int index) {
-    return index >= 0 && index < SoundSourceCount && Device.sourcesMade;
-}
+bool ValidSource(int index) { return index >= 0 && index < SoundSourceCount && Device.sourcesMade; }
 
 // ALURE refuses a source that is still in its play list, which is how a
 // pool tells a busy source from a free one.

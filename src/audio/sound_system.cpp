@@ -22,17 +22,17 @@ struct EffectSlot {
 
 // Sources 0 and 60 to 63 are unused, source 1 carries the music stream.
 constexpr EffectSlot EffectSlots[] = {
-    {2, 2, "impact.ogg", false},          {3, 3, "switch.ogg", false},
-    {4, 4, "slowbreathing.ogg", false},   {5, 5, "fastbreathing.ogg", false},
-    {6, 6, "heart1.ogg", false},          {7, 7, "heart2.ogg", false},
-    {8, 8, "heart3.ogg", false},          {9, 9, "heart4.ogg", true},
-    {10, 10, "heart5.ogg", true},         {11, 11, "laser1.ogg", false},
-    {12, 12, "laser2.ogg", false},        {13, 16, "laser3.ogg", false},
-    {17, 22, "placesoft.ogg", false},     {23, 28, "placemedium.ogg", false},
-    {29, 34, "placehard.ogg", false},     {35, 44, "placemetal.ogg", false},
-    {45, 45, "suitjet1.ogg", false},      {46, 46, "suitjet2.ogg", true},
-    {47, 47, "suitjet3.ogg", false},      {48, 49, "airlock1.ogg", false},
-    {50, 51, "airlock2.ogg", false},      {52, 57, "no.ogg", false},
+    {2, 2, "impact.ogg", false},           {3, 3, "switch.ogg", false},
+    {4, 4, "slowbreathing.ogg", false},    {5, 5, "fastbreathing.ogg", false},
+    {6, 6, "heart1.ogg", false},           {7, 7, "heart2.ogg", false},
+    {8, 8, "heart3.ogg", false},           {9, 9, "heart4.ogg", true},
+    {10, 10, "heart5.ogg", true},          {11, 11, "laser1.ogg", false},
+    {12, 12, "laser2.ogg", false},         {13, 16, "laser3.ogg", false},
+    {17, 22, "placesoft.ogg", false},      {23, 28, "placemedium.ogg", false},
+    {29, 34, "placehard.ogg", false},      {35, 44, "placemetal.ogg", false},
+    {45, 45, "suitjet1.ogg", false},       {46, 46, "suitjet2.ogg", true},
+    {47, 47, "suitjet3.ogg", false},       {48, 49, "airlock1.ogg", false},
+    {50, 51, "airlock2.ogg", false},       {52, 57, "no.ogg", false},
     {58, 59, "organicairlock.ogg", false},
 };
 

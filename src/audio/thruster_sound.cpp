@@ -33,8 +33,7 @@ void JetsOn(double now) {
         case ThrusterStopping:
             if (now > Sound.thrusterTime) PlayStop();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -59,8 +58,7 @@ void JetsOff(double now) {
         case ThrusterStopping:
             if (now > Sound.thrusterTime) PlayStop();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -14,16 +14,14 @@ constexpr int kFamilySpan = 10;  // codes F to F + 9 are members of family F
 
 // What the neighbour scan found around a piece.
 struct Surroundings {
-    Block work;       // the piece's flags with the facing of the last member neighbour
-    int members = 0;  // member neighbours
-    int axes = 0;     // bit a: a member lies on axis a
+    Block work;          // the piece's flags with the facing of the last member neighbour
+    int members = 0;     // member neighbours
+    int axes = 0;        // bit a: a member lies on axis a
     int directions = 0;  // bit d: a member lies in direction d
-    int walls = 0;    // wall neighbours (families 20 and 40 only)
+    int walls = 0;       // wall neighbours (families 20 and 40 only)
 };
 
-bool IsWall(uint16_t row) {
-    return KeywordIs(row, "airlock") || KeywordIs(row, "door") || KeywordIs(row, "plating");
-}
+bool IsWall(uint16_t row) { return KeywordIs(row, "airlock") || KeywordIs(row, "door") || KeywordIs(row, "plating"); }
 
 uint8_t MemberFacing(int family, int direction) {
     constexpr uint8_t kFamily20[kDirectionCount] = {4, 4, 2, 2, 1, 1};
@@ -37,9 +35,7 @@ bool OneAxis(const Surroundings& around) {
     return around.axes == 0 || around.axes == 1 || around.axes == 2 || around.axes == 4;
 }
 
-bool Straight(const Surroundings& around) {
-    return around.members == 2 && OneAxis(around);
-}
+bool Straight(const Surroundings& around) { return around.members == 2 && OneAxis(around); }
 
 // Seeded per cell and second, so pieces placed together look alike only by chance.
 int DrawRandom(Cell cell) {

@@ -53,9 +53,7 @@ Shape ShapeOf(uint16_t code) {
 // The eye counts in whole cells, cut toward zero, as a 16-bit value; a
 // player far outside the ship is held at the 16-bit range rather than
 // converted out of range.
-int EyeCell(float coordinate) {
-    return static_cast<int>(std::clamp(std::trunc(coordinate), -32768.0f, 32767.0f));
-}
+int EyeCell(float coordinate) { return static_cast<int>(std::clamp(std::trunc(coordinate), -32768.0f, 32767.0f)); }
 
 // Rules that only choose a facing: the explicit facing wins over them.
 int PlaceFacingRule(Shape shape, Ship& ship, const Block& templ, const Block& g, Cell target, Cell aimed,
@@ -72,13 +70,9 @@ int PlaceFacingRule(Shape shape, Ship& ship, const Block& templ, const Block& g,
 
 }  // namespace
 
-uint16_t ComponentCode(uint16_t row) {
-    return ComponentRow(row).code;
-}
+uint16_t ComponentCode(uint16_t row) { return ComponentRow(row).code; }
 
-bool KeywordIs(uint16_t row, const char* keyword) {
-    return std::strcmp(ComponentRow(row).keyword, keyword) == 0;
-}
+bool KeywordIs(uint16_t row, const char* keyword) { return std::strcmp(ComponentRow(row).keyword, keyword) == 0; }
 
 uint16_t OffsetRow(uint16_t row, int k) {
     const int shifted = row + k;
@@ -90,9 +84,7 @@ bool ReadBlock(const Ship& ship, Cell cell, Block& out) {
     return GetBlock(ship, cell.x, cell.y, cell.z, out) == LookupFound;
 }
 
-int PlaceAt(Ship& ship, const Block& block, Cell cell) {
-    return PlaceBlock(ship, block, cell.x, cell.y, cell.z);
-}
+int PlaceAt(Ship& ship, const Block& block, Cell cell) { return PlaceBlock(ship, block, cell.x, cell.y, cell.z); }
 
 int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const uint16_t aimed[3],
                       const float eye[3]) {

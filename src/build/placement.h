@@ -16,8 +16,7 @@ struct Ship;
 // the player's position in the ship. Answers 1 when the shape's rule placed
 // it, 0 when nothing was placed (an occupied target, an occupied box cell,
 // a refused PlaceBlock).
-int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const uint16_t aimed[3],
-                      const float eye[3]);
+int DispatchPlacement(const Block& templ, int x, int y, int z, Ship& ship, const uint16_t aimed[3], const float eye[3]);
 
 // The cells a placement of the component spans from its target toward +x,
 // +y and +z (1 x 1 x 1 for everything but the box shapes).

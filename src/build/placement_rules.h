@@ -15,11 +15,10 @@ struct Cell {
 
 // The six face directions in the order every scan uses: +x, -x, +y, -y, +z, -z.
 constexpr int kDirectionCount = 6;
-constexpr Cell kDirectionSteps[kDirectionCount] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                                   {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+constexpr Cell kDirectionSteps[kDirectionCount] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 // The facing of each direction.
-constexpr uint8_t kDirectionFacing[kDirectionCount] = {FacingPlusX, FacingMinusX, FacingPlusY,
-                                                       FacingMinusY, FacingPlusZ, FacingMinusZ};
+constexpr uint8_t kDirectionFacing[kDirectionCount] = {FacingPlusX,  FacingMinusX, FacingPlusY,
+                                                       FacingMinusY, FacingPlusZ,  FacingMinusZ};
 
 inline Cell Neighbour(Cell cell, int direction) {
     const Cell step = kDirectionSteps[direction];

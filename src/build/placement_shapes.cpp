@@ -41,8 +41,7 @@ VariantPick PickVariant(uint32_t seed, int rows) {
     const double u1 = dsfmt_genrand_open_open(&random);
     const double u2 = dsfmt_genrand_open_open(&random);
     const double u3 = dsfmt_genrand_open_open(&random);
-    return VariantPick{static_cast<int>(u1 * rows), static_cast<uint8_t>(u2 * 6 + 1),
-                       static_cast<uint8_t>(u3 * 4)};
+    return VariantPick{static_cast<int>(u1 * rows), static_cast<uint8_t>(u2 * 6 + 1), static_cast<uint8_t>(u3 * 4)};
 }
 
 int PlaceRandomVariant(Ship& ship, Block g, Cell target, int rows) {

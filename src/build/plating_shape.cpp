@@ -49,9 +49,7 @@ int AxesOf(const AxisContact contacts[3], std::initializer_list<Kind> kinds) {
     return axes;
 }
 
-int CountAxes(int axes) {
-    return (axes & 1) + ((axes >> 1) & 1) + ((axes >> 2) & 1);
-}
+int CountAxes(int axes) { return (axes & 1) + ((axes >> 1) & 1) + ((axes >> 2) & 1); }
 
 int ChooseAxes(const AxisContact contacts[3]) {
     const int flat = AxesOf(contacts, {Kind::Plating});
@@ -112,8 +110,7 @@ int FollowEdge(Ship& ship, Block g, Cell target) {
 }  // namespace
 
 int ShapePlating(Ship& ship, Block g, Cell target) {
-    const AxisContact contacts[3] = {ReadAxis(ship, target, 0), ReadAxis(ship, target, 1),
-                                     ReadAxis(ship, target, 2)};
+    const AxisContact contacts[3] = {ReadAxis(ship, target, 0), ReadAxis(ship, target, 1), ReadAxis(ship, target, 2)};
     const int axes = ChooseAxes(contacts);
     const int count = CountAxes(axes);
     if (count < 2) return FollowEdge(ship, g, target);

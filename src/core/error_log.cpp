@@ -9,9 +9,7 @@
 
 static Relaxed<bool> LogFileEnabled{true};
 
-void ErrorLogToFile(bool enabled) {
-    LogFileEnabled = enabled;
-}
+void ErrorLogToFile(bool enabled) { LogFileEnabled = enabled; }
 
 // Never fails: when errors.txt cannot be opened the console copy still goes out.
 static void WriteLine(const std::string& line) {
@@ -20,9 +18,7 @@ static void WriteLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-static std::string Text(const char* text) {
-    return text ? std::string(text) : std::string("(null)");
-}
+static std::string Text(const char* text) { return text ? std::string(text) : std::string("(null)"); }
 
 // How many times the log was started; keeps rate counts to one log.
 static Relaxed<uint32_t> logStarts{0};
@@ -63,18 +59,14 @@ int LogInfo(const char* text) {
     return 1;
 }
 
-void LogInfoInt(const char* text, int value) {
-    WriteLine("info: " + Text(text) + " " + std::to_string(value) + " \n");
-}
+void LogInfoInt(const char* text, int value) { WriteLine("info: " + Text(text) + " " + std::to_string(value) + " \n"); }
 
 void LogInfoXYZ(const char* text, int x, int y, int z) {
-    WriteLine("info: " + Text(text) + " " + std::to_string(x) + "x " + std::to_string(y) + "y " +
-              std::to_string(z) + "z\n");
+    WriteLine("info: " + Text(text) + " " + std::to_string(x) + "x " + std::to_string(y) + "y " + std::to_string(z) +
+              "z\n");
 }
 
-void LogInfoText(const char* text, const char* more) {
-    WriteLine("info: " + Text(text) + " " + Text(more) + " \n");
-}
+void LogInfoText(const char* text, const char* more) { WriteLine("info: " + Text(text) + " " + Text(more) + " \n"); }
 
 void LogProfile(const char* label, int milliseconds) {
     WriteLine(":" + Text(label) + " " + std::to_string(milliseconds) + " \n");

@@ -15,10 +15,10 @@ void ErrorLogInit();
 // must not write into the directory they look at.
 void ErrorLogToFile(bool enabled);
 
-int LogError(const char* text);                       // "*ERR: %s \n", returns 0
-int LogWarning(const char* text);                     // "WARN: %s \n", returns 0
-int LogInfo(const char* text);                        // "info: %s \n", returns 1
-void LogInfoInt(const char* text, int value);         // "info: %s %i \n"
+int LogError(const char* text);                          // "*ERR: %s \n", returns 0
+int LogWarning(const char* text);                        // "WARN: %s \n", returns 0
+int LogInfo(const char* text);                           // "info: %s \n", returns 1
+void LogInfoInt(const char* text, int value);            // "info: %s %i \n"
 void LogInfoXYZ(const char* text, int x, int y, int z);  // "info: %s %ix %iy %iz\n"
 void LogInfoText(const char* text, const char* more);    // "info: %s %s \n"
 void LogProfile(const char* label, int milliseconds);    // ":%s %i \n"

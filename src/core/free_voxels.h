@@ -7,15 +7,15 @@
 #include <vector>
 
 struct FreeVoxel {
-    float x, y, z;                 // blocks, in the frame of the player's ship
-    float vx, vy, vz;              // blocks per second
+    float x, y, z;     // blocks, in the frame of the player's ship
+    float vx, vy, vz;  // blocks per second
     uint8_t red, green, blue;
-    uint8_t life;                  // remaining whole seconds
+    uint8_t life;  // remaining whole seconds
 };
 
 struct FreeVoxelList {
-    std::vector<FreeVoxel> voxels; // size() is the capacity in records
-    uint32_t count;                // records 0 to count - 1 are live
+    std::vector<FreeVoxel> voxels;  // size() is the capacity in records
+    uint32_t count;                 // records 0 to count - 1 are live
 };
 
 // The capacity moves in steps of this many records.

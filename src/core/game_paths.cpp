@@ -46,9 +46,7 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
-GameLayout BuiltLayout() {
-    return QUARNEL_INSTALLED_LAYOUT ? GameLayout::Installed : GameLayout::InPlace;
-}
+GameLayout BuiltLayout() { return QUARNEL_INSTALLED_LAYOUT ? GameLayout::Installed : GameLayout::InPlace; }
 
 UserFolders EnvironmentUserFolders() {
     return UserFolders{PlatformHomeDirectory(), Environment("XDG_CONFIG_HOME"), Environment("XDG_DATA_HOME"),
@@ -86,8 +84,8 @@ bool InitGamePaths() {
 bool MakePlayerFolders() {
     if (Paths.layout == GameLayout::InPlace) return true;
     bool made = true;
-    for (const std::string& folder : {FolderOf(Paths.options), Paths.saves, Paths.blueprints, Paths.screenshots,
-                                      FolderOf(Paths.log)}) {
+    for (const std::string& folder :
+         {FolderOf(Paths.options), Paths.saves, Paths.blueprints, Paths.screenshots, FolderOf(Paths.log)}) {
         made = MakeFolders(folder) && made;
     }
     return made;

@@ -13,10 +13,10 @@ enum class GameLayout { InPlace, Installed };
 
 struct GamePaths {
     GameLayout layout = GameLayout::InPlace;
-    std::string data = "config/";              // the game's data, ending in '/'
+    std::string data = "config/";  // the game's data, ending in '/'
     std::string options = "config/text/options";
-    std::string saves = "saves";               // ship files
-    std::string blueprints = "blueprints";     // saved selections, in the ship-file format
+    std::string saves = "saves";            // ship files
+    std::string blueprints = "blueprints";  // saved selections, in the ship-file format
     std::string screenshots = "screenshots";
     std::string log = "errors.txt";
 };

@@ -9,10 +9,10 @@
 
 // What the system report needs to name the system it runs on.
 struct OsVersion {
-    bool isWindows;      // Windows reports numbered versions; others a name
-    int major;           // Windows major version number
-    int minor;           // Windows minor version number
-    std::string name;    // elsewhere: kernel name and release, e.g. "Linux 6.1.0"
+    bool isWindows;    // Windows reports numbered versions; others a name
+    int major;         // Windows major version number
+    int minor;         // Windows minor version number
+    std::string name;  // elsewhere: kernel name and release, e.g. "Linux 6.1.0"
 };
 
 OsVersion PlatformOsVersion();
@@ -64,9 +64,9 @@ bool PlatformSeekFile(int fd, uint64_t offset);  // to that many bytes from the 
 
 // Files written so that they survive a crash (ship saves, the options).
 // Descriptors are the C runtime's.
-int PlatformCreateFile(const char* path);  // write-only, a new file only; -1 on failure
+int PlatformCreateFile(const char* path);                        // write-only, a new file only; -1 on failure
 bool PlatformWriteFile(int fd, const void* bytes, size_t size);  // all of them
-bool PlatformSyncFile(int fd);             // the file's data is on disk
+bool PlatformSyncFile(int fd);                                   // the file's data is on disk
 bool PlatformCloseFile(int fd);
 bool PlatformSyncDirectory(const char* path);  // its entries (renames) are on disk
 // Renames from over to in one step: to holds the old or the new file, never neither.

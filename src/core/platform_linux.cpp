@@ -1,17 +1,17 @@
 #include "core/platform.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -23,7 +23,7 @@ OsVersion PlatformOsVersion() {
 }
 
 uint64_t PlatformTotalMemoryBytes() {
-    struct sysinfo info{};
+    struct sysinfo info {};
     if (sysinfo(&info) != 0) return 0;
     return static_cast<uint64_t>(info.totalram) * info.mem_unit;
 }
@@ -50,7 +50,7 @@ std::vector<std::string> PlatformListDirectory(const char* path) {
     if (!dir) return names;
     while (dirent* entry = readdir(dir)) {
         const std::string full = std::string(path) + "/" + entry->d_name;
-        struct stat st{};
+        struct stat st {};
         if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry->d_name);
     }
     closedir(dir);
@@ -77,8 +77,7 @@ void PlatformSleepSeconds(double seconds) {
     timespec wait{};
     wait.tv_sec = static_cast<time_t>(seconds);
     wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }
 
 double PlatformSeconds() {
@@ -103,7 +102,7 @@ static void OnStopSignal(int) {
 
 void PlatformCatchStopSignals(void (*onStop)()) {
     StopCallback = onStop;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     // The handler stays for repeated requests: whether one ends the process
@@ -138,7 +137,7 @@ bool PlatformWriteFile(int fd, const void* bytes, size_t size) {
 }
 
 FileKind PlatformFileKind(const char* path) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path, &st) != 0) return FileKind::Missing;
     if (S_ISREG(st.st_mode)) return FileKind::Regular;
     return S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
@@ -155,7 +154,7 @@ int PlatformOpenRegularFile(const char* path, FileKind& kind, uint64_t& size) {
         kind = errno == ENOENT ? FileKind::Missing : errno == EISDIR ? FileKind::Directory : FileKind::Regular;
         return -1;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         kind = S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
         close(fd);
@@ -227,13 +226,13 @@ bool PlatformCopyFile(const char* from, const char* to) {
 bool PlatformRemoveFile(const char* path) { return unlink(path) == 0 || errno == ENOENT; }
 
 bool PlatformFileExists(const char* path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool PlatformMakeDirectory(const char* path) {
     if (mkdir(path, 0755) == 0) return true;
     // A read-only file system may answer EROFS even where the directory exists.
-    struct stat st{};
+    struct stat st {};
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }

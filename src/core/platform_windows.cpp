@@ -1,6 +1,8 @@
 #include "core/platform.h"
 
+// windows.h first: timeapi.h needs its types.
 #include <windows.h>
+
 #include <timeapi.h>
 
 #include <fcntl.h>
@@ -13,8 +15,8 @@
 
 OsVersion PlatformOsVersion() {
     const DWORD version = GetVersion();
-    return OsVersion{true, static_cast<int>(LOBYTE(LOWORD(version))),
-                     static_cast<int>(HIBYTE(LOWORD(version))), "Windows"};
+    return OsVersion{true, static_cast<int>(LOBYTE(LOWORD(version))), static_cast<int>(HIBYTE(LOWORD(version))),
+                     "Windows"};
 }
 
 uint64_t PlatformTotalMemoryBytes() {
@@ -31,8 +33,8 @@ unsigned PlatformProcessorCount() {
 }
 
 bool PlatformAppendFile(const char* path, const char* bytes, size_t length) {
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const BOOL ok = WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr);
@@ -157,17 +159,13 @@ bool PlatformRenameFile(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool PlatformLinkFile(const char* existing, const char* link) {
-    return CreateHardLinkA(link, existing, nullptr) != 0;
-}
+bool PlatformLinkFile(const char* existing, const char* link) { return CreateHardLinkA(link, existing, nullptr) != 0; }
 
 bool PlatformCopyFile(const char* from, const char* to) {
     return PlatformFileKind(from) == FileKind::Regular && CopyFileA(from, to, FALSE) != 0;
 }
 
-bool PlatformRemoveFile(const char* path) {
-    return DeleteFileA(path) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
-}
+bool PlatformRemoveFile(const char* path) { return DeleteFileA(path) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND; }
 
 bool PlatformFileExists(const char* path) {
     const DWORD attributes = GetFileAttributesA(path);

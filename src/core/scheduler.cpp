@@ -33,8 +33,7 @@ static bool RunStep(const ScheduledStep& step, double& nextTime, const LoopClock
     return true;
 }
 
-void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock,
-             const Relaxed<uint8_t>& profiling) {
+void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock, const Relaxed<uint8_t>& profiling) {
     std::vector<double> nextTimes;
     for (const ScheduledStep& step : loop.steps) nextTimes.push_back(start + step.firstRun);
     while (!QuitFlag) {
@@ -57,8 +56,7 @@ void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock,
     LogWarning(("Exiting " + std::string(loop.name)).c_str());
 }
 
-int RunThreadingSystem(const ThreadingSystem& system, const LoopClock& clock,
-                       const Relaxed<uint8_t>& profiling) {
+int RunThreadingSystem(const ThreadingSystem& system, const LoopClock& clock, const Relaxed<uint8_t>& profiling) {
     LogInfo(system.startLine);
     const double start = clock.now();
     std::vector<std::thread> workers;

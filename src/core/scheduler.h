@@ -14,23 +14,23 @@
 // Where a loop gets its time and how it waits. The game passes the real
 // clock; tests pass a fake one, so the schedule runs without sleeping.
 struct LoopClock {
-    std::function<double()> now;           // seconds
-    std::function<void(double)> sleep;     // pause for this many seconds
+    std::function<double()> now;        // seconds
+    std::function<void(double)> sleep;  // pause for this many seconds
 };
 
 // One periodic step of a loop.
 struct ScheduledStep {
-    const char* label;        // profiling label ("Parse:"); nullptr: the step profiles itself
-    double firstRun;          // seconds after the threading system starts
-    std::mutex* lock;         // try-locked around the body; nullptr: none
+    const char* label;  // profiling label ("Parse:"); nullptr: the step profiles itself
+    double firstRun;    // seconds after the threading system starts
+    std::mutex* lock;   // try-locked around the body; nullptr: none
     // Runs the step and answers the seconds until its next run, counted from
     // the end of this run, so a late step is not caught up.
     std::function<double()> body;
 };
 
 struct ScheduledLoop {
-    const char* name;                    // "Main Thread", "Thread 2/4", ...
-    std::vector<ScheduledStep> steps;    // polled in this order
+    const char* name;                  // "Main Thread", "Thread 2/4", ...
+    std::vector<ScheduledStep> steps;  // polled in this order
 };
 
 struct ThreadingSystem {
@@ -56,14 +56,12 @@ extern Relaxed<uint8_t> StepProfiling;
 // Polls the loop's steps until QuitFlag is set, then writes the warning line
 // "Exiting " followed by the loop's name. start is the threading system's
 // start time, from which the first runs count.
-void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock,
-             const Relaxed<uint8_t>& profiling);
+void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock, const Relaxed<uint8_t>& profiling);
 
 // Writes the start line, starts the workers, runs the main loop and, after
 // QuitFlag, joins the workers in start order. Answers 1, or 0 when a worker
 // could not be started (it then logs an error and sets QuitFlag).
-int RunThreadingSystem(const ThreadingSystem& system, const LoopClock& clock,
-                       const Relaxed<uint8_t>& profiling);
+int RunThreadingSystem(const ThreadingSystem& system, const LoopClock& clock, const Relaxed<uint8_t>& profiling);
 
 // Logs ":label ms" when a run from started to ended was slow and profiling is on.
 void ProfileStep(const char* label, double started, double ended, const Relaxed<uint8_t>& profiling);

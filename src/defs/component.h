@@ -26,29 +26,29 @@ constexpr int kColumn11Width = 127;
 constexpr int kModelNameWidth = 63;
 
 struct ComponentDef {
-    uint16_t code = 0;                  // the kind; 0 marks the end row
-    std::string displayName;            // set by the language file
-    int32_t column2 = 0;                // kept, unused
-    int16_t column3 = 0;                // kept, unused
-    int16_t column4 = 0;                // kept, unused
-    uint8_t fillPercent = 0;            // 1-100, from the model; mass share
-    uint16_t visibleOpaque = 0;         // counts over the visible model
+    uint16_t code = 0;           // the kind; 0 marks the end row
+    std::string displayName;     // set by the language file
+    int32_t column2 = 0;         // kept, unused
+    int16_t column3 = 0;         // kept, unused
+    int16_t column4 = 0;         // kept, unused
+    uint8_t fillPercent = 0;     // 1-100, from the model; mass share
+    uint16_t visibleOpaque = 0;  // counts over the visible model
     uint16_t visibleTranslucent = 0;
-    uint16_t modelOpaque = 0;           // counts over the whole model
+    uint16_t modelOpaque = 0;  // counts over the whole model
     uint16_t modelTranslucent = 0;
     // kModelVoxels records each on every row of the loaded table, row 0 and
     // the end row included (all empty there).
     std::unique_ptr<ModelVoxel[]> model;
     std::unique_ptr<ModelVoxel[]> visibleModel;
-    uint8_t lightRed = 0;               // any of the three not 0: a light source
+    uint8_t lightRed = 0;  // any of the three not 0: a light source
     uint8_t lightGreen = 0;
     uint8_t lightBlue = 0;
-    char keyword[kKeywordWidth + 1] = {};     // "debug", "plating", "door", ...
-    char column11[kColumn11Width + 1] = {};   // kept, unused
-    int8_t variantOffset = 0;           // not 0: a part or stage of row (index + offset)
+    char keyword[kKeywordWidth + 1] = {};    // "debug", "plating", "door", ...
+    char column11[kColumn11Width + 1] = {};  // kept, unused
+    int8_t variantOffset = 0;                // not 0: a part or stage of row (index + offset)
     char categories[2][kCategoryNameWidth + 1] = {};
-    int8_t animationStep = 0;           // row offset of the next animation stage
-    uint8_t animationTimerStart = 0;    // 17 when animated, else 255
+    int8_t animationStep = 0;         // row offset of the next animation stage
+    uint8_t animationTimerStart = 0;  // 17 when animated, else 255
 };
 
 using ComponentCategory = BlockCategory;

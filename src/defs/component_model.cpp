@@ -17,23 +17,26 @@ static int32_t ReadLittleInt(const uint8_t* bytes) {
 // Logs the warnings of an unexpected header; loading goes on regardless.
 static void CheckModelHeader(const uint8_t* header) {
     if (ReadLittleInt(header + 3) != 2) {
-        LogWarning("Version number of Graphic File is not one that I recognize. I'll try to import anyway, "
-                   "but don't be surprised if it looks wrong or causes errors.");
+        LogWarning(
+            "Version number of Graphic File is not one that I recognize. I'll try to import anyway, "
+            "but don't be surprised if it looks wrong or causes errors.");
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (ReadLittleInt(header + 7 + 4 * axis) != kModelSide) {
-            LogWarning("File is the wrong size. I'll try to import anyway, but don't be surprised if it looks "
-                       "wrong or causes errors.");
+            LogWarning(
+                "File is the wrong size. I'll try to import anyway, but don't be surprised if it looks "
+                "wrong or causes errors.");
         }
     }
     if (header[31] != 0) {
-        LogWarning("File is compressed, and I don't know how to deal with that. I'll try to load anyway, in "
-                   "case the file is lying to me.");
+        LogWarning(
+            "File is compressed, and I don't know how to deal with that. I'll try to load anyway, in "
+            "case the file is lying to me.");
     }
 }
 
-uint8_t ReadModelBytes(ModelVoxel* model, const uint8_t* bytes, size_t size,
-                       uint16_t& opaqueCount, uint16_t& translucentCount) {
+uint8_t ReadModelBytes(ModelVoxel* model, const uint8_t* bytes, size_t size, uint16_t& opaqueCount,
+                       uint16_t& translucentCount) {
     if (size < 3 || std::memcmp(bytes, "3MP", 3) != 0) {
         return static_cast<uint8_t>(LogError("Component Graphic file not in 3MP format!"));
     }
@@ -74,8 +77,7 @@ uint8_t LoadModelFile(ModelVoxel* model, const char* path, uint16_t& opaqueCount
     return ReadModelBytes(model, bytes.data(), size, opaqueCount, translucentCount);
 }
 
-uint8_t LoadComponentModel(ModelVoxel* model, const char* baseName,
-                           uint16_t& opaqueCount, uint16_t& translucentCount) {
+uint8_t LoadComponentModel(ModelVoxel* model, const char* baseName, uint16_t& opaqueCount, uint16_t& translucentCount) {
     const std::string path = DataPath(std::string("config/graphics/components/") + baseName + ".3mp");
     return LoadModelFile(model, path.c_str(), opaqueCount, translucentCount);
 }
@@ -92,8 +94,8 @@ static bool IsEnclosed(const ModelVoxel* model, int x, int y, int z) {
     return true;
 }
 
-uint16_t BuildVisibleModel(const ModelVoxel* model, ModelVoxel* visible,
-                           uint16_t& opaqueCount, uint16_t& translucentCount) {
+uint16_t BuildVisibleModel(const ModelVoxel* model, ModelVoxel* visible, uint16_t& opaqueCount,
+                           uint16_t& translucentCount) {
     int kept = 0;
     int opaque = 0;
     int run = 0;

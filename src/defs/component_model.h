@@ -34,17 +34,15 @@ constexpr int ModelIndex(int x, int y, int z) { return x + kModelSide * y + kMod
 // Reads config/graphics/components/<baseName>.3mp into model (kModelVoxels
 // zero-filled records) and sets the two counts. Returns the fill percentage
 // (1 to 100), or 0 when the file cannot be used, after its error line.
-uint8_t LoadComponentModel(ModelVoxel* model, const char* baseName,
-                           uint16_t& opaqueCount, uint16_t& translucentCount);
+uint8_t LoadComponentModel(ModelVoxel* model, const char* baseName, uint16_t& opaqueCount, uint16_t& translucentCount);
 // The same for a file given by its path (model-info).
-uint8_t LoadModelFile(ModelVoxel* model, const char* path,
-                      uint16_t& opaqueCount, uint16_t& translucentCount);
+uint8_t LoadModelFile(ModelVoxel* model, const char* path, uint16_t& opaqueCount, uint16_t& translucentCount);
 // The same over bytes already in memory; a block shorter than the voxel block
 // leaves the missing voxels empty and logs a warning.
-uint8_t ReadModelBytes(ModelVoxel* model, const uint8_t* bytes, size_t size,
-                       uint16_t& opaqueCount, uint16_t& translucentCount);
+uint8_t ReadModelBytes(ModelVoxel* model, const uint8_t* bytes, size_t size, uint16_t& opaqueCount,
+                       uint16_t& translucentCount);
 
 // Fills visible (kModelVoxels zero-filled records) from model and sets the
 // two visible counts. Returns the number of voxels kept.
-uint16_t BuildVisibleModel(const ModelVoxel* model, ModelVoxel* visible,
-                           uint16_t& opaqueCount, uint16_t& translucentCount);
+uint16_t BuildVisibleModel(const ModelVoxel* model, ModelVoxel* visible, uint16_t& opaqueCount,
+                           uint16_t& translucentCount);

@@ -54,7 +54,7 @@ enum InterfaceTextId : int {
     TextHighQualityFlashlight = 86,
     TextLevelOfDetail = 89,
     TextNoSoundDevice = 96,  // after "Sound Enabled" when no device opened
-    TextFirstAction = 97,  // 97 on: the bindable actions' names, in the controls' order
+    TextFirstAction = 97,    // 97 on: the bindable actions' names, in the controls' order
     TextPressKey = 114,
     TextUsedTwice = 115,
     TextResetControls = 116,

@@ -22,22 +22,22 @@ constexpr int kSoundClassWidth = 63;
 constexpr int kMaterialCategorySlots = 4;
 
 struct MaterialDef {
-    uint16_t code = 0;            // 0 marks the end row
-    std::string displayName;      // set by the language file; empty until then
-    uint16_t column2 = 0;         // kept, unused
-    uint16_t density = 0;         // mass of a full block
-    uint16_t column4 = 0;         // kept, unused
-    uint16_t column5 = 0;         // kept, unused
-    uint16_t meltingPoint = 0;    // whole degrees, kept
-    uint16_t column7 = 0;         // kept, unused
-    uint8_t column8 = 0;          // kept, unused
-    uint8_t column9 = 0;          // kept, unused
-    uint16_t column10 = 0;        // kept, unused
-    uint16_t column11 = 0;        // kept, unused
+    uint16_t code = 0;          // 0 marks the end row
+    std::string displayName;    // set by the language file; empty until then
+    uint16_t column2 = 0;       // kept, unused
+    uint16_t density = 0;       // mass of a full block
+    uint16_t column4 = 0;       // kept, unused
+    uint16_t column5 = 0;       // kept, unused
+    uint16_t meltingPoint = 0;  // whole degrees, kept
+    uint16_t column7 = 0;       // kept, unused
+    uint8_t column8 = 0;        // kept, unused
+    uint8_t column9 = 0;        // kept, unused
+    uint16_t column10 = 0;      // kept, unused
+    uint16_t column11 = 0;      // kept, unused
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
-    uint8_t opacity = 0;          // 255 opaque, lower translucent
+    uint8_t opacity = 0;                         // 255 opaque, lower translucent
     char soundClass[kSoundClassWidth + 1] = {};  // picks the placement sounds
     char categories[kMaterialCategorySlots][kCategoryNameWidth + 1] = {};
 };

@@ -16,8 +16,7 @@ namespace {
 
 enum class Section { Int, Float, Char, Controls };
 
-using IntField = std::variant<Relaxed<uint8_t> Options::*, Relaxed<uint16_t> Options::*,
-                              Relaxed<uint32_t> Options::*>;
+using IntField = std::variant<Relaxed<uint8_t> Options::*, Relaxed<uint16_t> Options::*, Relaxed<uint32_t> Options::*>;
 
 struct IntKey {
     const char* key;
@@ -217,8 +216,7 @@ struct OptionValue {
 };
 
 // Reads a key and a value; answers how many of the two were read.
-int ReadPair(TokenReader& tokens, Section section, char (&key)[kOptionTextWidth + 1], OptionValue& value,
-             bool& cut) {
+int ReadPair(TokenReader& tokens, Section section, char (&key)[kOptionTextWidth + 1], OptionValue& value, bool& cut) {
     bool keyCut = false;
     bool valueCut = false;
     if (!tokens.Next(key, keyCut)) return 0;
@@ -254,8 +252,9 @@ int SwitchTarget(const char* key) {
 void StoreInt(const IntKey& entry, int64_t value) {
     uint32_t bits = static_cast<uint32_t>(value);
     if (entry.bits < 32) bits &= (1u << entry.bits) - 1u;
-    std::visit([bits](auto field) { (GameOptions.*field).store(static_cast<decltype((GameOptions.*field).load())>(bits)); },
-               entry.field);
+    std::visit(
+        [bits](auto field) { (GameOptions.*field).store(static_cast<decltype((GameOptions.*field).load())>(bits)); },
+        entry.field);
 }
 
 uint32_t LoadInt(const IntKey& entry) {
@@ -338,9 +337,7 @@ bool SetOptionDefaults() {
     return WriteOptions();
 }
 
-bool ReadOptions() {
-    return ReadOptionsFile(Paths.options.c_str());
-}
+bool ReadOptions() { return ReadOptionsFile(Paths.options.c_str()); }
 
 bool ReadOptionsFile(const char* path) {
     FILE* file = std::fopen(path, "r");

@@ -16,9 +16,9 @@ constexpr int kOptionTextWidth = 63;
 
 struct Options {
     // Int section, in the order the file is written.
-    Relaxed<uint8_t> antiAliasing{2};        // 5 bits: multisample count, 0 none
-    Relaxed<uint8_t> fullScreen{0};          // 1 bit
-    Relaxed<uint16_t> screenWidth{1024};     // kept equal to the window after resizes
+    Relaxed<uint8_t> antiAliasing{2};     // 5 bits: multisample count, 0 none
+    Relaxed<uint8_t> fullScreen{0};       // 1 bit
+    Relaxed<uint16_t> screenWidth{1024};  // kept equal to the window after resizes
     Relaxed<uint16_t> screenHeight{768};
     Relaxed<uint8_t> invertMouse{1};         // 1 bit
     Relaxed<uint8_t> fov{75};                // vertical field of view, degrees
@@ -34,23 +34,23 @@ struct Options {
     Relaxed<uint16_t> highResBlocks{1000};
     Relaxed<uint16_t> midResBlocks{3000};
     Relaxed<uint16_t> lowResBlocks{9000};
-    Relaxed<uint8_t> experimentalLight{0};   // 1 bit: walls cast shadows (0: light passes them)
-    Relaxed<uint8_t> flashlight{1};          // 1 bit: start-up switches it off
-    Relaxed<uint8_t> crosshair{1};           // 1 bit
+    Relaxed<uint8_t> experimentalLight{0};        // 1 bit: walls cast shadows (0: light passes them)
+    Relaxed<uint8_t> flashlight{1};               // 1 bit: start-up switches it off
+    Relaxed<uint8_t> crosshair{1};                // 1 bit
     Relaxed<uint8_t> highQualityTransparency{1};  // 1 bit
     Relaxed<uint8_t> highQualityFlashlight{0};    // 1 bit, kept and shown only
-    Relaxed<uint8_t> targetFps{25};          // kept and written only
-    Relaxed<uint8_t> mesaGpu{0};             // 1 bit: forces the strict GL mode
-    Relaxed<uint8_t> disableSound{0};        // 1 bit
-    Relaxed<uint8_t> distanceScale{1};       // 4 bits, kept and written only
-    Relaxed<uint32_t> maxSpeed{0};           // speed limit, 0 none
-    Relaxed<uint8_t> singlePlayer{1};        // 1 bit
-    Relaxed<uint8_t> eightCache{1};          // 1 bit
-    Relaxed<uint8_t> quadCache{1};           // 1 bit
-    Relaxed<uint32_t> maxVoxels{1000000};    // capacity of the drawn-voxel buffers
-    Relaxed<uint8_t> levelOfDetail{1};       // 1 bit
-    Relaxed<uint16_t> cachePerFrame{75};     // cache rebuilds allowed per pass
-    Relaxed<uint8_t> stealCpu{0};            // 1 bit, kept and written only
+    Relaxed<uint8_t> targetFps{25};               // kept and written only
+    Relaxed<uint8_t> mesaGpu{0};                  // 1 bit: forces the strict GL mode
+    Relaxed<uint8_t> disableSound{0};             // 1 bit
+    Relaxed<uint8_t> distanceScale{1};            // 4 bits, kept and written only
+    Relaxed<uint32_t> maxSpeed{0};                // speed limit, 0 none
+    Relaxed<uint8_t> singlePlayer{1};             // 1 bit
+    Relaxed<uint8_t> eightCache{1};               // 1 bit
+    Relaxed<uint8_t> quadCache{1};                // 1 bit
+    Relaxed<uint32_t> maxVoxels{1000000};         // capacity of the drawn-voxel buffers
+    Relaxed<uint8_t> levelOfDetail{1};            // 1 bit
+    Relaxed<uint16_t> cachePerFrame{75};          // cache rebuilds allowed per pass
+    Relaxed<uint8_t> stealCpu{0};                 // 1 bit, kept and written only
 
     // Float section.
     Relaxed<float> mouseSensitivity{0.05f};
@@ -80,11 +80,11 @@ struct Options {
     Relaxed<int32_t> keyMoveUp{90};
     Relaxed<int32_t> keyMoveDown{88};
     Relaxed<int32_t> keyStop{32};
-    Relaxed<int32_t> keyFlashlight{70};      // F
-    Relaxed<int32_t> keyScreenshot{326};     // Print Screen
-    Relaxed<int32_t> keyFullScreen{268};     // F11
-    Relaxed<int32_t> keyTextEntry{84};       // T
-    Relaxed<int32_t> keyTutorial{258};       // F1
+    Relaxed<int32_t> keyFlashlight{70};   // F
+    Relaxed<int32_t> keyScreenshot{326};  // Print Screen
+    Relaxed<int32_t> keyFullScreen{268};  // F11
+    Relaxed<int32_t> keyTextEntry{84};    // T
+    Relaxed<int32_t> keyTutorial{258};    // F1
     Relaxed<int32_t> mainMouse{0};
     Relaxed<int32_t> secondaryMouse{1};
     Relaxed<int32_t> thirdMouse{2};

@@ -9,6 +9,7 @@
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
@@ -17,7 +18,6 @@
 #include "player/dampening.h"
 #include "player/movement.h"
 #include "player/player.h"
-#include "defs/language.h"
 #include "player/ship_switch.h"
 #include "render/frame.h"
 #include "render/screenshot.h"
@@ -26,7 +26,6 @@
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
-#include "input/ui_mode.h"
 #include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -34,14 +33,9 @@
 
 Relaxed<uint8_t> FrameCounter{0};
 
+double GameTime() { return PlatformSeconds(); }
 
-double GameTime() {
-    return PlatformSeconds();
-}
-
-LoopClock GameClock() {
-    return LoopClock{GameTime, PlatformSleepSeconds};
-}
+LoopClock GameClock() { return LoopClock{GameTime, PlatformSleepSeconds}; }
 
 // The frame draws from a copy of the player taken under MotionLock; while
 // the movement step holds the lock, the last copy is drawn again.
@@ -70,7 +64,7 @@ double Render() {
     if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
     RepeatBackspace(drawStart);
     AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
-    RefreshAim();  // the aimed block and the placement cell for this frame
+    RefreshAim();             // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
         OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
         ProjectionRefreshRequest = 0;
@@ -188,16 +182,12 @@ double Movement() {
     return 0.033;
 }
 
-double NextSong() {
-    return SongStep();
-}
+double NextSong() { return SongStep(); }
 
 ThreadingSystem QuadCoreSystem() {
     return ThreadingSystem{
         "Starting quad core threading system",
-        {"Main Thread",
-         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
-          {nullptr, 0.01, nullptr, Render}}},
+        {"Main Thread", {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep}, {nullptr, 0.01, nullptr, Render}}},
         {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
          {"Thread 3/4",
           {{nullptr, 0.0, nullptr, NextSong},
@@ -211,26 +201,19 @@ ThreadingSystem QuadCoreSystem() {
 }
 
 ThreadingSystem DualCoreSystem() {
-    return ThreadingSystem{
-        "Starting dual core threading system",
-        {"Main Thread",
-         {{"Movement:", 0.15, &MotionLock, Movement},
-          {nullptr, 0.0, nullptr, NextSong},
-          {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
-          {"Misc:", 0.05, nullptr, Misc},
-          {"OPS:", 0.4, &WorldLock, OPS},
-          {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-          {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
-          {nullptr, 0.01, nullptr, Render}}},
-        {{"Thread 2/2",
-          {{"Parse:", 0.1, &WorldLock, Parse},
-           {"Save:", 300.0, nullptr, Save}}}}};
+    return ThreadingSystem{"Starting dual core threading system",
+                           {"Main Thread",
+                            {{"Movement:", 0.15, &MotionLock, Movement},
+                             {nullptr, 0.0, nullptr, NextSong},
+                             {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+                             {"Misc:", 0.05, nullptr, Misc},
+                             {"OPS:", 0.4, &WorldLock, OPS},
+                             {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+                             {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+                             {nullptr, 0.01, nullptr, Render}}},
+                           {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
 }
 
-int StartQuadCoreThreading() {
-    return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling);
-}
+int StartQuadCoreThreading() { return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling); }
 
-int StartDualCoreThreading() {
-    return RunThreadingSystem(DualCoreSystem(), GameClock(), StepProfiling);
-}
+int StartDualCoreThreading() { return RunThreadingSystem(DualCoreSystem(), GameClock(), StepProfiling); }

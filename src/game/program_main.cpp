@@ -19,8 +19,8 @@
 #include "game/game_steps.h"
 #include "io/ship_file.h"
 #include "player/player.h"
-#include "render/block_icons.h"
 #include "player/ship_switch.h"
+#include "render/block_icons.h"
 #include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
@@ -120,23 +120,23 @@ int ProgramMain(int argc, char** argv) {
     if (!InitSound()) LogWarning("Unable to initialize sound system");  // Step 9
     if (LoadMaterialTable() == 0) return 0;   // Step 10: logs "Unable to load Materials Array"
     if (LoadComponentTable() == 0) return 0;  // Steps 11 and 12: log their own error lines
-    ResetThrusterSound();  // Step 13
-    InitInterface();  // Step 14
-    InitBuildingTools();  // the marks of the building tools join the voxel pass
-    BuildComponentCategories();  // Step 15
+    ResetThrusterSound();                     // Step 13
+    InitInterface();                          // Step 14
+    InitBuildingTools();                      // the marks of the building tools join the voxel pass
+    BuildComponentCategories();               // Step 15
     BuildMaterialCategories();
-    InitPlayer(GamePlayer);  // Step 16
-    if (GameOptions.tutorial && StartTutorial()) NextTutorialStep(GamePlayer);  // Step 17
+    InitPlayer(GamePlayer);                                                                         // Step 16
+    if (GameOptions.tutorial && StartTutorial()) NextTutorialStep(GamePlayer);                      // Step 17
     if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
-    ApplyCommandLine(argc, argv);  // Step 19
-    WriteOptions();                // Step 20
-    GameOptions.singlePlayer = 1;  // Step 21: the game always runs single-player
-    InitVoxelList(&GameVoxelList);  // Step 22
+    ApplyCommandLine(argc, argv);                                                                   // Step 19
+    WriteOptions();                                                                                 // Step 20
+    GameOptions.singlePlayer = 1;            // Step 21: the game always runs single-player
+    InitVoxelList(&GameVoxelList);           // Step 22
     VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
     if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23
-    RunBlockPass(GameVoxelList, Player(GamePlayer));  // Step 24: a first visible-voxel list
-    if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);  // Step 25: play starts in game mode
-    if (!StartPlayerShip()) return 0;  // Steps 26 to 28
+    RunBlockPass(GameVoxelList, Player(GamePlayer));                            // Step 24: a first visible-voxel list
+    if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);                         // Step 25: play starts in game mode
+    if (!StartPlayerShip()) return 0;                                           // Steps 26 to 28
     // Step 29: the flashlight keeps the player's own setting (its key), kept across starts.
     const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
     // With the workers joined: quitting by closing the window must not lose
@@ -146,6 +146,6 @@ int ProgramMain(int argc, char** argv) {
         LogWarning("Stop requested again; leaving without shutting sound down");
         PlatformExitNow(threads ? 0 : 1);
     }
-    ShutdownSound();  // Step 31
+    ShutdownSound();             // Step 31
     std::exit(threads ? 0 : 1);  // Step 32
 }

@@ -68,18 +68,13 @@ int GameKeyCode(int libraryKey) {
     return kKeyUnknown;
 }
 
-bool KeyDown(int key) {
-    return key >= 0 && key < kKeyTableSize && keysHeld[key].load(std::memory_order_relaxed) != 0;
-}
+bool KeyDown(int key) { return key >= 0 && key < kKeyTableSize && keysHeld[key].load(std::memory_order_relaxed) != 0; }
 
 bool MouseButtonDown(int button) {
-    return button >= 0 && button < kMouseButtonCount &&
-           buttonsHeld[button].load(std::memory_order_relaxed) != 0;
+    return button >= 0 && button < kMouseButtonCount && buttonsHeld[button].load(std::memory_order_relaxed) != 0;
 }
 
-bool ControlDown(int code) {
-    return IsMouseControl(code) ? MouseButtonDown(code) : KeyDown(code);
-}
+bool ControlDown(int code) { return IsMouseControl(code) ? MouseButtonDown(code) : KeyDown(code); }
 
 void RecordKey(int key, bool down) {
     if (key >= 0 && key < kKeyTableSize) keysHeld[key].store(down ? 1 : 0, std::memory_order_relaxed);

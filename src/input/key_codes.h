@@ -11,7 +11,7 @@
 // Special keys count up from 257.
 constexpr int kKeyUnknown = -1;
 constexpr int kKeyEscape = 257;
-constexpr int kKeyF1 = 258;        // F1 to F25 are 258 to 282
+constexpr int kKeyF1 = 258;  // F1 to F25 are 258 to 282
 constexpr int kKeyF2 = 259;
 constexpr int kKeyF3 = 260;
 constexpr int kKeyF4 = 261;
@@ -42,7 +42,7 @@ constexpr int kKeyPageUp = 298;
 constexpr int kKeyPageDown = 299;
 constexpr int kKeyHome = 300;
 constexpr int kKeyEnd = 301;
-constexpr int kKeyPad0 = 302;      // keypad 0 to 9 are 302 to 311
+constexpr int kKeyPad0 = 302;  // keypad 0 to 9 are 302 to 311
 constexpr int kKeyPadDivide = 312;
 constexpr int kKeyPadMultiply = 313;
 constexpr int kKeyPadSubtract = 314;
@@ -74,9 +74,7 @@ bool MouseButtonDown(int button);
 
 // A bound control's code is a mouse button below kMouseButtonCount (no key
 // has so small a code) and a key otherwise.
-constexpr bool IsMouseControl(int code) {
-    return code >= 0 && code < kMouseButtonCount;
-}
+constexpr bool IsMouseControl(int code) { return code >= 0 && code < kMouseButtonCount; }
 // Whether the key or mouse button a control is bound to is held. Any thread.
 bool ControlDown(int code);
 

@@ -2,6 +2,4 @@
 
 Relaxed<uint8_t> UiMode{UiPlay};
 
-void ResetUiMode() {
-    UiMode = UiPlay;
-}
+void ResetUiMode() { UiMode = UiPlay; }

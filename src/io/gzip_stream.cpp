@@ -26,8 +26,7 @@ bool StartsMember(const uint8_t* bytes) {
 }
 
 // Compresses one member's bytes, writing whenever the output buffer fills.
-bool DeflateMember(z_stream& zlib, const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t& used,
-                   int fd) {
+bool DeflateMember(z_stream& zlib, const uint8_t* data, size_t size, std::vector<uint8_t>& out, size_t& used, int fd) {
     int result = Z_OK;
     while (result != Z_STREAM_END) {
         const size_t part = std::min(size, kLargestCall);

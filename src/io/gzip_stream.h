@@ -24,9 +24,9 @@ bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vecto
 
 // What a reader met on its way through the file.
 struct GzipHealth {
-    int badChecksums = 0;   // members whose content disagreed with their trailer
-    int brokenMembers = 0;  // members that broke off on bad data, and bytes that were no member
-    bool truncated = false; // the file ended inside a member, or could not be read on
+    int badChecksums = 0;    // members whose content disagreed with their trailer
+    int brokenMembers = 0;   // members that broke off on bad data, and bytes that were no member
+    bool truncated = false;  // the file ended inside a member, or could not be read on
     bool Clean() const { return badChecksums == 0 && brokenMembers == 0 && !truncated; }
 };
 
@@ -73,10 +73,10 @@ private:
 
     int fd_ = -1;
     std::vector<uint8_t> in_;
-    size_t at_ = 0, end_ = 0;  // unread bytes of in_
-    uint64_t fileOffset_ = 0;  // where in_ begins in the file
-    uint64_t memberStart_ = 0; // where the current member's header begins
-    uint64_t searchFrom_ = 0;  // where the search for the next member starts after damage
+    size_t at_ = 0, end_ = 0;   // unread bytes of in_
+    uint64_t fileOffset_ = 0;   // where in_ begins in the file
+    uint64_t memberStart_ = 0;  // where the current member's header begins
+    uint64_t searchFrom_ = 0;   // where the search for the next member starts after damage
     bool eof_ = false;
     z_stream zlib_{};
     bool zlibReady_ = false;

@@ -17,8 +17,8 @@ GroupHeader ParseGroupHeader(const uint8_t* bytes) {
 BlockRecord ParseBlockRecord(const uint8_t* bytes) {
     const uint16_t look = ReadWord(bytes);
     return BlockRecord{static_cast<uint8_t>(look & 0x07), static_cast<uint8_t>((look >> 3) & 0x03),
-                       static_cast<uint16_t>((look >> 5) & 0x3ff),
-                       static_cast<uint16_t>(ReadWord(bytes + 2) & 0x3fff), ReadWord(bytes + 4)};
+                       static_cast<uint16_t>((look >> 5) & 0x3ff), static_cast<uint16_t>(ReadWord(bytes + 2) & 0x3fff),
+                       ReadWord(bytes + 4)};
 }
 
 Block BlockFromRecord(const BlockRecord& record) {
@@ -39,8 +39,7 @@ static uint16_t LookWord(const Block& block) {
 
 // One group for a Chunk: room for a full group is made first and cut back to
 // what the Chunk holds; a Chunk without blocks gives no group at all.
-static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk,
-                        std::vector<uint8_t>& out) {
+static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk, std::vector<uint8_t>& out) {
     const size_t start = out.size();
     out.resize(start + kGroupHeaderBytes + kMaxGroupRecords * kBlockRecordBytes);
     uint8_t* at = out.data() + start + kGroupHeaderBytes;

@@ -37,9 +37,7 @@ struct BlockRecord {
     uint16_t Index;      // block index in the Chunk, the whole word
 };
 
-inline uint16_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+inline uint16_t ReadWord(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 GroupHeader ParseGroupHeader(const uint8_t* bytes);
 BlockRecord ParseBlockRecord(const uint8_t* bytes);
@@ -57,5 +55,4 @@ constexpr size_t kMemberContentBytes = 16 * 1024;
 // kShipNameLimit bytes, then every group in tree order) to out, and to breaks
 // the offsets where a new gzip member should start. The caller keeps the
 // tree still: it holds WorldLock, or no other thread can reach the ship.
-void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out,
-                std::vector<size_t>* breaks = nullptr);
+void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks = nullptr);

@@ -62,8 +62,9 @@ void WarnDamage(const char* path, const ShipFileScan& scan) {
         LogWarning((file + " ends early; the blocks read whole were loaded").c_str());
     }
     if (scan.droppedGroups > 0) {
-        LogWarning(("Ship file groups left out with the damaged part of their member: " +
-                    std::to_string(scan.droppedGroups)).c_str());
+        LogWarning(
+            ("Ship file groups left out with the damaged part of their member: " + std::to_string(scan.droppedGroups))
+                .c_str());
     }
     if (!scan.named) LogWarning((file + " lost its name to damage; the ship keeps its own").c_str());
     if (scan.skipped > kSkipLinesShown) {
@@ -72,7 +73,8 @@ void WarnDamage(const char* path, const ShipFileScan& scan) {
     if (scan.outOfRange > 0) {
         LogWarning((file + ": " + std::to_string(scan.outOfRange) +
                     " blocks have a material, component or facing the tables do not know; they show as "
-                    "the empty row and stay as stored").c_str());
+                    "the empty row and stay as stored")
+                       .c_str());
     }
 }
 
@@ -80,12 +82,15 @@ void WarnDamage(const char* path, const ShipFileScan& scan) {
 // since the file could have changed in between.
 bool PlaceBlocks(GzipReader& reader, Ship& ship, ShipFileScan& scan, int64_t& placed) {
     uint64_t allocated = 0;
-    ReadShipStream(reader, scan, [&](const GroupHeader& header, const uint8_t* records) {
-        allocated += NewTreeBytes(ship, header);
-        if (allocated > ShipTreeBudget()) return !(scan.overBudget = true);
-        PlaceGroup(ship, header, records, placed);
-        return true;
-    }, true);
+    ReadShipStream(
+        reader, scan,
+        [&](const GroupHeader& header, const uint8_t* records) {
+            allocated += NewTreeBytes(ship, header);
+            if (allocated > ShipTreeBudget()) return !(scan.overBudget = true);
+            PlaceGroup(ship, header, records, placed);
+            return true;
+        },
+        true);
     return !scan.overBudget;
 }
 
@@ -97,8 +102,9 @@ bool ReportUnloadable(const char* path, const ShipFileScan& scan) {
     if (!scan.opened) return LogWarning(("Ship file " + file + " is not a regular file; it was left alone").c_str());
     if (!scan.gzip) return LogWarning(("Not a ship file (no gzip stream): " + file).c_str());
     if (scan.overBudget) {
-        return LogError(("Ship file " + file + " needs more than the memory budget of " +
-                         Megabytes(ShipTreeBudget()) + " for its blocks; it was not loaded").c_str());
+        return LogError(("Ship file " + file + " needs more than the memory budget of " + Megabytes(ShipTreeBudget()) +
+                         " for its blocks; it was not loaded")
+                            .c_str());
     }
     if (!scan.named && scan.records == 0) return LogWarning(("Ship file ends before its name: " + file).c_str());
     return LogWarning(("Ship file " + file + " holds no block that reads whole").c_str());
@@ -134,9 +140,9 @@ bool LoadShipFile(Ship& ship, const char* path, ShipLoadReport* out) {
         RebuildShip(ship);
     }
     if (out != nullptr) {
-        *out = ShipLoadReport{scan.version, scan.groups, scan.skipped,
-                              scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip), placed,
-                              scan.outOfRange};
+        *out = ShipLoadReport{scan.version, scan.groups,
+                              scan.skipped, scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
+                              placed,       scan.outOfRange};
     }
     return loaded;
 }

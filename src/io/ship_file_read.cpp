@@ -88,7 +88,9 @@ bool HandOn(StreamRead& read, const uint8_t* group) {
     return read.visit(header, records);
 }
 
-size_t GroupBytes(const uint8_t* group) { return kGroupHeaderBytes + ParseGroupHeader(group).Count * kBlockRecordBytes; }
+size_t GroupBytes(const uint8_t* group) {
+    return kGroupHeaderBytes + ParseGroupHeader(group).Count * kBlockRecordBytes;
+}
 
 // Hands on the pending groups up to upTo and drops the rest.
 void Commit(StreamRead& read, size_t upTo) {
@@ -210,10 +212,13 @@ void ScanShipStream(GzipReader& reader, ShipFileScan& scan) {
     scan.gzip = reader.IsGzip();
     if (!scan.gzip) return;
     TreeTally tally;
-    ReadShipStream(reader, scan, [&](const GroupHeader& header, const uint8_t*) {
-        scan.overBudget = !tally.Add(header, scan.treeBytes);
-        return !scan.overBudget;
-    }, false);
+    ReadShipStream(
+        reader, scan,
+        [&](const GroupHeader& header, const uint8_t*) {
+            scan.overBudget = !tally.Add(header, scan.treeBytes);
+            return !scan.overBudget;
+        },
+        false);
 }
 
 ShipFileScan ScanShipFile(const char* path) {

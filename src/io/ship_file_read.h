@@ -17,20 +17,20 @@ struct Ship;
 // What one pass over a ship file found.
 struct ShipFileScan {
     FileKind kind = FileKind::Missing;  // what the name holds
-    bool opened = false;       // a regular file that could be opened
-    bool gzip = false;         // it starts like a gzip stream
-    bool named = false;        // its version and name were read
+    bool opened = false;                // a regular file that could be opened
+    bool gzip = false;                  // it starts like a gzip stream
+    bool named = false;                 // its version and name were read
     int version = -1;
-    std::string name;          // cut to kShipNameLimit
-    bool longName = false;     // the name was longer
-    int groups = 0;            // groups read whole, indices in range
-    int64_t records = 0;       // their records in range: the blocks the file holds
-    int skipped = 0;           // groups and records left out for bad indices
-    int droppedGroups = 0;     // groups of a damaged member left out after its first oddity
-    int64_t outOfRange = 0;    // records with a material, component or facing past the tables
-    bool cutInGroup = false;   // a damaged spot or the end fell inside a group
-    bool overBudget = false;   // its tree needs more memory than the budget allows
-    uint64_t treeBytes = 0;    // memory its tree needs (counted up to the budget)
+    std::string name;         // cut to kShipNameLimit
+    bool longName = false;    // the name was longer
+    int groups = 0;           // groups read whole, indices in range
+    int64_t records = 0;      // their records in range: the blocks the file holds
+    int skipped = 0;          // groups and records left out for bad indices
+    int droppedGroups = 0;    // groups of a damaged member left out after its first oddity
+    int64_t outOfRange = 0;   // records with a material, component or facing past the tables
+    bool cutInGroup = false;  // a damaged spot or the end fell inside a group
+    bool overBudget = false;  // its tree needs more memory than the budget allows
+    uint64_t treeBytes = 0;   // memory its tree needs (counted up to the budget)
     GzipHealth health;
 
     // Anything was cut short, skipped or unreadable (an old version is not damage).

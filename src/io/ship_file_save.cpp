@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "core/durable_file.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/locks.h"
 #include "core/platform.h"
-#include "core/durable_file.h"
 #include "io/gzip_stream.h"
 #include "io/ship_file.h"
 #include "io/ship_file_layout.h"
@@ -38,9 +38,8 @@ static bool Snapshot(const Ship& ship, ShipBytes& bytes) {
 static bool WriteSnapshot(const char* path, const ShipBytes& bytes) {
     std::lock_guard<std::mutex> turn(ShipSaveLock);
     if (!KeepPreviousSave(path)) return LogWarning((std::string("Could not save ") + path).c_str());
-    const char* stage = ReplaceFile(path, [&bytes](int fd) {
-        return GzipWriteMembers(fd, bytes.bytes.data(), bytes.bytes.size(), bytes.breaks);
-    });
+    const char* stage = ReplaceFile(
+        path, [&bytes](int fd) { return GzipWriteMembers(fd, bytes.bytes.data(), bytes.bytes.size(), bytes.breaks); });
     if (stage == kDirectoryFlushFailed) {
         LogWarning((std::string("Could not flush the directory of ") + path + " to disk").c_str());
         return true;

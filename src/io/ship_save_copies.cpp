@@ -21,8 +21,8 @@ void LinkBackup(const std::string& path) {
     const std::string backup = path + kBackupSuffix;
     const std::string link = backup + kTemporarySuffix;
     PlatformRemoveFile(link.c_str());
-    const bool linked = PlatformLinkFile(path.c_str(), link.c_str()) &&
-                        PlatformRenameFile(link.c_str(), backup.c_str());
+    const bool linked =
+        PlatformLinkFile(path.c_str(), link.c_str()) && PlatformRenameFile(link.c_str(), backup.c_str());
     PlatformRemoveFile(link.c_str());
     // Without hard links the old file moves over; until the new one is in
     // place the loader finds the backup.
@@ -44,14 +44,10 @@ bool MoveAside(const std::string& path, const char* suffix, const char* what) {
 
 bool KeepPreviousSave(const std::string& path) {
     switch (PlatformFileKind(path.c_str())) {
-        case FileKind::Missing:
-            return true;
-        case FileKind::Directory:
-            return MoveAside(path, kAsideSuffix, "is a directory, in the way of the save");
-        case FileKind::Other:
-            return true;  // a link or a device node: the rename replaces the name, not what it names
-        case FileKind::Regular:
-            break;
+        case FileKind::Missing: return true;
+        case FileKind::Directory: return MoveAside(path, kAsideSuffix, "is a directory, in the way of the save");
+        case FileKind::Other: return true;  // a link or a device node: the rename replaces the name, not what it names
+        case FileKind::Regular: break;
     }
     if (ReadsBackWhole(ScanShipFile(path.c_str()))) {
         LinkBackup(path);

@@ -6,8 +6,8 @@
 #include "core/game_paths.h"
 
 bool PlainSaveName(const char* saveName) {
-    const bool plain = saveName != nullptr && saveName[0] != '\0' && saveName[0] != '.' &&
-                       std::strpbrk(saveName, "/\\:") == nullptr;
+    const bool plain =
+        saveName != nullptr && saveName[0] != '\0' && saveName[0] != '.' && std::strpbrk(saveName, "/\\:") == nullptr;
     if (!plain) LogWarning("Ship save name is not a plain file name; nothing was read or written");
     return plain;
 }
@@ -23,6 +23,4 @@ std::string SaveNameOfPath(const char* path) {
     return name;
 }
 
-std::string ShipSavePath(const char* saveName) {
-    return Paths.saves + "/" + saveName + kShipFileExtension;
-}
+std::string ShipSavePath(const char* saveName) { return Paths.saves + "/" + saveName + kShipFileExtension; }

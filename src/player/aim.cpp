@@ -59,9 +59,7 @@ void ReadAimedBlock(const Ship& ship, const int cell[3], AimedBlock& aimed) {
 }
 
 // A cell outside the ship counts as occupied: nothing can be placed there.
-bool CellFree(const Ship& ship, int x, int y, int z) {
-    return ValidCoordinate(x, y, z) && !BlockExists(ship, x, y, z);
-}
+bool CellFree(const Ship& ship, int x, int y, int z) { return ValidCoordinate(x, y, z) && !BlockExists(ship, x, y, z); }
 
 bool HitsInsideEyeCell(const Ship& ship, const float eye[3], const float view[3], const int eyeCell[3], Aim& aim,
                        bool& stop) {
@@ -149,7 +147,7 @@ void FinishFlags(Aim& aim, int state) {
     uint16_t word = static_cast<uint16_t>(aim.aimFlags[0] | (aim.aimFlags[1] << 8));
     bool suppress = (word & 0x03c0) != 0 || state == 0 || GameOptions.showReticle == 0;
     aim.aimFlags[0] = static_cast<uint8_t>(suppress ? aim.aimFlags[0] | PreviewSuppressedBit
-                                                 : aim.aimFlags[0] & ~PreviewSuppressedBit);
+                                                    : aim.aimFlags[0] & ~PreviewSuppressedBit);
     bool valid = state != 0 && (word & 0x0040) == 0 && (word & 0x0200) == 0;
     aim.aimFlags[1] = static_cast<uint8_t>(valid ? aim.aimFlags[1] & ~AimInvalidBit : aim.aimFlags[1] | AimInvalidBit);
 }

@@ -43,9 +43,7 @@ struct Motion {
     float to[3];  // where the player ends; the sweep sets it, else p - factor * d
 };
 
-bool Differs(const Motion& m, int axis) {
-    return m.player.velocity[axis] != m.ship.Velocity[axis];
-}
+bool Differs(const Motion& m, int axis) { return m.player.velocity[axis] != m.ship.Velocity[axis]; }
 
 int64_t Relative(const Motion& m, int axis) {
     return static_cast<int64_t>(m.player.velocity[axis]) - m.ship.Velocity[axis];
@@ -155,8 +153,7 @@ void SweepMove(Motion& m) {
     const bool debug = KeyDown(kKeyF4);
     if (debug) {
         std::printf("RayLength: %f %f %f \n", m.d[0], m.d[1], m.d[2]);
-        std::printf("Points: %f %f %f : %f %f %f \n", p[0], p[1], p[2], p[0] + m.d[0], p[1] + m.d[1],
-                    p[2] + m.d[2]);
+        std::printf("Points: %f %f %f : %f %f %f \n", p[0], p[1], p[2], p[0] + m.d[0], p[1] + m.d[1], p[2] + m.d[2]);
     }
     const float move[3] = {-m.d[0], -m.d[1], -m.d[2]};
     float t0, t1;

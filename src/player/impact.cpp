@@ -17,9 +17,7 @@ constexpr int SevereDamage = 3;
 
 }  // namespace
 
-float ImpactG(float change) {
-    return std::fabs(change) * GPerUnit;
-}
+float ImpactG(float change) { return std::fabs(change) * GPerUnit; }
 
 int ImpactDamage(float g, int divisor) {
     if (g <= HarmlessG) return 0;

@@ -13,9 +13,7 @@ void ResetPlayerMotion() {
 }
 
 // State 2 (whole) and the given facing, keeping the bits above the facing.
-static void SetMarkerFlags(uint8_t& flags) {
-    flags = static_cast<uint8_t>((flags & 0xe0) | BlockWhole | (1 << 2));
-}
+static void SetMarkerFlags(uint8_t& flags) { flags = static_cast<uint8_t>((flags & 0xe0) | BlockWhole | (1 << 2)); }
 
 static void InitAim(Player& player) {
     for (int axis = 0; axis < 3; ++axis) {

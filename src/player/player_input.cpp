@@ -32,7 +32,7 @@ int KeyOf(MoveKey key) {
 // truncated toward zero after the offset is added.
 bool BlockNear(const Ship& ship, const Player& player, float dx, float dy, float dz) {
     return BlockInSpace(ship, static_cast<int>(player.shipPos[0] + dx), static_cast<int>(player.shipPos[1] + dy),
-                       static_cast<int>(player.shipPos[2] + dz));
+                        static_cast<int>(player.shipPos[2] + dz));
 }
 
 // The six face neighbours and the player's own cell, in probing order.
@@ -56,8 +56,7 @@ void GrabWall(Player& player, const Ship& ship) {
 
 // Stop in open space: the jets brake to the ship's velocity.
 void Brake(Player& player) {
-    if (player.speed < 1 || player.boostReserve < 2 || (player.modeFlags & PushOffModeBit) ||
-        player.thrustReserve < 2)
+    if (player.speed < 1 || player.boostReserve < 2 || (player.modeFlags & PushOffModeBit) || player.thrustReserve < 2)
         return;
     DampeningMode = 2;
     if (player.speed > 24999) player.aimFlags[0] |= FastBit;
@@ -133,8 +132,8 @@ float PushOffThrust(MoveKey key, const Ship& ship, const Player& player) {
         const float k = 0.125f * static_cast<float>(i);
         int probe[3];
         for (int axis = 0; axis < 3; ++axis) {
-            probe[axis] = direction[axis] != 0.0f ? static_cast<int>(player.shipPos[axis] + k * direction[axis])
-                                                  : own[axis];
+            probe[axis] =
+                direction[axis] != 0.0f ? static_cast<int>(player.shipPos[axis] + k * direction[axis]) : own[axis];
         }
         const bool moved = probe[0] != previous[0] || probe[1] != previous[1] || probe[2] != previous[2];
         if (moved && BlockInSpace(ship, probe[0], probe[1], probe[2])) return PushOffWallAhead;

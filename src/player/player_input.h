@@ -11,13 +11,13 @@ struct Ship;
 // Thrust while the player is not pushing off.
 constexpr float SuitThrust = 85.0f;
 constexpr float SuitThrustShift = 120.0f;
-constexpr float WeakThrust = 28.333334f;       // boost reserve spent
+constexpr float WeakThrust = 28.333334f;  // boost reserve spent
 constexpr float WeakThrustShift = 40.0f;
 
 // Push-off thrust: a wall ahead, and per block touched when none is.
 constexpr float PushOffWallAhead = 0.8f;
 constexpr float PushOffPerBlock = 333.33334f;
-constexpr float PushOffCrowded = 0.2f;         // five or more blocks touched
+constexpr float PushOffCrowded = 0.2f;  // five or more blocks touched
 
 // One input step for GamePlayer in its current ship.
 void PlayerInputStep();

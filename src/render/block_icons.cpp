@@ -55,7 +55,7 @@ void DrawBlockIcon(IconAtlas atlas, int row, float x, float y, float size) {
     const float s0 = static_cast<float>(row % kIconColumns) * tile;
     const float t0 = static_cast<float>(row / kIconColumns) * tile;
     const float half = size * 0.5f;
-    const float corners[16] = {-half, half, s0, t0, half, half, s0 + tile, t0,
+    const float corners[16] = {-half, half,  s0, t0,        half, half,  s0 + tile, t0,
                                -half, -half, s0, t0 + tile, half, -half, s0 + tile, t0 + tile};
     DrawTexturedStrip(corners, x, y, 0.0f, atlasTextures[static_cast<int>(atlas)]);
 }

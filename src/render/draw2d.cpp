@@ -47,9 +47,7 @@ void UploadMipmapped(uint32_t texture, uint16_t width, uint16_t height, const st
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-int16_t ClampToShort(float value) {
-    return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
-}
+int16_t ClampToShort(float value) { return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f)); }
 
 // Rectangle in pixels from the window centre, x to the right.
 struct Span {
@@ -86,29 +84,28 @@ void ClearGuiImages() {
     for (GuiImage& entry : GuiImages) entry = {};
 }
 
-bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset,
-                  float fontSize, uint8_t red, uint8_t green, uint8_t blue, uint8_t flags) {
+bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset, float fontSize,
+                  uint8_t red, uint8_t green, uint8_t blue, uint8_t flags) {
     uint32_t texture = 0;
     glGenTextures(1, &texture);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
     bool read = true;
     if (textOffset < kFlatColourOffset) {
         FillFlat(pixels, red, green, blue, static_cast<uint8_t>(std::clamp(fontSize, 0.0f, 255.0f)));
-    } else if (ReadPng(pixels.data(), pixels.size(), path) == 0 &&
-               ReadTga(pixels.data(), pixels.size(), path) == 0) {
+    } else if (ReadPng(pixels.data(), pixels.size(), path) == 0 && ReadTga(pixels.data(), pixels.size(), path) == 0) {
         std::printf("%s :", path);
         LogError("Could not load button");
         std::fill(pixels.begin(), pixels.end(), 0);
         read = false;
     }
     if (width > 0 && height > 0) UploadMipmapped(texture, width, height, pixels);
-    GuiImages[image] = {texture, width, height, red, green, blue, static_cast<uint8_t>(flags & 0x03),
+    GuiImages[image] = {texture,  width,     height, red, green, blue, static_cast<uint8_t>(flags & 0x03),
                         fontSize, textOffset};
     return read;
 }
 
-QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
-                           uint8_t anchor, float angle, float scale, int windowWidth, int windowHeight) {
+QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, uint8_t anchor,
+                           float angle, float scale, int windowWidth, int windowHeight) {
     const float w = scale * width;
     const float h = scale * height;
     const float sx = scale * x;
@@ -121,12 +118,30 @@ QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float 
     const float halfH = static_cast<float>(windowHeight / 2);
     QuadPlacement placed = {};
     switch (anchor) {
-        case kAnchorCentre: placed.centreX = sx; placed.centreY = sy; break;
-        case kAnchorBottomRight: placed.centreX = sx + halfW - w / 2; placed.centreY = sy - halfH + h / 2; break;
-        case kAnchorBottomLeft: placed.centreX = sx - halfW + w / 2; placed.centreY = sy - halfH + h / 2; break;
-        case kAnchorTopRight: placed.centreX = sx + halfW - w / 2; placed.centreY = sy + halfH - h / 2; break;
-        case kAnchorTopLeft: placed.centreX = sx - halfW + w / 2; placed.centreY = sy + halfH - h / 2; break;
-        default: placed.centreX = -960.0f; placed.centreY = 0.0f; break;
+        case kAnchorCentre:
+            placed.centreX = sx;
+            placed.centreY = sy;
+            break;
+        case kAnchorBottomRight:
+            placed.centreX = sx + halfW - w / 2;
+            placed.centreY = sy - halfH + h / 2;
+            break;
+        case kAnchorBottomLeft:
+            placed.centreX = sx - halfW + w / 2;
+            placed.centreY = sy - halfH + h / 2;
+            break;
+        case kAnchorTopRight:
+            placed.centreX = sx + halfW - w / 2;
+            placed.centreY = sy + halfH - h / 2;
+            break;
+        case kAnchorTopLeft:
+            placed.centreX = sx - halfW + w / 2;
+            placed.centreY = sy + halfH - h / 2;
+            break;
+        default:
+            placed.centreX = -960.0f;
+            placed.centreY = 0.0f;
+            break;
     }
     if (GuiImages[image].textOffset == kWholeWindowOffset) {
         placed.left = -halfW;
@@ -143,8 +158,8 @@ QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float 
     return placed;
 }
 
-LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, float height,
-                          float textOffset, uint8_t anchor, float scale, int windowWidth, int windowHeight) {
+LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, float height, float textOffset,
+                          uint8_t anchor, float scale, int windowWidth, int windowHeight) {
     float side = scale * textOffset;
     float vertical = 0.0f;
     if (textOffset > kVerticalOffsetBase) {
@@ -183,8 +198,7 @@ void DrawTexturedStrip(const float corners[16], float x, float y, float angle, u
     DrawTintedStrip(corners, x, y, angle, texture, kWhite);
 }
 
-void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture,
-                     const float tint[4]) {
+void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture, const float tint[4]) {
     const float radians = angle * kPi / 180.0f;
     const float c = std::cos(radians);
     const float s = std::sin(radians);
@@ -204,8 +218,8 @@ void DrawTintedStrip(const float corners[16], float x, float y, float angle, uin
     if (culling) glEnable(GL_CULL_FACE);
 }
 
-uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
-                    const char* label, float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn) {
+uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
+                    float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn) {
     const float scale = GameWindow.guiScale;
     const int windowWidth = GameWindow.width;
     const int windowHeight = GameWindow.height;
@@ -222,20 +236,19 @@ uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height,
     const float right = placed.left + placed.width;
     const float bottom = placed.bottom;
     const float top = placed.bottom + placed.height;
-    const float corners[16] = {left, top, 0.0f, 0.0f, right, top, 1.0f, 0.0f,
+    const float corners[16] = {left, top,    0.0f, 0.0f, right, top,    1.0f, 0.0f,
                                left, bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f};
     DrawTexturedStrip(corners, placed.centreX, placed.centreY, placed.angle, entry.texture);
     if (label == nullptr) return widget;
-    LabelPlacement text =
-        PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
+    LabelPlacement text = PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
     text.size *= factor;
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
     const int travel = DrawText(label, text.x, text.y, colour, text.alignment, text.size);
     if (widget == kNoWidget || drawn == nullptr) return widget;
     const int labelWidth = text.alignment == kAlignLeft ? travel : MeasureText(label, colour, text.size);
     const Span span = LabelSpan(text, labelWidth, scale);
-    drawn->hitArea = CoverQuadAndLabel(scale * x, scale * y, scale * width, scale * height,
-                                       labelWidth > 0 ? &span : nullptr);
+    drawn->hitArea =
+        CoverQuadAndLabel(scale * x, scale * y, scale * width, scale * height, labelWidth > 0 ? &span : nullptr);
     drawn->labelWidth = static_cast<int16_t>(travel);
     return widget;
 }

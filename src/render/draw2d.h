@@ -20,12 +20,12 @@ constexpr uint8_t kImageClickable = 1;
 constexpr uint8_t kImageExpandSign = 2;  // clickable plus or minus of a list
 
 struct GuiImage {
-    uint32_t texture;        // RGBA, mipmapped; 0 for an empty entry
-    uint16_t width, height;  // GUI units, and the pixel size of the file
+    uint32_t texture;                      // RGBA, mipmapped; 0 for an empty entry
+    uint16_t width, height;                // GUI units, and the pixel size of the file
     uint8_t textRed, textGreen, textBlue;  // colour of a label on it
-    uint8_t flags;           // kImageDecoration, kImageClickable or kImageExpandSign
-    float fontSize;          // base label size; alpha of a flat-colour entry
-    float textOffset;        // label placement; see DrawGuiQuad
+    uint8_t flags;                         // kImageDecoration, kImageClickable or kImageExpandSign
+    float fontSize;                        // base label size; alpha of a flat-colour entry
+    float textOffset;                      // label placement; see DrawGuiQuad
 };
 
 extern GuiImage GuiImages[kGuiImageCapacity];
@@ -38,8 +38,8 @@ void ClearGuiImages();
 // A file that cannot be read logs "Could not load button" and leaves a
 // transparent image. Uploads on the active texture unit. Answers whether
 // the image was read (flat entries always are).
-bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset,
-                  float fontSize, uint8_t red, uint8_t green, uint8_t blue, uint8_t flags);
+bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset, float fontSize,
+                  uint8_t red, uint8_t green, uint8_t blue, uint8_t flags);
 
 // A rectangle in the pointer's coordinates: pixels from the window centre,
 // x positive to the left, y positive upwards.
@@ -65,26 +65,26 @@ constexpr float kLeanAngle = 42.42f;
 
 // Where a quad goes, in pixels from the window centre.
 struct QuadPlacement {
-    float centreX, centreY;      // the quad's centre after the anchor
-    float left, bottom;          // corner offsets from the centre, before the tilt
-    float width, height;         // drawn size in pixels
-    float angle;                 // degrees, counter-clockwise
+    float centreX, centreY;  // the quad's centre after the anchor
+    float left, bottom;      // corner offsets from the centre, before the tilt
+    float width, height;     // drawn size in pixels
+    float angle;             // degrees, counter-clockwise
 };
 
 // The placement DrawGuiQuad uses at GUI scale s for a window of W x H
 // pixels (step 1 to 4 of the quad drawer).
-QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
-                           uint8_t anchor, float angle, float scale, int windowWidth, int windowHeight);
+QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, uint8_t anchor,
+                           float angle, float scale, int windowWidth, int windowHeight);
 
 // Where a label goes and how it is aligned.
 struct LabelPlacement {
     float x, y;
     int alignment;
-    float size;     // text size handed to DrawText
+    float size;  // text size handed to DrawText
 };
 
-LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, float height,
-                          float textOffset, uint8_t anchor, float scale, int windowWidth, int windowHeight);
+LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, float height, float textOffset,
+                          uint8_t anchor, float scale, int windowWidth, int windowHeight);
 
 // The primitive of both drawers: four corners (x, y, s, t) in strip order
 // (top left, top right, bottom left, bottom right), moved to (x, y) at depth
@@ -93,13 +93,11 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture);
 // The same with the texture's colours multiplied by tint (red, green, blue,
 // alpha from 0 to 1).
-void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture,
-                     const float tint[4]);
+void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture, const float tint[4]);
 
 // Draws one image quad, then its label when label is not null. For a widget
 // (index not kNoWidget) with a label, *drawn (when given) receives the hit
 // area covering quad and label and the label width. Answers the widget
 // index. The 2D program and its vertex array must be bound.
-uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image,
-                    const char* label, float textOffset, uint8_t anchor, float angle,
-                    DrawnQuad* drawn = nullptr);
+uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
+                    float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn = nullptr);

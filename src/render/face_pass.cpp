@@ -47,8 +47,8 @@ void ReserveIndices(int32_t quads) {
         for (int k = 0; k < 6; ++k) indices[static_cast<size_t>(q) * 6 + k] = corners[k];
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, FacePass.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     FacePass.indexQuads = held;
 }
 
@@ -56,8 +56,7 @@ void ReserveIndices(int32_t quads) {
 
 bool InitFacePass() {
     FacePass = FacePassObjects{};
-    if (!MakeProgram("config/shaders/FaceVertShader.txt", "config/shaders/FaceFragShader.txt",
-                     &FacePass.program)) {
+    if (!MakeProgram("config/shaders/FaceVertShader.txt", "config/shaders/FaceFragShader.txt", &FacePass.program)) {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &FacePass.texelLimit);

@@ -12,13 +12,13 @@ struct FacePassObjects {
     uint32_t program;
     uint32_t vertexArray;
     uint32_t vertexBuffer;
-    uint32_t indexBuffer;        // two triangles per quad, for every quad that fits
+    uint32_t indexBuffer;  // two triangles per quad, for every quad that fits
     uint32_t texelBuffer;
-    uint32_t texelTexture;       // RGBA8 buffer texture on unit 3
+    uint32_t texelTexture;  // RGBA8 buffer texture on unit 3
     int32_t projectionModelUniform;
     int32_t camLocUniform;
     int64_t vertexBytes, indexQuads, texelBytes;  // what the buffers hold now
-    int32_t texelLimit;          // GL_MAX_TEXTURE_BUFFER_SIZE
+    int32_t texelLimit;                           // GL_MAX_TEXTURE_BUFFER_SIZE
 };
 
 extern FacePassObjects FacePass;

@@ -55,8 +55,7 @@ void DrawVoxels(const Player& player, const VoxelList& list) {
     // Without the instanced entry point there is no 3D pass; the rest of
     // the frame still draws.
     if (drawnCount > 3 && Renderer.instancedDraw) {
-        glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr,
-                                drawnCount / 4);
+        glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr, drawnCount / 4);
         GlCheckpoint("Post3DRender");
     }
 }
@@ -102,9 +101,7 @@ void DrawFrame(const Player& player, const VoxelList& list) {
     GlCheckpoint("Post2DRender");
 }
 
-void RequestRedraw() {
-    redrawRequested = true;
-}
+void RequestRedraw() { redrawRequested = true; }
 
 bool FrameDue(const Player& view, double now) {
     const bool requested = redrawRequested.exchange(false);
@@ -116,6 +113,4 @@ bool FrameDue(const Player& view, double now) {
     return true;
 }
 
-void SetFrameOverlay(OverlayDrawer drawer) {
-    frameOverlay = drawer;
-}
+void SetFrameOverlay(OverlayDrawer drawer) { frameOverlay = drawer; }

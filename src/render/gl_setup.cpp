@@ -61,10 +61,14 @@ void SetHints() {
         GLenum hint;
         const char* label;
     } kHints[] = {
-        {GL_PERSPECTIVE_CORRECTION_HINT, "glhint1"}, {GL_FRAGMENT_SHADER_DERIVATIVE_HINT, "glhint2"},
-        {GL_CLIP_VOLUME_CLIPPING_HINT_EXT, "glhint3"}, {GL_GENERATE_MIPMAP_HINT, "glhint4"},
-        {GL_LINE_SMOOTH_HINT, "glhint5"},            {GL_POINT_SMOOTH_HINT, "glhint6"},
-        {GL_POLYGON_SMOOTH_HINT, "glhint7"},         {GL_TEXTURE_COMPRESSION_HINT, "glhint8"},
+        {GL_PERSPECTIVE_CORRECTION_HINT, "glhint1"},
+        {GL_FRAGMENT_SHADER_DERIVATIVE_HINT, "glhint2"},
+        {GL_CLIP_VOLUME_CLIPPING_HINT_EXT, "glhint3"},
+        {GL_GENERATE_MIPMAP_HINT, "glhint4"},
+        {GL_LINE_SMOOTH_HINT, "glhint5"},
+        {GL_POINT_SMOOTH_HINT, "glhint6"},
+        {GL_POLYGON_SMOOTH_HINT, "glhint7"},
+        {GL_TEXTURE_COMPRESSION_HINT, "glhint8"},
     };
     for (const auto& entry : kHints) {
         // The clip-volume hint exists only with its extension; asking for it
@@ -94,8 +98,9 @@ bool InitSkybox() {
 
 bool InitGlResources() {
     if (!glDrawElementsInstanced) {
-        LogError("We weren't able to grab full opengl access to glDrawElementsInstanced. We're "
-                 "probably going to crash and burn now.");
+        LogError(
+            "We weren't able to grab full opengl access to glDrawElementsInstanced. We're "
+            "probably going to crash and burn now.");
     }
     Renderer.instancedDraw = glDrawElementsInstanced != nullptr;
     ReportSamples();
@@ -135,14 +140,16 @@ bool AcceptGlVersion(const char* version) {
     int minor = 0;
     ParseGlVersion(version, &major, &minor);
     if (major == 0) {
-        LogError("I have no idea what version of Opengl we're on. This is probably bad new. I'm "
-                 "going to try to run anyway, though. Good luck!");
+        LogError(
+            "I have no idea what version of Opengl we're on. This is probably bad new. I'm "
+            "going to try to run anyway, though. Good luck!");
         return true;
     }
     if (major < 3 || (major == 3 && minor == 0)) {
-        return LogError("Quarnel requires at least opengl 3.1 to run. If this is NOT an integrated "
-                        "card, you may be able to update your opengl version by updating your "
-                        "drivers from ATI/AMD or Nvidia.");
+        return LogError(
+            "Quarnel requires at least opengl 3.1 to run. If this is NOT an integrated "
+            "card, you may be able to update your opengl version by updating your "
+            "drivers from ATI/AMD or Nvidia.");
     }
     return true;
 }

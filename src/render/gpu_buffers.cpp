@@ -15,9 +15,7 @@ constexpr float M = -0.03125f;
 
 // Vertices 8, 9 and 10 repeat 0, 5 and 2.
 const float kCubeVertexData[kCubeVertexCount * 3] = {
-    P, P, P,  P, M, P,  M, M, P,  M, P, P,
-    P, P, M,  P, M, M,  M, M, M,  M, P, M,
-    P, P, P,  P, M, M,  M, M, P,
+    P, P, P, P, M, P, M, M, P, M, P, P, P, P, M, P, M, M, M, M, M, M, P, M, P, P, P, P, M, M, M, M, P,
 };
 
 const uint8_t kCubeIndexData[kCubeIndexCount] = {3, 7, 6, 9, 10, 1, 0, 5, 4, 7, 8, 3, 2, 6};
@@ -47,8 +45,7 @@ void StepCheckpoint(const char* const* labels, int step) {
 
 // One buffer and its buffer texture on the active unit, with a checkpoint
 // after every call when labels are given.
-void CreateVoxelBuffer(uint32_t bytes, GLenum format, GLuint* buffer, GLuint* texture,
-                       const char* const* labels) {
+void CreateVoxelBuffer(uint32_t bytes, GLenum format, GLuint* buffer, GLuint* texture, const char* const* labels) {
     glGenBuffers(1, buffer);
     StepCheckpoint(labels, 0);
     glBindBuffer(GL_TEXTURE_BUFFER, *buffer);
@@ -74,11 +71,9 @@ void InitTextureBuffers(uint32_t driverLimit) {
     GlCheckpoint("TextureBufferInit0");
     glActiveTexture(GL_TEXTURE0);
     GlCheckpoint("TextureBufferInit1");
-    static const char* const kLocationLabels[6] = {
-        "TextureBufferInit2", "TextureBufferInit3", "TextureBufferInit4",
-        "TextureBufferInit5", "TextureBufferInit6", "TextureBufferInit7"};
-    CreateVoxelBuffer(sizes.locationBytes, GL_RGBA32F, &Gpu.locationBuffer, &Gpu.locationTexture,
-                      kLocationLabels);
+    static const char* const kLocationLabels[6] = {"TextureBufferInit2", "TextureBufferInit3", "TextureBufferInit4",
+                                                   "TextureBufferInit5", "TextureBufferInit6", "TextureBufferInit7"};
+    CreateVoxelBuffer(sizes.locationBytes, GL_RGBA32F, &Gpu.locationBuffer, &Gpu.locationTexture, kLocationLabels);
     glActiveTexture(GL_TEXTURE1);
     CreateVoxelBuffer(sizes.colourBytes, GL_RGBA8, &Gpu.colourBuffer, &Gpu.colourTexture, nullptr);
     GlCheckpoint("TextureBufferInitFin");

@@ -7,21 +7,21 @@
 #include <cstdint>
 
 struct GpuObjects {
-    uint32_t program3d;          // MainVertShader + MainFragShader
-    uint32_t program2d;          // 2DVertShader + 2DFragShader
-    uint32_t vertexArray3d;      // cube attribute and index bindings
-    uint32_t vertexArray2d;      // quad attribute binding
-    uint32_t cubeVertices;       // 11 vertices of 3 floats, static
-    uint32_t cubeIndices;        // 14 unsigned bytes, one triangle strip
-    uint32_t locationBuffer;     // one RGBA32F texel per voxel, texture unit 0
+    uint32_t program3d;       // MainVertShader + MainFragShader
+    uint32_t program2d;       // 2DVertShader + 2DFragShader
+    uint32_t vertexArray3d;   // cube attribute and index bindings
+    uint32_t vertexArray2d;   // quad attribute binding
+    uint32_t cubeVertices;    // 11 vertices of 3 floats, static
+    uint32_t cubeIndices;     // 14 unsigned bytes, one triangle strip
+    uint32_t locationBuffer;  // one RGBA32F texel per voxel, texture unit 0
     uint32_t locationTexture;
-    uint32_t colourBuffer;       // one RGBA8 texel per voxel, texture unit 1
+    uint32_t colourBuffer;  // one RGBA8 texel per voxel, texture unit 1
     uint32_t colourTexture;
-    uint32_t quadBuffer;         // four corners of four floats, refilled per quad
+    uint32_t quadBuffer;             // four corners of four floats, refilled per quad
     int32_t projectionModelUniform;  // "ProjectionModel" of the 3D program
     int32_t camLocUniform;           // "CamLoc" of the 3D program
     int32_t quadTintUniform;         // "QuadTint" of the 2D program
-    uint32_t locationBytes;      // what the two voxel buffers hold
+    uint32_t locationBytes;          // what the two voxel buffers hold
     uint32_t colourBytes;
 };
 
@@ -36,7 +36,7 @@ extern const uint8_t kCubeIndexData[kCubeIndexCount];
 struct VoxelBufferSizes {
     uint32_t locationBytes;
     uint32_t colourBytes;
-    uint32_t maxVoxels;          // MaxVoxels after the driver limit
+    uint32_t maxVoxels;  // MaxVoxels after the driver limit
 };
 
 // 33,000,000 location bytes up to 2,000,000 MaxVoxels, else 19.2 bytes per

@@ -8,11 +8,11 @@
 #include "render/draw2d.h"
 
 struct GuiImageRow {
-    uint8_t image;           // table entry
-    const char* file;        // under config/graphics/; null for a flat colour
+    uint8_t image;     // table entry
+    const char* file;  // under config/graphics/; null for a flat colour
     uint16_t width, height;
     float textOffset;
-    float fontSize;          // alpha of a flat colour
+    float fontSize;            // alpha of a flat colour
     uint8_t red, green, blue;  // label colour, or the flat colour
     uint8_t flags;
 };
@@ -52,12 +52,12 @@ enum GuiImageId : uint8_t {
     GuiTabBackground = 57,
     GuiTabDivider = 58,
     GuiPageTab = 59,
-    GuiListPanel = 65,     // flat colours behind the block pages
+    GuiListPanel = 65,  // flat colours behind the block pages
     GuiPreviewPanel = 66,
     GuiPreviewSquare = 67,
     GuiInfoWindow = 68,
-    GuiTextCarrier = 70,   // clear, 1 x 1: its green label carries a text line
-    GuiBackdrop = 71,      // the flat colour over the whole window
+    GuiTextCarrier = 70,  // clear, 1 x 1: its green label carries a text line
+    GuiBackdrop = 71,     // the flat colour over the whole window
     GuiCollapsed = 72,
     GuiExpanded = 74,
     GuiListEntry = 76,        // the block menu's wide list line, room for a picture
@@ -158,4 +158,3 @@ inline constexpr GuiImageRow kGuiImageRows[kGuiImageRowCount] = {
 // Loads every row with LoadGuiImage on texture unit 2, then makes unit 0
 // active again. Answers the number of rows whose file could not be read.
 int LoadGuiImageTable();
-

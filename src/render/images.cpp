@@ -26,8 +26,7 @@ bool ReadPngHeader(png_structp png, png_infop info, FILE* file, PngHeader* heade
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     int colourType = 0;
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &colourType,
-                 nullptr, nullptr, nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &colourType, nullptr, nullptr, nullptr);
     return true;
 }
 

@@ -32,13 +32,9 @@ void MouseButtonCallback(GLFWwindow*, int button, int action, int) {
 
 }  // namespace
 
-void SetKeyHandler(KeyHandler handler) {
-    keyHandler = handler;
-}
+void SetKeyHandler(KeyHandler handler) { keyHandler = handler; }
 
-void SetMouseButtonHandler(MouseButtonHandler handler) {
-    buttonHandler = handler;
-}
+void SetMouseButtonHandler(MouseButtonHandler handler) { buttonHandler = handler; }
 
 void RegisterInputState() {
     ClearInputState();

@@ -37,9 +37,7 @@ std::vector<uint8_t> ReadFrame(int width, int height) {
 
 }  // namespace
 
-void RequestScreenshot() {
-    screenshotWanted = 1;
-}
+void RequestScreenshot() { screenshotWanted = 1; }
 
 std::string ScreenshotName(std::time_t when) {
     char name[64];

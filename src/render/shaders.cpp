@@ -159,8 +159,7 @@ bool InitShaders() {
     Gpu.vertexArray3d = CreateVertexArray();
     if (Gpu.vertexArray3d == 0) return LogError("Glew failed to find VAO support. Please contact Brennick.");
     GlCheckpoint("InitShaders VBO");
-    if (!MakeProgram("config/shaders/MainVertShader.txt", "config/shaders/MainFragShader.txt",
-                     &Gpu.program3d)) {
+    if (!MakeProgram("config/shaders/MainVertShader.txt", "config/shaders/MainFragShader.txt", &Gpu.program3d)) {
         return false;
     }
     GlCheckpoint("InitShaders MakeShaders");
@@ -183,8 +182,7 @@ bool InitShaders() {
 bool Init2DShaders() {
     glGenBuffers(1, &Gpu.quadBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, Gpu.quadBuffer);
-    if (!MakeProgram("config/shaders/2DVertShader.txt", "config/shaders/2DFragShader.txt",
-                     &Gpu.program2d)) {
+    if (!MakeProgram("config/shaders/2DVertShader.txt", "config/shaders/2DFragShader.txt", &Gpu.program2d)) {
         return false;
     }
     Gpu.vertexArray2d = CreateVertexArray();

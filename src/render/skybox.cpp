@@ -15,10 +15,8 @@ void LoadSkybox(uint8_t* pixels) {
     for (int face = 0; face < 6; ++face) {
         ReadPng(pixels, kSkyboxFaceBytes, DataPath(kSkyboxFaces[face].path).c_str());
         glBindTexture(GL_TEXTURE_2D, SkyboxTextures[face]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kSkyboxFaceSize, kSkyboxFaceSize, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixels);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, kSkyboxFaceSize, kSkyboxFaceSize, GL_RGBA,
-                          GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kSkyboxFaceSize, kSkyboxFaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, kSkyboxFaceSize, kSkyboxFaceSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Clamped both ways: a repeating edge would blend in the far side of

@@ -35,7 +35,7 @@ struct Advance {
 
 // Where one character sits in its atlas and how it is placed at the pen.
 struct GlyphBox {
-    bool loaded;                 // the face could load it
+    bool loaded;  // the face could load it
     int16_t left, top, width, rows;
     int16_t advanceX, advanceY;  // whole pixels
     float u0, v0, u1, v1;
@@ -83,9 +83,17 @@ void RenderGlyphs(GlyphAtlas& atlas, std::vector<uint8_t>& image, int& height) {
         if (FT_Load_Char(atlas.face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot glyph = atlas.face->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
-        box = GlyphBox{true, static_cast<int16_t>(glyph->bitmap_left), static_cast<int16_t>(glyph->bitmap_top),
-                       0, 0, static_cast<int16_t>(glyph->advance.x >> 6), static_cast<int16_t>(glyph->advance.y >> 6),
-                       0, 0, 0, 0};
+        box = GlyphBox{true,
+                       static_cast<int16_t>(glyph->bitmap_left),
+                       static_cast<int16_t>(glyph->bitmap_top),
+                       0,
+                       0,
+                       static_cast<int16_t>(glyph->advance.x >> 6),
+                       static_cast<int16_t>(glyph->advance.y >> 6),
+                       0,
+                       0,
+                       0,
+                       0};
         if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY ||
             bitmap.width + 2 > kAtlasWidth) {
             continue;
@@ -172,7 +180,7 @@ void DrawGlyph(const GlyphAtlas& atlas, const GlyphBox& box, const float tint[4]
     const float top = box.top;
     const float right = left + box.width;
     const float bottom = top - box.rows;
-    const float corners[16] = {left, top, box.u0, box.v0, right, top, box.u1, box.v0,
+    const float corners[16] = {left, top,    box.u0, box.v0, right, top,    box.u1, box.v0,
                                left, bottom, box.u0, box.v1, right, bottom, box.u1, box.v1};
     DrawTintedStrip(corners, penX, penY, 0.0f, atlas.texture, tint);
 }
@@ -202,9 +210,7 @@ bool UsesTerminalFace(uint32_t colour) {
     return red == 0 && green >= 200 && blue == 0;
 }
 
-int TextPixelSize(float size, float scale) {
-    return static_cast<int>(size * scale - 1.0f);
-}
+int TextPixelSize(float size, float scale) { return static_cast<int>(size * scale - 1.0f); }
 
 int MeasureText(const char* text, uint32_t colour, float size) {
     if (text == nullptr) return 0;
@@ -216,8 +222,8 @@ int DrawText(const char* text, float x, float y, uint32_t colour, int alignment,
     if (text == nullptr) return 0;
     const GlyphAtlas* atlas = AtlasFor(colour, size);
     if (atlas == nullptr) return 0;
-    const float tint[4] = {(colour & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
-                           ((colour >> 16) & 0xff) / 255.0f, 1.0f};
+    const float tint[4] = {(colour & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, ((colour >> 16) & 0xff) / 255.0f,
+                           1.0f};
     float penX = x;
     float penY = y;
     if (alignment == kAlignCentre || alignment == kAlignRight) {

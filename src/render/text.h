@@ -20,9 +20,9 @@ constexpr int kAlignCentre = 1;
 constexpr int kAlignRight = 2;
 
 struct TextFonts {
-    FT_LibraryRec_* library;     // null when FreeType did not start
-    FT_FaceRec_* mainFace;       // Short Stack; null when it did not open
-    FT_FaceRec_* terminalFace;   // VT323; null when it did not open
+    FT_LibraryRec_* library;    // null when FreeType did not start
+    FT_FaceRec_* mainFace;      // Short Stack; null when it did not open
+    FT_FaceRec_* terminalFace;  // VT323; null when it did not open
 };
 
 extern TextFonts Fonts;
@@ -34,9 +34,7 @@ extern TextFonts Fonts;
 bool InitFonts();
 
 // Colour packed as red + 256 x green + 65536 x blue.
-constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) {
-    return red + 256u * green + 65536u * blue;
-}
+constexpr uint32_t PackColour(uint8_t red, uint8_t green, uint8_t blue) { return red + 256u * green + 65536u * blue; }
 
 // Green terminal text (red 0, green at least 200, blue 0) uses the VT323
 // face, everything else the main face.

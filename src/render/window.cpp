@@ -7,8 +7,8 @@
 
 #include <GL/glew.h>
 #define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <GL/glu.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -256,9 +256,7 @@ bool InitGraphics() {
     return InitGlResources();
 }
 
-void ResetWindowMetrics() {
-    GameWindow = WindowMetrics{};
-}
+void ResetWindowMetrics() { GameWindow = WindowMetrics{}; }
 
 void OnWindowResize(int width, int height) {
     // An iconified window reports no size; the last one stays.
@@ -272,12 +270,11 @@ void OnWindowResize(int width, int height) {
     if (pixelsWide <= 0 || pixelsHigh <= 0) return;
     GameOptions.guiScaleX = static_cast<float>(pixelsWide) / 1920.0f;
     GameOptions.guiScaleY = static_cast<float>(pixelsHigh) / 1080.0f;
-    GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX
-                                                                        : GameOptions.guiScaleY;
+    GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX : GameOptions.guiScaleY;
     GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
     // What of the screen's content scale the framebuffer does not carry already.
-    GameWindow.interfaceFactor = InterfaceFactor(GameOptions.interfaceScale, width, height,
-                                                 GameWindow.contentScale / GameWindow.pixelsPerUnit);
+    GameWindow.interfaceFactor =
+        InterfaceFactor(GameOptions.interfaceScale, width, height, GameWindow.contentScale / GameWindow.pixelsPerUnit);
     const uint16_t w = static_cast<uint16_t>(width);
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
@@ -291,13 +288,11 @@ void OnWindowResize(int width, int height) {
     if (Renderer.compatibilityMode) {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(fov, static_cast<float>(pixelsWide) / static_cast<float>(pixelsHigh), kNearPlane,
-                       kFarPlane);
+        gluPerspective(fov, static_cast<float>(pixelsWide) / static_cast<float>(pixelsHigh), kNearPlane, kFarPlane);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    ProjectionMatrix(fov, static_cast<uint16_t>(pixelsWide), static_cast<uint16_t>(pixelsHigh),
-                     Renderer.projection3d);
+    ProjectionMatrix(fov, static_cast<uint16_t>(pixelsWide), static_cast<uint16_t>(pixelsHigh), Renderer.projection3d);
     for (float& element : Renderer.projection2d) element = 0.0f;
     Renderer.projection2d[0] = 2.0f / static_cast<float>(pixelsWide);
     Renderer.projection2d[5] = 2.0f / static_cast<float>(pixelsHigh);
@@ -318,9 +313,8 @@ bool ToggleFullScreen() {
     if (window == nullptr) return false;
     if (glfwGetWindowMonitor(window) != nullptr) {
         const Options defaults{};
-        const WindowedPlace place = windowedPlace.width > 0
-                                        ? windowedPlace
-                                        : WindowedPlace{0, 0, defaults.screenWidth, defaults.screenHeight};
+        const WindowedPlace place =
+            windowedPlace.width > 0 ? windowedPlace : WindowedPlace{0, 0, defaults.screenWidth, defaults.screenHeight};
         glfwSetWindowMonitor(window, nullptr, place.x, place.y, place.width, place.height, GLFW_DONT_CARE);
         GameOptions.fullScreen = 0;
     } else {
@@ -348,21 +342,15 @@ bool OnWindowClose() {
     return false;
 }
 
-void SetMouseCaptured(bool captured) {
-    mouseCaptureWanted = captured ? 1 : 0;
-}
+void SetMouseCaptured(bool captured) { mouseCaptureWanted = captured ? 1 : 0; }
 
 void SetMousePosition(int x, int y) {
     if (Renderer.window) glfwSetCursorPos(Renderer.window, x, y);
 }
 
-bool WindowIsActive() {
-    return windowFocused != 0;
-}
+bool WindowIsActive() { return windowFocused != 0; }
 
-bool WindowIsIconified() {
-    return windowIconified != 0;
-}
+bool WindowIsIconified() { return windowIconified != 0; }
 
 void PresentFrame() {
     if (!Renderer.window) return;

@@ -15,13 +15,13 @@ struct GLFWwindow;
 // Renderer-wide state, written by this module, read by the other render
 // modules. The GUI scales of the two axes live in GameOptions.
 struct RenderState {
-    GLFWwindow* window;          // the single game window; null before InitGraphics
-    bool compatibilityMode;      // fixed-function calls allowed (only the skybox needs them)
-    bool instancedDraw;          // the driver offers glDrawElementsInstanced
-    float projection3d[16];      // perspective of FOV degrees, column-major
-    float projection2d[16];      // pixels, origin at the window centre, y up
-    int32_t maxTextureSize;      // GL_MAX_TEXTURE_SIZE
-    int32_t samples;             // multisamples asked of the window
+    GLFWwindow* window;      // the single game window; null before InitGraphics
+    bool compatibilityMode;  // fixed-function calls allowed (only the skybox needs them)
+    bool instancedDraw;      // the driver offers glDrawElementsInstanced
+    float projection3d[16];  // perspective of FOV degrees, column-major
+    float projection2d[16];  // pixels, origin at the window centre, y up
+    int32_t maxTextureSize;  // GL_MAX_TEXTURE_SIZE
+    int32_t samples;         // multisamples asked of the window
 };
 
 extern RenderState Renderer;
@@ -29,7 +29,7 @@ extern RenderState Renderer;
 // The window's size and the GUI scale, kept by the resize handler and read by
 // the 2D layer and the interface on any thread.
 struct WindowMetrics {
-    Relaxed<uint16_t> width{0};            // current window size, set when the window opens
+    Relaxed<uint16_t> width{0};  // current window size, set when the window opens
     Relaxed<uint16_t> height{0};
     Relaxed<uint16_t> desktopWidth{1024};  // the desktop mode, found when opening full screen
     Relaxed<uint16_t> desktopHeight{768};

@@ -36,14 +36,10 @@ Ship* CurrentShip(const Player& player) {
 
 // The debris formula was made for a generator whose largest value is 32767;
 // larger ones would throw voxels thousands of blocks away.
-float Random15() {
-    return static_cast<float>(std::rand() % 32768);
-}
+float Random15() { return static_cast<float>(std::rand() % 32768); }
 
 // A component that is exactly 0 counts as 0.5 in the direction and its sum.
-float Nonzero(float value) {
-    return value == 0 ? 0.5f : value;
-}
+float Nonzero(float value) { return value == 0 ? 0.5f : value; }
 
 FreeVoxel Debris(const uint16_t cell[3], const MaterialDef& material) {
     constexpr float kOffsetScale = 1.0f / ((32767 / 16 + 1) * 8);

@@ -66,8 +66,8 @@ const std::string& ComponentName(uint16_t component) {
 }
 
 void DrawLine(const char* text, float x, float y) {
-    DrawGuiQuad(kNoWidget, x, y, 1, 1, GuiTextCarrier, text, GuiImages[GuiTextCarrier].textOffset,
-                kAnchorBottomRight, 0.0f);
+    DrawGuiQuad(kNoWidget, x, y, 1, 1, GuiTextCarrier, text, GuiImages[GuiTextCarrier].textOffset, kAnchorBottomRight,
+                0.0f);
 }
 
 void DrawNote(double now) {
@@ -128,7 +128,7 @@ void InitHud() {
 
 uint8_t FacingImage(uint8_t facing) {
     static constexpr uint8_t kImages[7] = {GuiFacingAutomatic, GuiFacingBack, GuiFacingDown, GuiFacingFront,
-                                           GuiFacingLeft, GuiFacingUp, GuiFacingRight};
+                                           GuiFacingLeft,      GuiFacingUp,   GuiFacingRight};
     return facing < 7 ? kImages[facing] : 0;
 }
 

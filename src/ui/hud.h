@@ -47,8 +47,8 @@ struct HudState {
     std::string shownComponent;
     HudSlide facingBox;
     uint8_t shownFacing;
-    std::string note;   // a short note near the top (a screenshot taken, the flashlight switched)
-    double noteUntil;   // PlatformSeconds; the note shows until then
+    std::string note;  // a short note near the top (a screenshot taken, the flashlight switched)
+    double noteUntil;  // PlatformSeconds; the note shows until then
 };
 
 extern HudState Hud;

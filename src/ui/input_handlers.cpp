@@ -22,13 +22,9 @@ namespace {
 // The wheel reports fractions on some devices; whole notches are passed on.
 double wheelFraction = 0;
 
-void CharCallback(GLFWwindow*, unsigned int codepoint) {
-    OnChar(static_cast<int>(codepoint), 1);
-}
+void CharCallback(GLFWwindow*, unsigned int codepoint) { OnChar(static_cast<int>(codepoint), 1); }
 
-void CursorCallback(GLFWwindow*, double x, double y) {
-    OnMousePos(static_cast<int>(x), static_cast<int>(y));
-}
+void CursorCallback(GLFWwindow*, double x, double y) { OnMousePos(static_cast<int>(x), static_cast<int>(y)); }
 
 void ScrollCallback(GLFWwindow*, double, double yOffset) {
     wheelFraction += yOffset;

@@ -13,9 +13,9 @@ struct Player;
 
 // Deadlines the handlers set, in seconds of PlatformSeconds().
 struct InputState {
-    Relaxed<double> placeRepeat{0};    // the held main button repeats no placement before this
+    Relaxed<double> placeRepeat{0};      // the held main button repeats no placement before this
     Relaxed<double> backspaceRepeat{0};  // a held Backspace deletes more only after this
-    Relaxed<double> cacheCooldown{0};  // F12 does nothing before this
+    Relaxed<double> cacheCooldown{0};    // F12 does nothing before this
 };
 
 extern InputState Input;

@@ -13,30 +13,57 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {0, "Left mouse"},     {1, "Right mouse"},    {2, "Middle mouse"},     {3, "Mouse 4"},
-    {4, "Mouse 5"},        {5, "Mouse 6"},        {6, "Mouse 7"},          {7, "Mouse 8"},
-    {' ', "Space"},        {kKeyEscape, "Escape"}, {kKeyUp, "Up"},         {kKeyDown, "Down"},
-    {kKeyLeft, "Left"},    {kKeyRight, "Right"},  {kKeyLeftShift, "Left Shift"},
-    {kKeyRightShift, "Right Shift"}, {kKeyLeftControl, "Left Ctrl"}, {kKeyRightControl, "Right Ctrl"},
-    {kKeyLeftAlt, "Left Alt"}, {kKeyRightAlt, "Right Alt"}, {kKeyTab, "Tab"}, {kKeyEnter, "Enter"},
-    {kKeyBackspace, "Backspace"}, {kKeyInsert, "Insert"}, {kKeyDelete, "Delete"},
-    {kKeyPageUp, "Page Up"}, {kKeyPageDown, "Page Down"}, {kKeyHome, "Home"}, {kKeyEnd, "End"},
-    {kKeyPadDivide, "Pad /"}, {kKeyPadMultiply, "Pad *"}, {kKeyPadSubtract, "Pad -"},
-    {kKeyPadAdd, "Pad +"}, {kKeyPadDecimal, "Pad ."}, {kKeyPadEqual, "Pad ="}, {kKeyPadEnter, "Pad Enter"},
-    {kKeyNumLock, "Num Lock"}, {kKeyCapsLock, "Caps Lock"}, {kKeyScrollLock, "Scroll Lock"},
-    {kKeyPause, "Pause"}, {kKeyLeftSuper, "Left Super"}, {kKeyRightSuper, "Right Super"},
-    {kKeyMenu, "Menu"}, {kKeyPrintScreen, "Print Screen"},
+    {0, "Left mouse"},
+    {1, "Right mouse"},
+    {2, "Middle mouse"},
+    {3, "Mouse 4"},
+    {4, "Mouse 5"},
+    {5, "Mouse 6"},
+    {6, "Mouse 7"},
+    {7, "Mouse 8"},
+    {' ', "Space"},
+    {kKeyEscape, "Escape"},
+    {kKeyUp, "Up"},
+    {kKeyDown, "Down"},
+    {kKeyLeft, "Left"},
+    {kKeyRight, "Right"},
+    {kKeyLeftShift, "Left Shift"},
+    {kKeyRightShift, "Right Shift"},
+    {kKeyLeftControl, "Left Ctrl"},
+    {kKeyRightControl, "Right Ctrl"},
+    {kKeyLeftAlt, "Left Alt"},
+    {kKeyRightAlt, "Right Alt"},
+    {kKeyTab, "Tab"},
+    {kKeyEnter, "Enter"},
+    {kKeyBackspace, "Backspace"},
+    {kKeyInsert, "Insert"},
+    {kKeyDelete, "Delete"},
+    {kKeyPageUp, "Page Up"},
+    {kKeyPageDown, "Page Down"},
+    {kKeyHome, "Home"},
+    {kKeyEnd, "End"},
+    {kKeyPadDivide, "Pad /"},
+    {kKeyPadMultiply, "Pad *"},
+    {kKeyPadSubtract, "Pad -"},
+    {kKeyPadAdd, "Pad +"},
+    {kKeyPadDecimal, "Pad ."},
+    {kKeyPadEqual, "Pad ="},
+    {kKeyPadEnter, "Pad Enter"},
+    {kKeyNumLock, "Num Lock"},
+    {kKeyCapsLock, "Caps Lock"},
+    {kKeyScrollLock, "Scroll Lock"},
+    {kKeyPause, "Pause"},
+    {kKeyLeftSuper, "Left Super"},
+    {kKeyRightSuper, "Right Super"},
+    {kKeyMenu, "Menu"},
+    {kKeyPrintScreen, "Print Screen"},
 };
 
-bool ValidAction(int action) {
-    return action >= 0 && action < kActionCount;
-}
+bool ValidAction(int action) { return action >= 0 && action < kActionCount; }
 
 }  // namespace
 
-int ActionTextNumber(int action) {
-    return ValidAction(action) ? TextFirstAction + action : 0;
-}
+int ActionTextNumber(int action) { return ValidAction(action) ? TextFirstAction + action : 0; }
 
 int32_t ActionCode(int action) {
     return ValidAction(action) ? static_cast<int32_t>(GameOptions.*kControlOptions[action].field) : kKeyUnknown;
@@ -78,13 +105,9 @@ std::string ControlName(int32_t code) {
     return "Key " + std::to_string(code);
 }
 
-int RebindingAction() {
-    return rebinding;
-}
+int RebindingAction() { return rebinding; }
 
-void StartRebinding(int action) {
-    rebinding = ValidAction(action) ? action : kNoAction;
-}
+void StartRebinding(int action) { rebinding = ValidAction(action) ? action : kNoAction; }
 
 bool TakeRebindingPress(int32_t code) {
     if (rebinding == kNoAction) return false;

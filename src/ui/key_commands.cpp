@@ -7,21 +7,20 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
-#include "defs/language.h"
 #include "core/scheduler.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "io/ship_file.h"
 #include "player/collision.h"
 #include "player/player.h"
+#include "render/screenshot.h"
+#include "render/window.h"
 #include "ui/debug_commands.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "render/screenshot.h"
-#include "render/window.h"
 #include "ui/key_bindings.h"
-#include "input/key_codes.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/menus_block.h"
@@ -33,9 +32,8 @@
 namespace {
 
 bool IsMovementKey(int key) {
-    return key == GameOptions.keyMoveForward || key == GameOptions.keyMoveBackward ||
-           key == GameOptions.keyMoveLeft || key == GameOptions.keyMoveRight || key == GameOptions.keyMoveUp ||
-           key == GameOptions.keyMoveDown;
+    return key == GameOptions.keyMoveForward || key == GameOptions.keyMoveBackward || key == GameOptions.keyMoveLeft ||
+           key == GameOptions.keyMoveRight || key == GameOptions.keyMoveUp || key == GameOptions.keyMoveDown;
 }
 
 bool MovementKeyHeld() {
@@ -44,9 +42,7 @@ bool MovementKeyHeld() {
            ControlDown(GameOptions.keyMoveUp) || ControlDown(GameOptions.keyMoveDown);
 }
 
-bool AltHeld() {
-    return KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt);
-}
+bool AltHeld() { return KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt); }
 
 void FullScreenKey() {
     if (ToggleFullScreen()) WriteOptions();
@@ -179,8 +175,8 @@ void Press(int key) {
         if (ControlDown(GameOptions.keyStop)) return;
         std::lock_guard<std::mutex> hold(MotionLock);
         GamePlayer.modeFlags |= MovingBit;
-    } else if ((key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) &&
-               UiMode == UiMenu && MenuShowsBlockPage()) {
+    } else if ((key == kKeyUp || key == kKeyDown || key == kKeyPageUp || key == kKeyPageDown) && UiMode == UiMenu &&
+               MenuShowsBlockPage()) {
         ScrollKey(key);
     } else if (FunctionKey(key)) {
         return;

@@ -11,7 +11,7 @@ struct Player;
 // Screen ids of the menu.
 constexpr uint8_t ScreenMainMenu = 0;
 constexpr uint8_t ScreenText = 6;
-constexpr uint8_t ScreenGraphicsTab = 7;   // settings tabs 7 to 11
+constexpr uint8_t ScreenGraphicsTab = 7;  // settings tabs 7 to 11
 constexpr uint8_t ScreenInterfaceTab = 8;
 constexpr uint8_t ScreenControlsTab = 9;
 constexpr uint8_t ScreenSoundTab = 10;

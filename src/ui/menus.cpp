@@ -3,9 +3,9 @@
 #include "audio/sound.h"
 #include "defs/language.h"
 #include "render/draw2d.h"
-#include "ui/menus_block.h"
 #include "render/gui_images.h"
 #include "ui/menu_state.h"
+#include "ui/menus_block.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
@@ -83,9 +83,7 @@ uint8_t MenuClick(Player& player) {
     return answer;
 }
 
-bool MenuShowsBlockPage() {
-    return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents;
-}
+bool MenuShowsBlockPage() { return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents; }
 
 // The settings tabs stand on the block menu's panel, so their texts keep
 // their contrast over a bright scene.

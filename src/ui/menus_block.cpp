@@ -98,13 +98,9 @@ static void AddPageFrame(bool componentsPage, WidgetAction otherPage) {
     }
 }
 
-static void ScrollUpAction(int32_t) {
-    ScrollBlockList(ScrollUp);
-}
+static void ScrollUpAction(int32_t) { ScrollBlockList(ScrollUp); }
 
-static void ScrollDownAction(int32_t) {
-    ScrollBlockList(ScrollDown);
-}
+static void ScrollDownAction(int32_t) { ScrollBlockList(ScrollDown); }
 
 // The list of a page's categories from the list position on; answers
 // whether fewer than kBlockListLines lines were shown. With a filter,
@@ -160,13 +156,9 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
     return shown < kBlockListLines;
 }
 
-static void ShowComponentsAction(int32_t) {
-    BuildComponentsPage();
-}
+static void ShowComponentsAction(int32_t) { BuildComponentsPage(); }
 
-static void ShowMaterialsAction(int32_t) {
-    BuildMaterialsPage();
-}
+static void ShowMaterialsAction(int32_t) { BuildMaterialsPage(); }
 
 static void ExpandComponentCategory(int32_t category) {
     if (category >= 0 && static_cast<size_t>(category) < ComponentCategories.size()) {
@@ -266,9 +258,7 @@ void ScrollBlockList(uint8_t direction) {
     }
 }
 
-const std::string& BlockFilter() {
-    return filter;
-}
+const std::string& BlockFilter() { return filter; }
 
 void ClearBlockFilter() {
     filter.clear();

@@ -49,9 +49,7 @@ static void AddToggle(int textNumber, int16_t x, int16_t y, WidgetAction action 
     AddWidget(on ? GuiToggleOn : GuiToggleOff, textNumber, "", x, y, action, kOwnIndexArgument);
 }
 
-static void TabAction(int32_t screen) {
-    BuildSettingsTab(static_cast<uint8_t>(screen));
-}
+static void TabAction(int32_t screen) { BuildSettingsTab(static_cast<uint8_t>(screen)); }
 
 static void DoneAction(int32_t) {
     StartRebinding(kNoAction);
@@ -79,8 +77,8 @@ static void AddTabFrame(uint8_t screen) {
     static const int tabTexts[] = {TextGraphics, TextInterface, TextControls, TextSound, TextAdvanced};
     for (int tab = 0; tab < 5; ++tab) {
         const uint8_t target = static_cast<uint8_t>(ScreenGraphicsTab + tab);
-        AddWidget(target == screen ? GuiChosenEntry : GuiEntry, tabTexts[tab], "", static_cast<int16_t>(-700 + 350 * tab),
-                  450, TabAction, target);
+        AddWidget(target == screen ? GuiChosenEntry : GuiEntry, tabTexts[tab], "",
+                  static_cast<int16_t>(-700 + 350 * tab), 450, TabAction, target);
     }
     AddWidget(GuiButton, TextDone, "", 0, -450, DoneAction, kOwnIndexArgument);
 }
@@ -155,7 +153,8 @@ static void AddSoundTab() {
     if (Sound.deviceMissing) {
         // Without a device there is nothing to switch on: the toggle shows
         // off, says why and does nothing.
-        const std::string label = std::string(InterfaceText(TextSoundEnabled)) + " - " + InterfaceText(TextNoSoundDevice);
+        const std::string label =
+            std::string(InterfaceText(TextSoundEnabled)) + " - " + InterfaceText(TextNoSoundDevice);
         AddWidget(GuiToggleOff, 0, label.c_str(), 150, 300, nullptr, kOwnIndexArgument);
     } else {
         AddToggle<&Options::disableSound, true>(TextSoundEnabled, 150, 300,

@@ -77,8 +77,12 @@ void StepSetting(SettingSlider slider, int direction) {
             if (!minus && GameOptions.mouseSensitivity < 0.49f)
                 GameOptions.mouseSensitivity = GameOptions.mouseSensitivity + 0.01f;
             break;
-        case SettingSlider::SoundVolume: StepFraction(GameOptions.soundVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
-        case SettingSlider::MusicVolume: StepFraction(GameOptions.musicVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f); break;
+        case SettingSlider::SoundVolume:
+            StepFraction(GameOptions.soundVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f);
+            break;
+        case SettingSlider::MusicVolume:
+            StepFraction(GameOptions.musicVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f);
+            break;
         case SettingSlider::InterfaceScale: StepInterfaceScale(direction); break;
     }
 }
@@ -86,22 +90,25 @@ void StepSetting(SettingSlider slider, int direction) {
 // A fraction shown in hundredths, rounded: steps of 0.01 add up to values
 // just below the next hundredth (0.5 + 0.01 is 0.50999...), and a truncated
 // display would show a click as no change.
-static int Hundredths(float value) {
-    return static_cast<int>(std::lround(value * 100.0f));
-}
+static int Hundredths(float value) { return static_cast<int>(std::lround(value * 100.0f)); }
 
 std::string SliderValueText(SettingSlider slider, bool clicked) {
     char text[96];
     switch (slider) {
         case SettingSlider::AntiAliasing:
             if (clicked) {
-                std::snprintf(text, sizeof text, "%d - %s", int{GameOptions.antiAliasing}, InterfaceText(TextAfterRestart));
+                std::snprintf(text, sizeof text, "%d - %s", int{GameOptions.antiAliasing},
+                              InterfaceText(TextAfterRestart));
             } else {
                 std::snprintf(text, sizeof text, "%d", int{GameOptions.antiAliasing});
             }
             break;
-        case SettingSlider::MaxVoxels: std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.maxVoxels)); break;
-        case SettingSlider::CachePerFrame: std::snprintf(text, sizeof text, "%d", int{GameOptions.cachePerFrame}); break;
+        case SettingSlider::MaxVoxels:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(GameOptions.maxVoxels));
+            break;
+        case SettingSlider::CachePerFrame:
+            std::snprintf(text, sizeof text, "%d", int{GameOptions.cachePerFrame});
+            break;
         case SettingSlider::Fov: std::snprintf(text, sizeof text, "%d", int{GameOptions.fov}); break;
         case SettingSlider::InertialDampening:
             std::snprintf(text, sizeof text, "%d%%", Hundredths(GameOptions.inertialDampening));
@@ -119,7 +126,8 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
             if (GameOptions.interfaceScale > 0.0f) {
                 std::snprintf(text, sizeof text, "%d%%", static_cast<int>(GameOptions.interfaceScale * 100.0f + 0.5f));
             } else {
-                std::snprintf(text, sizeof text, "Auto %d%%", static_cast<int>(GameWindow.interfaceFactor * 100.0f + 0.5f));
+                std::snprintf(text, sizeof text, "Auto %d%%",
+                              static_cast<int>(GameWindow.interfaceFactor * 100.0f + 0.5f));
             }
             break;
     }
@@ -137,7 +145,9 @@ float SliderKnobOffset(SettingSlider slider) {
         case SettingSlider::SoundVolume: return GameOptions.soundVolume * 370.0f;
         case SettingSlider::MusicVolume: return GameOptions.musicVolume * 370.0f;
         case SettingSlider::InterfaceScale:
-            return GameOptions.interfaceScale > 0.0f ? (std::min(GameOptions.interfaceScale.load(), 2.0f) - 0.5f) * 246.66667f : 0.0f;
+            return GameOptions.interfaceScale > 0.0f
+                       ? (std::min(GameOptions.interfaceScale.load(), 2.0f) - 0.5f) * 246.66667f
+                       : 0.0f;
     }
     return 0.0f;
 }
@@ -183,9 +193,13 @@ static void AddSliderOf(int textNumber, int16_t y, int16_t minusX, int16_t barX,
 
 void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, int16_t barX, int16_t plusX) {
     switch (slider) {
-        case SettingSlider::AntiAliasing: AddSliderOf<SettingSlider::AntiAliasing>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::AntiAliasing:
+            AddSliderOf<SettingSlider::AntiAliasing>(textNumber, y, minusX, barX, plusX);
+            break;
         case SettingSlider::MaxVoxels: AddSliderOf<SettingSlider::MaxVoxels>(textNumber, y, minusX, barX, plusX); break;
-        case SettingSlider::CachePerFrame: AddSliderOf<SettingSlider::CachePerFrame>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::CachePerFrame:
+            AddSliderOf<SettingSlider::CachePerFrame>(textNumber, y, minusX, barX, plusX);
+            break;
         case SettingSlider::Fov: AddSliderOf<SettingSlider::Fov>(textNumber, y, minusX, barX, plusX); break;
         case SettingSlider::InertialDampening:
             AddSliderOf<SettingSlider::InertialDampening>(textNumber, y, minusX, barX, plusX);
@@ -193,8 +207,12 @@ void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, 
         case SettingSlider::MouseSensitivity:
             AddSliderOf<SettingSlider::MouseSensitivity>(textNumber, y, minusX, barX, plusX);
             break;
-        case SettingSlider::SoundVolume: AddSliderOf<SettingSlider::SoundVolume>(textNumber, y, minusX, barX, plusX); break;
-        case SettingSlider::MusicVolume: AddSliderOf<SettingSlider::MusicVolume>(textNumber, y, minusX, barX, plusX); break;
+        case SettingSlider::SoundVolume:
+            AddSliderOf<SettingSlider::SoundVolume>(textNumber, y, minusX, barX, plusX);
+            break;
+        case SettingSlider::MusicVolume:
+            AddSliderOf<SettingSlider::MusicVolume>(textNumber, y, minusX, barX, plusX);
+            break;
         case SettingSlider::InterfaceScale:
             AddSliderOf<SettingSlider::InterfaceScale>(textNumber, y, minusX, barX, plusX);
             break;

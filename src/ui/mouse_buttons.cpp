@@ -18,8 +18,8 @@
 #include "ui/input_handlers.h"
 #include "ui/key_bindings.h"
 #include "ui/menu_state.h"
-#include "ui/menus_settings.h"
 #include "ui/menus.h"
+#include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
@@ -40,9 +40,7 @@ Player PlayerCopy() {
     return GamePlayer;
 }
 
-bool AimValid(const Player& player) {
-    return (player.aimFlags[1] & AimInvalidBit) == 0;
-}
+bool AimValid(const Player& player) { return (player.aimFlags[1] & AimInvalidBit) == 0; }
 
 Ship* CurrentShip(const Player& player) {
     return player.shipIndex < WorldShips.Count ? &WorldShips.Ships[player.shipIndex] : nullptr;

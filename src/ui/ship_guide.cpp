@@ -103,9 +103,12 @@ void DrawMarker(const ShipMarker& marker, const std::string& distance, float siz
     const GuiImage& entry = GuiImages[image];
     DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
                 kAnchorCentre, 0.0f);
-    const float below = static_cast<float>(entry.height) * scale * 0.5f + static_cast<float>(TextPixelSize(size, scale));
+    const float below =
+        static_cast<float>(entry.height) * scale * 0.5f + static_cast<float>(TextPixelSize(size, scale));
     const float labelY = marker.side == kMarkerBottom ? marker.y + below * 0.6f : marker.y - below;
-    const int alignment = marker.side == kMarkerLeft ? kAlignLeft : marker.side == kMarkerRight ? kAlignRight : kAlignCentre;
+    const int alignment = marker.side == kMarkerLeft    ? kAlignLeft
+                          : marker.side == kMarkerRight ? kAlignRight
+                                                        : kAlignCentre;
     DrawText(distance.c_str(), marker.x, labelY, kGuideColour, alignment, size);
 }
 
@@ -182,6 +185,5 @@ void DrawShipGuide(const Player& player) {
     const float halfWidth = static_cast<float>(GameWindow.width / 2);
     const float halfHeight = static_cast<float>(GameWindow.height / 2);
     const float margin = 60.0f * GameWindow.guiScale * GameWindow.interfaceFactor;
-    DrawMarker(PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin), DistanceLine(distance),
-               size);
+    DrawMarker(PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin), DistanceLine(distance), size);
 }

@@ -26,8 +26,8 @@ struct ShipMarker {
 // and inside the screen less the margin is marked where it shows; any other
 // is pushed along its direction to the edge (a point behind the eye towards
 // the side it lies on, one straight behind to the bottom).
-ShipMarker PlaceShipMarker(const float projectionView[16], const float toTarget[3], float halfWidth,
-                           float halfHeight, float margin);
+ShipMarker PlaceShipMarker(const float projectionView[16], const float toTarget[3], float halfWidth, float halfHeight,
+                           float margin);
 
 // Distance in blocks from a point to a box of whole blocks, min to max
 // inclusive; 0 inside.

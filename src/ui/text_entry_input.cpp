@@ -10,7 +10,6 @@
 #include "render/window.h"
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
-#include "input/key_codes.h"
 #include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
 
@@ -36,9 +35,7 @@ void CloseTextEntry() {
 // One byte of the line per character: control characters and code points
 // beyond a byte are left out (the older window library also reported some
 // special keys here, above 255 as well).
-bool Storable(int character) {
-    return character >= 32 && character < 256 && character != 127;
-}
+bool Storable(int character) { return character >= 32 && character < 256 && character != 127; }
 
 // The cursor mark moves back over the last character; false on an empty line.
 bool DeleteLastCharacter(double now) {

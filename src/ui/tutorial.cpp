@@ -90,19 +90,16 @@ void EndTutorial() {
     ClearBox();
 }
 
-bool TutorialRunning() {
-    return GameOptions.tutorial != 0;
-}
+bool TutorialRunning() { return GameOptions.tutorial != 0; }
 
 bool TutorialAwaits(uint8_t code) {
     return TutorialRunning() && code != TutorialAwaitNothing && Tutorial.stepCode == code;
 }
 
 uint8_t TutorialStepCode(const char* token) {
-    static const char* const tokens[] = {"#Space", "#Esc", "#Q",  "#LMB-BlockPlace", "#EscorQ",
-                                         "#1",     "#2",   "#3",  "#4",              "#5",
-                                         "#2or5",  "#WASD", "#LMB-Laser", "#E",
-                                         "#RMB-BlockRemove", "#MMB-Pick", "#F"};
+    static const char* const tokens[] = {
+        "#Space", "#Esc",       "#Q", "#LMB-BlockPlace",  "#EscorQ",   "#1", "#2", "#3", "#4", "#5", "#2or5",
+        "#WASD",  "#LMB-Laser", "#E", "#RMB-BlockRemove", "#MMB-Pick", "#F"};
     for (size_t i = 0; i < sizeof tokens / sizeof tokens[0]; ++i) {
         if (std::strcmp(token, tokens[i]) == 0) return static_cast<uint8_t>(i + 1);
     }

@@ -16,25 +16,25 @@ constexpr int kTutorialLineWidth = 39;
 
 // Awaited inputs (the step code); 0 while nothing is awaited.
 constexpr uint8_t TutorialAwaitNothing = 0;
-constexpr uint8_t TutorialAwaitStop = 1;          // "#Space": releasing Stop
-constexpr uint8_t TutorialAwaitEscape = 2;        // "#Esc"
-constexpr uint8_t TutorialAwaitBlockSelect = 3;   // "#Q"
-constexpr uint8_t TutorialAwaitPlacement = 4;     // "#LMB-BlockPlace": a placed block
+constexpr uint8_t TutorialAwaitStop = 1;                 // "#Space": releasing Stop
+constexpr uint8_t TutorialAwaitEscape = 2;               // "#Esc"
+constexpr uint8_t TutorialAwaitBlockSelect = 3;          // "#Q"
+constexpr uint8_t TutorialAwaitPlacement = 4;            // "#LMB-BlockPlace": a placed block
 constexpr uint8_t TutorialAwaitEscapeOrBlockSelect = 5;  // "#EscorQ"
-constexpr uint8_t TutorialAwaitMovement = 12;     // "#WASD": releasing a movement key
-constexpr uint8_t TutorialAwaitLaser = 13;        // "#LMB-Laser": nothing gives it
-constexpr uint8_t TutorialAwaitUse = 14;          // "#E"
-constexpr uint8_t TutorialAwaitRemoval = 15;      // "#RMB-BlockRemove": a removed block
-constexpr uint8_t TutorialAwaitPick = 16;         // "#MMB-Pick": a block taken with the eyedropper
-constexpr uint8_t TutorialAwaitFlashlight = 17;   // "#F": the flashlight switched
+constexpr uint8_t TutorialAwaitMovement = 12;            // "#WASD": releasing a movement key
+constexpr uint8_t TutorialAwaitLaser = 13;               // "#LMB-Laser": nothing gives it
+constexpr uint8_t TutorialAwaitUse = 14;                 // "#E"
+constexpr uint8_t TutorialAwaitRemoval = 15;             // "#RMB-BlockRemove": a removed block
+constexpr uint8_t TutorialAwaitPick = 16;                // "#MMB-Pick": a block taken with the eyedropper
+constexpr uint8_t TutorialAwaitFlashlight = 17;          // "#F": the flashlight switched
 
 struct TutorialState {
-    uint8_t stepCode;                  // the awaited input
-    std::vector<std::string> section;  // the lines after the start line, read at start
-    size_t nextLine;                   // the next line of section to read
+    uint8_t stepCode;                                       // the awaited input
+    std::vector<std::string> section;                       // the lines after the start line, read at start
+    size_t nextLine;                                        // the next line of section to read
     char lines[kTutorialBoxLines][kTutorialLineWidth + 1];  // the box text
     uint8_t lineCount;
-    uint8_t boxAnchor = 4;             // top right
+    uint8_t boxAnchor = 4;  // top right
 };
 
 extern TutorialState Tutorial;

@@ -50,8 +50,8 @@ void ClearWidgets() {
     Widgets.count = 0;
 }
 
-const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x, int16_t y,
-                      WidgetAction action, int32_t argument) {
+const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x, int16_t y, WidgetAction action,
+                      int32_t argument) {
     if (Widgets.count >= kWidgetLimit) return nullptr;
     const char* source = textNumber != 0 ? InterfaceText(textNumber) : text;
     if (textNumber == 0 && (text == nullptr || std::strlen(text) < 2)) source = "";
@@ -93,8 +93,7 @@ void DrawWidgets() {
         const uint8_t image = static_cast<uint8_t>(widget.image + (widget.hover ? 1 : 0));
         DrawnQuad drawn = {widget.hitArea, widget.labelWidth};
         DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, QuadWidth(widget, entry), entry.height, image,
-                    widget.label,
-                    entry.textOffset, kAnchorCentre, 0.0f, &drawn);
+                    widget.label, entry.textOffset, kAnchorCentre, 0.0f, &drawn);
         widget.hitArea = drawn.hitArea;
         widget.labelWidth = drawn.labelWidth;
     }

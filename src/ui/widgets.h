@@ -18,14 +18,14 @@ using WidgetAction = void (*)(int32_t argument);
 constexpr int32_t kOwnIndexArgument = -1;
 
 struct Widget {
-    uint8_t image;          // GUI image number, below 128
-    bool hover;             // the pointer is over it; drawn with image + 1
-    WidgetAction action;    // null for labels and decorations
-    int16_t x, y;           // centre in GUI units
-    HitArea hitArea;        // from the last drawing, in pointer coordinates
-    char* label;            // owned; never null for an added widget
-    int32_t argument;       // kOwnIndexArgument: the widget's own index
-    int16_t labelWidth;     // DrawText's answer when last drawn
+    uint8_t image;        // GUI image number, below 128
+    bool hover;           // the pointer is over it; drawn with image + 1
+    WidgetAction action;  // null for labels and decorations
+    int16_t x, y;         // centre in GUI units
+    HitArea hitArea;      // from the last drawing, in pointer coordinates
+    char* label;          // owned; never null for an added widget
+    int32_t argument;     // kOwnIndexArgument: the widget's own index
+    int16_t labelWidth;   // DrawText's answer when last drawn
 };
 
 struct WidgetList {
@@ -51,8 +51,8 @@ void ClearWidgets();
 // textNumber when that is not 0, else a copy of text, or empty when text has
 // fewer than 2 characters. Answers the label, or null when the list is full
 // (the widget is refused).
-const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x, int16_t y,
-                      WidgetAction action, int32_t argument);
+const char* AddWidget(uint8_t image, int textNumber, const char* text, int16_t x, int16_t y, WidgetAction action,
+                      int32_t argument);
 
 // Strictly inside: from < pointer < to on both axes.
 bool HitAreaContains(const HitArea& area, int16_t x, int16_t y);

@@ -23,8 +23,8 @@ namespace {
 // outside the stack.
 thread_local CacheLists Lists;
 
-constexpr int kNeighbourSteps[kNeighbourCount][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                                     {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+constexpr int kNeighbourSteps[kNeighbourCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                                     {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
 
 CacheNeighbour LookNeighbour(const Ship& ship, int x, int y, int z) {
     CacheNeighbour n{};
@@ -54,15 +54,15 @@ uint8_t LitFaces(const LightEntry& e) {
     return faces;
 }
 
-void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z,
-                  const Player& snapshot, const GraphicBlock& graphic, CacheBuild& build) {
+void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+                  const GraphicBlock& graphic, CacheBuild& build) {
     build = CacheBuild{};
     build.x = x;
     build.y = y;
     build.z = z;
     for (int n = 0; n < kNeighbourCount; ++n) {
-        build.neighbours[n] = LookNeighbour(ship, x + kNeighbourSteps[n][0],
-                                            y + kNeighbourSteps[n][1], z + kNeighbourSteps[n][2]);
+        build.neighbours[n] =
+            LookNeighbour(ship, x + kNeighbourSteps[n][0], y + kNeighbourSteps[n][1], z + kNeighbourSteps[n][2]);
         const CacheNeighbour& near = build.neighbours[n];
         if (near.present && near.state == BlockDamaged && near.damage != nullptr) build.damagedNeighbour = true;
     }
@@ -137,13 +137,12 @@ void MakeStill(GraphicBlock& graphic) {
     SetCountdown(graphic, 0x7f);
 }
 
-int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
-          GraphicBlock& graphic, GraphicBlock* firstFrame, int frameNumber);
+int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot, GraphicBlock& graphic,
+          GraphicBlock* firstFrame, int frameNumber);
 
 // Gives the block its next animation frame, or closes the ring.
-void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
-                 const Player& snapshot, GraphicBlock& graphic, GraphicBlock* firstFrame,
-                 int frameNumber, uint8_t previewAlpha) {
+void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+                 GraphicBlock& graphic, GraphicBlock* firstFrame, int frameNumber, uint8_t previewAlpha) {
     const ComponentDef& component = ComponentRow(block.Component);
     int offset = component.animationStep;
     const uint8_t duration = component.animationTimerStart & 0x7f;
@@ -184,8 +183,7 @@ void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_
     frame->MeshCount[MeshFineOpaque] = previewAlpha;
     Block next = block;
     next.Component = static_cast<uint16_t>(block.Component + component.animationStep);
-    Build(next, ship, x, y, z, snapshot, *frame, firstFrame != nullptr ? firstFrame : &graphic,
-          frameNumber + 1);
+    Build(next, ship, x, y, z, snapshot, *frame, firstFrame != nullptr ? firstFrame : &graphic, frameNumber + 1);
     // The block's own record owns the light list and the damage mask; a frame
     // must not keep pointers into them, which change as the block changes.
     frame->LightCount = 0;
@@ -193,8 +191,8 @@ void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_
     frame->Damage = nullptr;
 }
 
-int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
-          GraphicBlock& graphic, GraphicBlock* firstFrame, int frameNumber) {
+int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot, GraphicBlock& graphic,
+          GraphicBlock* firstFrame, int frameNumber) {
     if (x == 0 || y == 0 || z == 0) return 0;
     CacheBuild build;
     PrepareBuild(block, ship, x, y, z, snapshot, graphic, build);
@@ -214,8 +212,8 @@ int Build(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Pla
 
 }  // namespace
 
-int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
-                    const Player& snapshot, GraphicBlock& graphic, GraphicBlock* firstFrame) {
+int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+                    GraphicBlock& graphic, GraphicBlock* firstFrame) {
     return Build(block, ship, x, y, z, snapshot, graphic, firstFrame, 0);
 }
 

@@ -35,8 +35,8 @@ extern bool KeepCubeLists;
 // byte is the preview alpha, everything visible goes to the translucent list
 // unlit, and no medium, coarse or block colour is made. Answers 1 when built,
 // 0 for a block at coordinate 0 on any axis (never cached).
-int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z,
-                    const Player& snapshot, GraphicBlock& graphic, GraphicBlock* firstFrame);
+int BuildBlockCache(Block block, Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
+                    GraphicBlock& graphic, GraphicBlock* firstFrame);
 
 // Rebuilds the cache of every non-empty block of the ship that has a
 // GraphicBlock, in tree order.

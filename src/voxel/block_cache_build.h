@@ -6,16 +6,16 @@
 
 #include "defs/component_model.h"
 #include "defs/material.h"
-#include "world/graphic_block.h"
 #include "world/block.h"
+#include "world/graphic_block.h"
 #include "world/orientation.h"
 
 // A face neighbour as the sub-voxel visibility needs it.
 struct CacheNeighbour {
-    bool present;                 // a non-empty block is there
-    bool oriented;                // its facing has a mapping
+    bool present;   // a non-empty block is there
+    bool oriented;  // its facing has a mapping
     Orientation orientation;
-    const ModelVoxel* model;      // its component's raw model, or null
+    const ModelVoxel* model;  // its component's raw model, or null
     bool translucentMaterial;
     uint8_t state;
     const DamageArray* damage;
@@ -32,27 +32,27 @@ struct CacheBuild {
     uint16_t x, y, z;
     int facing, rotation;
     Orientation orientation;
-    int step[3];                     // model-index step of block-local +x, +y, +z
+    int step[3];  // model-index step of block-local +x, +y, +z
     // The inverse of the orientation, per block-local axis: the bit shift of
     // the model coordinate it reads (0, 4, 8) and whether it runs backwards.
     int localShift[3];
     bool localFlip[3];
-    const ModelVoxel* model;         // raw model of the block's component
+    const ModelVoxel* model;  // raw model of the block's component
     const ModelVoxel* visibleModel;
     const MaterialDef* material;
     bool translucentMaterial;
-    uint32_t seed;                   // y * 125 * z + x
+    uint32_t seed;  // y * 125 * z + x
     float comScruffiness, matScruffiness;
     bool preview;
     uint8_t previewAlpha;
     bool flashlight;
-    float viewer[3];                 // the snapshot's shipPos
+    float viewer[3];  // the snapshot's shipPos
     int lightCount;
     float lightPos[MaxLightEntries][3];
     float lightColour[MaxLightEntries][3];
     uint8_t lightFaces[MaxLightEntries];  // FaceBit set of the faces each light may reach
     CacheNeighbour neighbours[kNeighbourCount];
-    bool damagedNeighbour;           // some neighbour may show a hole
+    bool damagedNeighbour;  // some neighbour may show a hole
 };
 
 // The lists while they are built, before each is copied into an exactly

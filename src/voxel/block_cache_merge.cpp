@@ -37,9 +37,7 @@ struct ColourSum {
 // Cell sums of one level: side cells per axis, cell (i, j, k) at i + side j + side^2 k.
 thread_local ColourSum Cells[512];
 
-int ModelIndexAt(const Orientation& o, int x, int y, int z) {
-    return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z;
-}
+int ModelIndexAt(const Orientation& o, int x, int y, int z) { return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z; }
 
 void SumInto(const CacheLists& lists, int list, int shift, int side, uint8_t alphaAbove) {
     for (int i = 0; i < lists.count[list]; ++i) {
@@ -62,10 +60,9 @@ ColourSum ReadOut(const CacheBuild& build, CacheLists& lists, int list, int edge
                 if (sum.n == 0) continue;
                 const CacheColour colour = sum.Average();
                 const int n = lists.count[list]++;
-                lists.voxels[list][n] =
-                    CacheVoxel{static_cast<int8_t>(a * edge), static_cast<int8_t>(b * edge),
-                               static_cast<int8_t>(c * edge), 0,
-                               static_cast<uint16_t>(ModelIndexAt(build.orientation, a * edge, b * edge, c * edge))};
+                lists.voxels[list][n] = CacheVoxel{
+                    static_cast<int8_t>(a * edge), static_cast<int8_t>(b * edge), static_cast<int8_t>(c * edge), 0,
+                    static_cast<uint16_t>(ModelIndexAt(build.orientation, a * edge, b * edge, c * edge))};
                 lists.colours[list][n] = colour;
                 total.r += colour.R;
                 total.g += colour.G;

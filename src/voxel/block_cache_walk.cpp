@@ -22,8 +22,7 @@ struct Direction {
     int sign;
     int neighbour;
 };
-constexpr Direction kDirections[6] = {{1, 1, 2}, {1, -1, 3}, {2, 1, 4},
-                                      {2, -1, 5}, {0, 1, 0}, {0, -1, 1}};
+constexpr Direction kDirections[6] = {{1, 1, 2}, {1, -1, 3}, {2, 1, 4}, {2, -1, 5}, {0, 1, 0}, {0, -1, 1}};
 
 // Whether the neighbour in direction d lets the sub-voxel be seen.
 bool OpenToward(const CacheBuild& build, const Direction& d, int index, const int local[3]) {
@@ -39,8 +38,8 @@ bool OpenToward(const CacheBuild& build, const Direction& d, int index, const in
 int SubVoxelVisibility(const CacheBuild& build, int index, const int local[3], uint8_t value) {
     // On the block's surface the glass rule cannot apply, and without a
     // damaged neighbour there is no hole: the first open side decides.
-    const bool surface = local[0] == 0 || local[0] == 15 || local[1] == 0 || local[1] == 15 ||
-                         local[2] == 0 || local[2] == 15;
+    const bool surface =
+        local[0] == 0 || local[0] == 15 || local[1] == 0 || local[1] == 15 || local[2] == 0 || local[2] == 15;
     if (surface && !build.damagedNeighbour) {
         for (const Direction& d : kDirections) {
             if (OpenToward(build, d, index, local)) return kShown;
@@ -91,8 +90,8 @@ Rgb LightAt(const CacheBuild& build, const int local[3]) {
     const float pz = build.z + local[2] * 0.0625f;
     Rgb sum{0.0f, 0.0f, 0.0f};
     if (build.flashlight) {
-        const float u = std::abs(build.viewer[0] - px) + std::abs(build.viewer[1] - py) +
-                        std::abs(build.viewer[2] - pz);
+        const float u =
+            std::abs(build.viewer[0] - px) + std::abs(build.viewer[1] - py) + std::abs(build.viewer[2] - pz);
         if (u <= 16.0f) {
             const float fade = u > 1.0f ? 1.0f - u / 16.0f : 1.0f;
             sum = Rgb{kFlashlight[0] * fade, kFlashlight[1] * fade, kFlashlight[2] * fade};
@@ -150,13 +149,12 @@ constexpr Bases kHoleBases{0.45f, 0.65f};
 void Append(CacheLists& lists, int list, int index, const int local[3], Rgb colour, uint8_t alpha) {
     const int n = lists.count[list]++;
     lists.voxels[list][n] = CacheVoxel{static_cast<int8_t>(local[0]), static_cast<int8_t>(local[1]),
-                                       static_cast<int8_t>(local[2]), 0,
-                                       static_cast<uint16_t>(index)};
+                                       static_cast<int8_t>(local[2]), 0, static_cast<uint16_t>(index)};
     lists.colours[list][n] = CacheColour{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), alpha};
 }
 
-void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, int index,
-             const int local[3], const ModelVoxel& voxel) {
+void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, int index, const int local[3],
+             const ModelVoxel& voxel) {
     const float h = HashUnit(build.seed * static_cast<uint32_t>(index));
     const Rgb shaded = ShadedColour(build, voxel, h, bases);
     const Rgb light = LightAt(build, local);
@@ -169,12 +167,10 @@ void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, 
             alpha = voxel.opacity;
         }
     }
-    Append(lists, list, index, local, Rgb{shaded.r * light.r, shaded.g * light.g, shaded.b * light.b},
-           alpha);
+    Append(lists, list, index, local, Rgb{shaded.r * light.r, shaded.g * light.g, shaded.b * light.b}, alpha);
 }
 
-void EmitPreview(const CacheBuild& build, CacheLists& lists, int index, const int local[3],
-                 const ModelVoxel& voxel) {
+void EmitPreview(const CacheBuild& build, CacheLists& lists, int index, const int local[3], const ModelVoxel& voxel) {
     const bool material = voxel.opacity == kMaterialColourVoxel;
     Rgb colour;
     if (build.previewAlpha > 199) {
@@ -183,8 +179,7 @@ void EmitPreview(const CacheBuild& build, CacheLists& lists, int index, const in
                           : Rgb{static_cast<float>(voxel.red), static_cast<float>(voxel.green),
                                 static_cast<float>(voxel.blue)};
     } else {
-        colour = ShadedColour(build, voxel, HashUnit(build.seed * static_cast<uint32_t>(index)),
-                              kTranslucentBases);
+        colour = ShadedColour(build, voxel, HashUnit(build.seed * static_cast<uint32_t>(index)), kTranslucentBases);
     }
     const uint8_t own = material ? build.material->opacity : voxel.opacity;
     Append(lists, kTranslucentList, index, local, colour, std::min(build.previewAlpha, own));

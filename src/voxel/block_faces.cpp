@@ -19,10 +19,10 @@ constexpr int kMostQuads = FaceDirectionCount * kModelVoxels;
 
 // The working area of one build; each building thread has its own.
 struct FaceWork {
-    bool solid[kModelVoxels];                      // block-local x + 16 y + 256 z
-    bool sealed[FaceDirectionCount][kModelSide * kModelSide];  // touching sub-voxel hides: u + 16 v
-    int16_t cell[kModelVoxels];                    // colour index of a drawn cell, -1 none
-    bool closed[kModelVoxels];                     // the cell hides a face toward it
+    bool solid[kModelVoxels];                                                // block-local x + 16 y + 256 z
+    bool sealed[FaceDirectionCount][kModelSide * kModelSide];                // touching sub-voxel hides: u + 16 v
+    int16_t cell[kModelVoxels];                                              // colour index of a drawn cell, -1 none
+    bool closed[kModelVoxels];                                               // the cell hides a face toward it
     int16_t masks[FaceDirectionCount][kModelSide][kModelSide * kModelSide];  // exposed faces, u + side v
     bool layerUsed[FaceDirectionCount][kModelSide];
     FaceQuad quads[kMostQuads];
@@ -127,8 +127,8 @@ void MaskFaces(const CacheLists& lists, int level, FaceWork& work) {
             const int axis = d / 2, u = c[(axis + 1) % 3], v = c[(axis + 2) % 3];
             const int next = c[axis] + (d % 2 == 0 ? 1 : -1);
             const bool inside = next >= 0 && next < side;
-            const bool hidden = inside ? work.closed[at + (next - c[axis]) * strides.of[axis]]
-                                       : SealedUnder(work, d, edge, u, v);
+            const bool hidden =
+                inside ? work.closed[at + (next - c[axis]) * strides.of[axis]] : SealedUnder(work, d, edge, u, v);
             if (hidden) continue;
             work.masks[d][c[axis]][u + side * v] = static_cast<int16_t>(i);
             work.layerUsed[d][c[axis]] = true;
@@ -151,9 +151,10 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
                                                [](int16_t m) { return m >= 0; })) {
                 ++h;
             }
-            Work.quads[quads++] = FaceQuad{static_cast<uint8_t>(layer), static_cast<uint8_t>(u), static_cast<uint8_t>(v),
-                                           static_cast<uint8_t>(w), static_cast<uint8_t>(h), 0,
-                                           static_cast<uint16_t>(texels)};
+            Work.quads[quads++] =
+                FaceQuad{static_cast<uint8_t>(layer),  static_cast<uint8_t>(u), static_cast<uint8_t>(v),
+                         static_cast<uint8_t>(w),      static_cast<uint8_t>(h), 0,
+                         static_cast<uint16_t>(texels)};
             for (int j = 0; j < h; ++j) {
                 for (int i = 0; i < w; ++i) {
                     int16_t& m = mask[u + i + side * (v + j)];

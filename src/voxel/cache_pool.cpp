@@ -29,8 +29,8 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake, done;
     Round round;
-    uint64_t generation = 0;   // rounds handed out
-    int busy = 0;              // workers still in this round
+    uint64_t generation = 0;  // rounds handed out
+    int busy = 0;             // workers still in this round
     std::vector<std::thread> workers;
 };
 
@@ -81,12 +81,9 @@ Pool& ThePool() {
 
 }  // namespace
 
-int CacheBuilderCount() {
-    return static_cast<int>(ThePool().workers.size()) + 1;
-}
+int CacheBuilderCount() { return static_cast<int>(ThePool().workers.size()) + 1; }
 
-int BuildCaches(const std::vector<CacheJob>& jobs, Ship& ship, const Player& snapshot, int minimum,
-                double seconds) {
+int BuildCaches(const std::vector<CacheJob>& jobs, Ship& ship, const Player& snapshot, int minimum, double seconds) {
     if (jobs.empty()) return 0;
     Pool& pool = ThePool();
     Round& round = pool.round;
@@ -96,7 +93,8 @@ int BuildCaches(const std::vector<CacheJob>& jobs, Ship& ship, const Player& sna
         round.ship = &ship;
         round.snapshot = &snapshot;
         round.minimum = minimum;
-        round.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        round.deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         round.next = 0;
         round.built = 0;
         pool.busy = static_cast<int>(pool.workers.size());

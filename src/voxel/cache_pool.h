@@ -22,8 +22,7 @@ struct CacheJob {
 // Builds jobs in order, on the pool and the calling thread, until all are
 // built or, once minimum are, seconds have passed; answers how many were
 // built. A job left out stays due and is built by a later pass.
-int BuildCaches(const std::vector<CacheJob>& jobs, Ship& ship, const Player& snapshot, int minimum,
-                double seconds);
+int BuildCaches(const std::vector<CacheJob>& jobs, Ship& ship, const Player& snapshot, int minimum, double seconds);
 
 // Threads that build, the calling one included.
 int CacheBuilderCount();

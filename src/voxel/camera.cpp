@@ -19,10 +19,8 @@ void ViewMatrix(float pitchDegrees, float yawDegrees, float out[16]) {
     float a = -pitchDegrees * kDegreesToRadians;
     float b = -yawDegrees * kDegreesToRadians;
     float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    const float m[16] = {cb, sa * sb, -ca * sb, 0.0f,
-                         0.0f, ca, sa, 0.0f,
-                         sb, -sa * cb, ca * cb, 0.0f,
-                         0.0f, 0.0f, 0.0f, 1.0f};
+    const float m[16] = {cb, sa * sb,  -ca * sb, 0.0f, 0.0f, ca,   sa,   0.0f,
+                         sb, -sa * cb, ca * cb,  0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 16; ++i) out[i] = m[i];
 }
 
@@ -36,8 +34,8 @@ void MultiplyMatrices(const float a[16], const float b[16], float out[16]) {
     }
 }
 
-void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees,
-                          uint16_t width, uint16_t height, float out[16]) {
+void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees, uint16_t width, uint16_t height,
+                          float out[16]) {
     float projection[16];
     float view[16];
     ProjectionMatrix(fovDegrees, width, height, projection);
@@ -46,8 +44,8 @@ void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees
 }
 
 void CurrentProjectionView(float pitchDegrees, float yawDegrees, float out[16]) {
-    ProjectionViewMatrix(pitchDegrees, yawDegrees, static_cast<float>(GameOptions.fov.load()),
-                         GameOptions.screenWidth, GameOptions.screenHeight, out);
+    ProjectionViewMatrix(pitchDegrees, yawDegrees, static_cast<float>(GameOptions.fov.load()), GameOptions.screenWidth,
+                         GameOptions.screenHeight, out);
 }
 
 void PlanesFromMatrix(const float m[16], FrustumPlanes* out) {

@@ -24,8 +24,8 @@ void MultiplyMatrices(const float a[16], const float b[16], float out[16]);
 
 // Projection times view from the player's angles, the field of view and the
 // window size.
-void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees,
-                          uint16_t width, uint16_t height, float out[16]);
+void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees, uint16_t width, uint16_t height,
+                          float out[16]);
 
 // The same from GameOptions (FOV, ScreenWidth, ScreenHeight, which the resize
 // handler keeps equal to the window): what both the pass and the frame use.

@@ -61,6 +61,4 @@ void FollowFlashlight(Ship& ship, const Player& viewer) {
     }
 }
 
-void ResetFlashlightFollower() {
-    last = LitPlace{};
-}
+void ResetFlashlightFollower() { last = LitPlace{}; }

@@ -13,8 +13,8 @@ void ComputeFrustumPlanes(const Player& snapshot) {
 namespace {
 
 // Corners above 0 on each plane, 0 to 8.
-void CountCornersAbove(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY,
-                       int16_t maxZ, float vx, float vy, float vz, int above[6]) {
+void CountCornersAbove(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY, int16_t maxZ, float vx,
+                       float vy, float vz, int above[6]) {
     const float xs[2] = {minX - vx, maxX - vx};
     const float ys[2] = {minY - vy, maxY - vy};
     const float zs[2] = {minZ - vz, maxZ - vz};
@@ -34,8 +34,8 @@ void CountCornersAbove(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, i
 
 }  // namespace
 
-int BoxInFrustum(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY,
-                 int16_t maxZ, float viewerX, float viewerY, float viewerZ) {
+int BoxInFrustum(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY, int16_t maxZ, float viewerX,
+                 float viewerY, float viewerZ) {
     int above[6];
     CountCornersAbove(minX, minY, minZ, maxX, maxY, maxZ, viewerX, viewerY, viewerZ, above);
     for (int count : above) {
@@ -44,8 +44,8 @@ int BoxInFrustum(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t
     return 1;
 }
 
-int BoxFrustumClass(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY,
-                    int16_t maxZ, float viewerX, float viewerY, float viewerZ) {
+int BoxFrustumClass(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY, int16_t maxZ, float viewerX,
+                    float viewerY, float viewerZ) {
     int above[6];
     CountCornersAbove(minX, minY, minZ, maxX, maxY, maxZ, viewerX, viewerY, viewerZ, above);
     bool whole = true;

@@ -18,12 +18,12 @@ void ComputeFrustumPlanes(const Player& snapshot);
 
 // 0 when some plane has all eight corners (relative to the viewer) at or
 // below 0, else 1.
-int BoxInFrustum(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY,
-                 int16_t maxZ, float viewerX, float viewerY, float viewerZ);
+int BoxInFrustum(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY, int16_t maxZ, float viewerX,
+                 float viewerY, float viewerZ);
 // 0 outside (as BoxInFrustum), 2 when all corners are above 0 on every
 // plane, 1 otherwise.
-int BoxFrustumClass(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY,
-                    int16_t maxZ, float viewerX, float viewerY, float viewerZ);
+int BoxFrustumClass(int16_t minX, int16_t minY, int16_t minZ, int16_t maxX, int16_t maxY, int16_t maxZ, float viewerX,
+                    float viewerY, float viewerZ);
 
 // The per-block test: the block at (x, y, z) survives unless some plane's
 // value at (x + 1, y + 1, z) - viewer is -2 or less.

@@ -70,22 +70,20 @@ void EmitOtherShip(VoxelList& list, const Player& snapshot, const Ship& own, Shi
     for (int m = 0; m < TreeFanOut; ++m) {
         const MegaChunkSlot& megaSlot = other.Root[m];
         if (megaSlot.Child == nullptr) continue;
-        if (!BoxInFrustum(megaSlot.BaseX, megaSlot.BaseY, megaSlot.BaseZ, megaSlot.BaseX + 1000,
-                          megaSlot.BaseY + 1000, megaSlot.BaseZ + 1000, viewer[0], viewer[1], viewer[2])) {
+        if (!BoxInFrustum(megaSlot.BaseX, megaSlot.BaseY, megaSlot.BaseZ, megaSlot.BaseX + 1000, megaSlot.BaseY + 1000,
+                          megaSlot.BaseZ + 1000, viewer[0], viewer[1], viewer[2])) {
             continue;
         }
         for (const SuperChunkSlot& superSlot : megaSlot.Child->Slots) {
             if (superSlot.Child == nullptr) continue;
             if (!BoxInFrustum(superSlot.BaseX, superSlot.BaseY, superSlot.BaseZ, superSlot.BaseX + 100,
-                              superSlot.BaseY + 100, superSlot.BaseZ + 100, viewer[0], viewer[1],
-                              viewer[2])) {
+                              superSlot.BaseY + 100, superSlot.BaseZ + 100, viewer[0], viewer[1], viewer[2])) {
                 continue;
             }
             for (const ChunkSlot& chunk : superSlot.Child->Slots) {
                 if (chunk.Blocks == nullptr || chunk.Graphics == nullptr) continue;
-                if (BoxFrustumClass(chunk.BaseX, chunk.BaseY, chunk.BaseZ, chunk.BaseX + 10,
-                                    chunk.BaseY + 10, chunk.BaseZ + 10, viewer[0], viewer[1],
-                                    viewer[2]) == 0) {
+                if (BoxFrustumClass(chunk.BaseX, chunk.BaseY, chunk.BaseZ, chunk.BaseX + 10, chunk.BaseY + 10,
+                                    chunk.BaseZ + 10, viewer[0], viewer[1], viewer[2]) == 0) {
                     continue;
                 }
                 EmitChunk(list, chunk, other, offset);

@@ -63,9 +63,7 @@ void ReloadCountdowns(GraphicBlock* first) {
 }
 
 // Where the list must end: the GPU limit or the arrays' length.
-int64_t ListEnd() {
-    return std::min<int64_t>(VoxelListFloatLimit(), VoxelCapacity.load());
-}
+int64_t ListEnd() { return std::min<int64_t>(VoxelListFloatLimit(), VoxelCapacity.load()); }
 
 // How far ahead, in voxels, the position loop asks for cache records.
 constexpr int kVoxelsAhead = 128;
@@ -175,8 +173,7 @@ uint8_t Sparkled(uint8_t c, float k) {
 }
 
 // Both translucent sorters; with sparkle, a few voxels glint.
-bool EmitSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3], bool sparkle,
-                uint32_t seed) {
+bool EmitSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3], bool sparkle, uint32_t seed) {
     GraphicBlock* frame = WalkFrames(graphic, MeshFineTranslucent);
     if (frame == nullptr) return false;
     const int n = MakeRoom(list, frame->MeshCount[MeshFineTranslucent]);
@@ -277,13 +274,12 @@ bool EmitCoarse(GraphicBlock* graphic, VoxelList& list) {
 bool EmitTranslucentSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3]) {
     return EmitSorted(graphic, list, viewer, false, 0);
 }
-bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float viewer[3],
-                            uint32_t seed) {
+bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float viewer[3], uint32_t seed) {
     return EmitSorted(graphic, list, viewer, true, seed);
 }
 
-void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, const Block& block,
-                             float comScruffiness, uint8_t colour[3]) {
+void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, const Block& block, float comScruffiness,
+                             uint8_t colour[3]) {
     float sum[3] = {1.0f, 1.0f, 1.0f};
     const int count = lights.Lights != nullptr ? lights.LightCount : 0;
     for (int l = 0; l < count; ++l) {
@@ -317,7 +313,6 @@ bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, 
     }
     if (!MakeRoomForOne(list)) return true;
     const uint8_t colour[4] = {frame->LitColour[0], frame->LitColour[1], frame->LitColour[2], 255};
-    PutVoxel(list, frame->PosX + kWholeShift, frame->PosY + kWholeShift, frame->PosZ + kWholeShift,
-             kWholeSize, colour);
+    PutVoxel(list, frame->PosX + kWholeShift, frame->PosY + kWholeShift, frame->PosZ + kWholeShift, kWholeSize, colour);
     return true;
 }

@@ -21,8 +21,7 @@ bool EmitCoarse(GraphicBlock* graphic, VoxelList& list);
 // The fine translucent level ordered nearest first by the Manhattan distance
 // from the viewer; the sparkle form lets a few voxels glint, seeded by seed.
 bool EmitTranslucentSorted(GraphicBlock* graphic, VoxelList& list, const float viewer[3]);
-bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float viewer[3],
-                            uint32_t seed);
+bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float viewer[3], uint32_t seed);
 
 // One voxel for the whole block in its lit block colour, computed (and kept
 // in LitColour) first when not yet known. False only for a null graphic.
@@ -30,8 +29,8 @@ bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, 
 
 // The whole-block colour from the block's lights, its material and the
 // ship's shading; a red of 0 comes out as 1, since 0 means "not computed".
-void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, const Block& block,
-                             float comScruffiness, uint8_t colour[3]);
+void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, const Block& block, float comScruffiness,
+                             uint8_t colour[3]);
 
 // Walks the animation ring from graphic and answers the frame to draw, or
 // null when a frame lacks the cache level (level -1: any frame will do).

@@ -36,9 +36,7 @@ void InitVoxelList(VoxelList* list) {
 namespace {
 
 // memcmp of n bytes; an empty array may have no storage at all.
-bool SameBytes(const void* a, const void* b, size_t n) {
-    return n == 0 || std::memcmp(a, b, n) == 0;
-}
+bool SameBytes(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
 template <typename T>
 bool SameVectors(const std::vector<T>& a, const std::vector<T>& b) {

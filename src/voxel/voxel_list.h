@@ -48,27 +48,27 @@ struct FaceList {
 
 // One block of the player's ship that survived culling this pass.
 struct VisibleEntry {
-    float distance;              // from the viewer to the block's corner
-    GraphicBlock* graphic;       // the block's voxel caches and colour
-    const Block* block;          // the block record itself
+    float distance;         // from the viewer to the block's corner
+    GraphicBlock* graphic;  // the block's voxel caches and colour
+    const Block* block;     // the block record itself
 };
 
 struct VoxelList {
-    int32_t producedCount;       // floats written so far (4 per voxel)
-    float* producedFloats;       // production arrays, owned by the pass
+    int32_t producedCount;  // floats written so far (4 per voxel)
+    float* producedFloats;  // production arrays, owned by the pass
     uint8_t* producedBytes;
-    int32_t publishedCount;      // floats in the published arrays (4 per voxel)
-    float* publishedFloats;      // published arrays, read by GpuLink under GpuLinkLock
+    int32_t publishedCount;  // floats in the published arrays (4 per voxel)
+    float* publishedFloats;  // published arrays, read by GpuLink under GpuLinkLock
     uint8_t* publishedBytes;
-    int32_t drawnCount;          // publishedCount at the last upload; main thread only
-    uint8_t uploaded;            // 0 after each swap, GpuLink sets 1 after uploading
-    int32_t otherVoxelCount;     // voxels of other ships and particles in the last pass
-    VisibleEntry* visible;       // the visible list of the player's ship
+    int32_t drawnCount;       // publishedCount at the last upload; main thread only
+    uint8_t uploaded;         // 0 after each swap, GpuLink sets 1 after uploading
+    int32_t otherVoxelCount;  // voxels of other ships and particles in the last pass
+    VisibleEntry* visible;    // the visible list of the player's ship
     int32_t visibleCount;
     int32_t visibleCapacity;
-    FaceList producedFaces;      // faces of this pass, swapped with the
-    FaceList publishedFaces;     // published ones like the voxel arrays
-    int32_t drawnQuads;          // quads of the last upload; main thread only
+    FaceList producedFaces;   // faces of this pass, swapped with the
+    FaceList publishedFaces;  // published ones like the voxel arrays
+    int32_t drawnQuads;       // quads of the last upload; main thread only
 };
 
 // The process-wide list that the pass fills and the upload draws.

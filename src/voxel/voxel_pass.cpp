@@ -51,8 +51,7 @@ void CollectChunk(VoxelList& list, const ChunkSlot& chunk, bool wholly, const fl
         if (GetVisibility(graphic) == NotVisible) continue;
         const float x = graphic.PosX, y = graphic.PosY, z = graphic.PosZ;
         // A Chunk wholly inside the frustum holds no block the test rejects.
-        if (!wholly && !BlockInFrustum(PassFrustum, x + 1.0f - viewer[0], y + 1.0f - viewer[1],
-                                       z - viewer[2])) {
+        if (!wholly && !BlockInFrustum(PassFrustum, x + 1.0f - viewer[0], y + 1.0f - viewer[1], z - viewer[2])) {
             continue;
         }
         const float dx = viewer[0] - x, dy = viewer[1] - y, dz = viewer[2] - z;
@@ -271,8 +270,8 @@ void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship)
     for (int m = 0; m < TreeFanOut; ++m) {
         const MegaChunkSlot& megaSlot = ship->Root[m];
         if (megaSlot.Child == nullptr) continue;
-        if (!BoxInFrustum(megaSlot.BaseX, megaSlot.BaseY, megaSlot.BaseZ, megaSlot.BaseX + 1000,
-                          megaSlot.BaseY + 1000, megaSlot.BaseZ + 1000, v[0], v[1], v[2])) {
+        if (!BoxInFrustum(megaSlot.BaseX, megaSlot.BaseY, megaSlot.BaseZ, megaSlot.BaseX + 1000, megaSlot.BaseY + 1000,
+                          megaSlot.BaseZ + 1000, v[0], v[1], v[2])) {
             continue;
         }
         for (const SuperChunkSlot& superSlot : megaSlot.Child->Slots) {
@@ -283,9 +282,8 @@ void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship)
             }
             for (const ChunkSlot& chunk : superSlot.Child->Slots) {
                 if (chunk.Blocks == nullptr) continue;
-                const int inside = BoxFrustumClass(chunk.BaseX, chunk.BaseY, chunk.BaseZ,
-                                                   chunk.BaseX + 10, chunk.BaseY + 10,
-                                                   chunk.BaseZ + 10, v[0], v[1], v[2]);
+                const int inside = BoxFrustumClass(chunk.BaseX, chunk.BaseY, chunk.BaseZ, chunk.BaseX + 10,
+                                                   chunk.BaseY + 10, chunk.BaseZ + 10, v[0], v[1], v[2]);
                 if (inside == 0 || chunk.Graphics == nullptr) continue;
                 CollectChunk(list, chunk, inside == 2, v);
             }
@@ -311,8 +309,7 @@ void AddPlacementPreview(const Player& snapshot, Ship& ship, VoxelList& list) {
     PreviewBlock.MeshCount[MeshFineOpaque] = build ? kBuildPreviewAlpha : kMarkerPreviewAlpha;
     // A cell that cannot be cached (no place cell, or coordinate 0) would
     // show the last preview's voxels at the wrong place: show nothing.
-    if (BuildBlockCache(PreviewRecord, ship, cell[0], cell[1], cell[2], snapshot, PreviewBlock,
-                        nullptr) == 0) {
+    if (BuildBlockCache(PreviewRecord, ship, cell[0], cell[1], cell[2], snapshot, PreviewBlock, nullptr) == 0) {
         return;
     }
     AppendVisible(list, 0.0f, &PreviewBlock, &PreviewRecord);
@@ -323,8 +320,7 @@ int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
     if (n == 0) return 0;
     SortVisibleList(list);
     // A negative budget means nothing to spend, never "unlimited".
-    const double budgetValue =
-        static_cast<double>(GameOptions.maxVoxels.load()) - 0.5 * n - list.otherVoxelCount;
+    const double budgetValue = static_cast<double>(GameOptions.maxVoxels.load()) - 0.5 * n - list.otherVoxelCount;
     const int64_t b = std::max<int64_t>(0, static_cast<int64_t>(budgetValue));
     const bool levelOfDetail = GameOptions.levelOfDetail != 0;
     const int64_t high = levelOfDetail ? static_cast<int64_t>(b * 0.6) : b;

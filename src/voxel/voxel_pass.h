@@ -38,11 +38,11 @@ extern double RebuildSeconds;
 
 // Counts of the last pass, for the tools and the benchmarks.
 struct PassStats {
-    int visible;          // entries of the visible list, the preview included
-    int fullResolution;   // N: entries that got their fine voxels
-    int rebuilt;          // caches rebuilt
-    int due;              // caches due in the visible list
-    bool animated;        // an animation ran in the drawn blocks
+    int visible;         // entries of the visible list, the preview included
+    int fullResolution;  // N: entries that got their fine voxels
+    int rebuilt;         // caches rebuilt
+    int due;             // caches due in the visible list
+    bool animated;       // an animation ran in the drawn blocks
 };
 extern PassStats LastPassStats;
 

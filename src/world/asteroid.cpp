@@ -49,8 +49,7 @@ void CastToFirstBlock(const Ship& ship, const uint16_t target[3], int cell[3]) {
         return;
     }
     Ray ray = CellRay(centre, target);
-    while (StepCell(ray, ship) == RayEmpty) {
-    }
+    while (StepCell(ray, ship) == RayEmpty) {}
     for (int a = 0; a < 3; ++a) cell[a] = Trunc(ray.Pos[a]);
 }
 
@@ -114,8 +113,8 @@ bool FindAsteroidContent(AsteroidContent& content) {
     return LogError("Asteroid needs a component of code 10");
 }
 
-void GrowBlob(dsfmt_t& random, Block& templ, const AsteroidContent& content, Ship& ship, int depth,
-              int x, int y, int z) {
+void GrowBlob(dsfmt_t& random, Block& templ, const AsteroidContent& content, Ship& ship, int depth, int x, int y,
+              int z) {
     templ.Material = kAsteroidMaterial;
     templ.Component = static_cast<uint16_t>(content.Rock + Trunc(kAsteroidRockRows * Draw(random)));
     SetBlockFacing(templ, static_cast<uint8_t>(Trunc(6 * Draw(random) + 1)));

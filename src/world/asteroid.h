@@ -43,5 +43,5 @@ bool GenerateAsteroid(uint16_t a, const int64_t centre[3], Ship& ship, uint32_t 
 // (x, y, z), then, for depth above 1, grows depth - 1 blobs into the empty
 // face neighbours in a random axis order, each completely before the next
 // neighbour is tested.
-void GrowBlob(dsfmt_t& random, Block& templ, const AsteroidContent& content, Ship& ship, int depth,
-              int x, int y, int z);
+void GrowBlob(dsfmt_t& random, Block& templ, const AsteroidContent& content, Ship& ship, int depth, int x, int y,
+              int z);

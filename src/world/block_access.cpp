@@ -141,8 +141,13 @@ void ForEachLightAround(Ship& ship, int x, int y, int z, Visit visit) {
 void RelightAround(Ship& ship, int x, int y, int z) {
     if (GameOptions.experimentalLight == 0) {
         ForEachLightAround(ship, x, y, z, [&](int i, int j, int k, const uint8_t colour[3]) {
-            LightEntry entry{static_cast<int8_t>(i - x), static_cast<int8_t>(j - y), static_cast<int8_t>(k - z),
-                             colour[0], colour[1], colour[2], 0};
+            LightEntry entry{static_cast<int8_t>(i - x),
+                             static_cast<int8_t>(j - y),
+                             static_cast<int8_t>(k - z),
+                             colour[0],
+                             colour[1],
+                             colour[2],
+                             0};
             AddLightEntry(ship, entry, x, y, z);
         });
         return;
@@ -349,8 +354,7 @@ int PlaceBlockAt(Ship& ship, const Block& templ, int x, int y, int z) {
 }
 
 int PlaceBlockByIndex(Ship& ship, const Block& templ, const TreeIndex& index) {
-    if (index.Mega >= TreeFanOut || index.Super >= TreeFanOut || index.Chunk >= TreeFanOut ||
-        index.Block >= TreeFanOut)
+    if (index.Mega >= TreeFanOut || index.Super >= TreeFanOut || index.Chunk >= TreeFanOut || index.Block >= TreeFanOut)
         return LogError("Block place attempt outside bounds");
     TreePath path;
     Block* block = PrepareCell(ship, index, path);

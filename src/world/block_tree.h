@@ -41,8 +41,8 @@ uint16_t ActiveCount(const ActiveCounts& counts, ActiveKind kind);
 // A Chunk is the pair of parallel arrays hung from its slot.
 struct ChunkSlot {
     ActiveCounts Counts;
-    Block* Blocks;           // 1000 records; null while the Chunk is absent
-    GraphicBlock* Graphics;  // 1000 records beside them
+    Block* Blocks;                // 1000 records; null while the Chunk is absent
+    GraphicBlock* Graphics;       // 1000 records beside them
     int16_t BaseX, BaseY, BaseZ;  // block coordinate of the Chunk's corner
 };
 
@@ -52,7 +52,7 @@ struct SuperChunk {
 
 struct SuperChunkSlot {
     ActiveCounts Counts;
-    SuperChunk* Child;  // null while nothing was placed there
+    SuperChunk* Child;            // null while nothing was placed there
     int16_t BaseX, BaseY, BaseZ;  // multiples of 100
 };
 
@@ -62,7 +62,7 @@ struct MegaChunk {
 
 struct MegaChunkSlot {
     ActiveCounts Counts;
-    MegaChunk* Child;  // null while nothing was placed there
+    MegaChunk* Child;             // null while nothing was placed there
     int16_t BaseX, BaseY, BaseZ;  // multiples of 1000
 };
 

@@ -94,24 +94,24 @@ constexpr uint8_t GfxRebuild = 0x04;  // mesh rebuild needed
 constexpr uint8_t FrameLast = 0x80;   // FrameDuration: last frame of the ring
 
 struct GraphicBlock {
-    uint8_t LightCount;     // entries in Lights, at most 12
-    uint8_t GfxFlags;       // visibility and the rebuild bit
-    int16_t PosX, PosY, PosZ;  // the block's absolute coordinate
-    DamageArray* Damage;    // only while the block's State is 1
-    int32_t LightId;        // the ship's NextLightId when the list restarted
-    int32_t CacheId;        // zero; printed by DumpBlock
-    LightEntry* Lights;     // LightCount entries, or null
+    uint8_t LightCount;                 // entries in Lights, at most 12
+    uint8_t GfxFlags;                   // visibility and the rebuild bit
+    int16_t PosX, PosY, PosZ;           // the block's absolute coordinate
+    DamageArray* Damage;                // only while the block's State is 1
+    int32_t LightId;                    // the ship's NextLightId when the list restarted
+    int32_t CacheId;                    // zero; printed by DumpBlock
+    LightEntry* Lights;                 // LightCount entries, or null
     int16_t MeshCount[MeshLevelCount];  // voxels per level; level 0's low byte
                                         // doubles as the preview alpha
-    MeshCache* Mesh;        // null while the block has no caches
-    GraphicBlock* NextFrame;  // animation ring; the frames after the block's
-                              // own record are made with new GraphicBlock() and
-                              // owned by it. Frames copy Lights and Damage; the
-                              // light list moves when it grows, so read it
-                              // through the block's own record.
-    uint8_t LitColour[3];   // lit block colour; R = 0 means not computed
-    uint8_t FrameCountdown; // low 7 bits: emissions left on this frame
-    uint8_t FrameDuration;  // low 7 bits: duration; FrameLast: last frame
+    MeshCache* Mesh;                    // null while the block has no caches
+    GraphicBlock* NextFrame;            // animation ring; the frames after the block's
+                                        // own record are made with new GraphicBlock() and
+                                        // owned by it. Frames copy Lights and Damage; the
+                                        // light list moves when it grows, so read it
+                                        // through the block's own record.
+    uint8_t LitColour[3];               // lit block colour; R = 0 means not computed
+    uint8_t FrameCountdown;             // low 7 bits: emissions left on this frame
+    uint8_t FrameDuration;              // low 7 bits: duration; FrameLast: last frame
 };
 
 inline Visibility GetVisibility(const GraphicBlock& graphic) {

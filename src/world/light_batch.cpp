@@ -55,7 +55,8 @@ struct ChunkGrid {
     // Marks every Chunk within reach of a marked one with at most mark.
     void Spread(const std::vector<int>& from, uint8_t mark, std::vector<int>& reached) {
         for (int slot : from) {
-            const int c[3] = {lo[0] + slot % size[0], lo[1] + slot / size[0] % size[1], lo[2] + slot / (size[0] * size[1])};
+            const int c[3] = {lo[0] + slot % size[0], lo[1] + slot / size[0] % size[1],
+                              lo[2] + slot / (size[0] * size[1])};
             int n[3];
             for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
                 for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])

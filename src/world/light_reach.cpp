@@ -21,7 +21,7 @@ constexpr int kReach = 15;
 constexpr int kSide = 2 * kReach + 1;
 constexpr int kCells = kSide * kSide * kSide;
 constexpr int kCentre = kReach + kSide * kReach + kSide * kSide * kReach;
-constexpr int kStride[3] = {1, kSide, kSide * kSide};
+constexpr int kStride[3] = {1, kSide, kSide* kSide};
 // How open a cell's view of the source is, 0 to 255: from this the blocks
 // facing it are lit; below kFaint it passes nothing on.
 constexpr uint8_t kLit = 64;
@@ -281,10 +281,12 @@ void SweepOctant(Reach& r, const int s[3], const int start[3]) {
     for (int a2 = start[2]; a2 <= kReach; ++a2)
         for (int a1 = start[1]; a1 <= kReach; ++a1) {
             const int dy = s[1] * a1, dz = s[2] * a2;
-            bool fed = (a1 == 0 && a2 == 0 && start[0] == 0) || (a1 > 0 && r.rowLit[side][dy - s[1] + kReach][dz + kReach]) ||
+            bool fed = (a1 == 0 && a2 == 0 && start[0] == 0) ||
+                       (a1 > 0 && r.rowLit[side][dy - s[1] + kReach][dz + kReach]) ||
                        (a2 > 0 && r.rowLit[side][dy + kReach][dz - s[2] + kReach]) ||
                        (start[0] == 1 && r.open[kCentre + kSide * dy + kSide * kSide * dz] != 0);
-            if (fed && r.rowNeed[side][dy + kReach][dz + kReach]) r.rowLit[side][dy + kReach][dz + kReach] = SweepRow(r, s, start[0], a1, a2);
+            if (fed && r.rowNeed[side][dy + kReach][dz + kReach])
+                r.rowLit[side][dy + kReach][dz + kReach] = SweepRow(r, s, start[0], a1, a2);
         }
 }
 
@@ -331,7 +333,9 @@ void Clear(Reach& r) {
 }
 
 LightEntry EntryFor(const int d[3], const uint8_t colour[3], int steps) {
-    return LightEntry{static_cast<int8_t>(-d[0]), static_cast<int8_t>(-d[1]), static_cast<int8_t>(-d[2]),
+    return LightEntry{static_cast<int8_t>(-d[0]),
+                      static_cast<int8_t>(-d[1]),
+                      static_cast<int8_t>(-d[2]),
                       colour[0],
                       colour[1],
                       colour[2],

@@ -74,8 +74,13 @@ void CastLight(Ship& ship, int sx, int sy, int sz, const uint8_t colour[3]) {
         return;
     }
     ForEachCellInCube(ship, sx, sy, sz, [&](int i, int j, int k, ChunkSlot& chunk, int b) {
-        LightEntry entry{static_cast<int8_t>(sx - i), static_cast<int8_t>(sy - j), static_cast<int8_t>(sz - k),
-                         colour[0], colour[1], colour[2], 0};
+        LightEntry entry{static_cast<int8_t>(sx - i),
+                         static_cast<int8_t>(sy - j),
+                         static_cast<int8_t>(sz - k),
+                         colour[0],
+                         colour[1],
+                         colour[2],
+                         0};
         if (!WithinRadius(entry.Dx, entry.Dy, entry.Dz) || BlockState(chunk.Blocks[b]) == BlockEmpty) return;
         if (chunk.Graphics == nullptr) {
             LogError("Unallocated graphicblock");

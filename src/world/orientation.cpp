@@ -7,12 +7,12 @@ namespace {
 constexpr int X = 0, Y = 1, Z = 2, NX = 3, NY = 4, NZ = 5;
 
 constexpr int kMapping[6][4][3] = {
-    {{Y, Z, X}, {NX, Z, Y}, {NY, Z, NX}, {X, Z, NY}},        // facing 1, -z
-    {{NZ, Y, X}, {X, Y, Z}, {Z, Y, NX}, {NX, Y, NZ}},        // facing 2, -y
-    {{Y, NZ, NX}, {NX, NZ, NY}, {NY, NZ, X}, {X, NZ, Y}},    // facing 3, +z
-    {{Y, X, NZ}, {Z, X, Y}, {NY, X, Z}, {NZ, X, NY}},        // facing 4, -x
-    {{Z, NY, X}, {NX, NY, Z}, {NZ, NY, NX}, {X, NY, NZ}},    // facing 5, +y
-    {{Y, NX, Z}, {Z, NX, NY}, {NY, NX, NZ}, {NZ, NX, Y}},    // facing 6, +x
+    {{Y, Z, X}, {NX, Z, Y}, {NY, Z, NX}, {X, Z, NY}},      // facing 1, -z
+    {{NZ, Y, X}, {X, Y, Z}, {Z, Y, NX}, {NX, Y, NZ}},      // facing 2, -y
+    {{Y, NZ, NX}, {NX, NZ, NY}, {NY, NZ, X}, {X, NZ, Y}},  // facing 3, +z
+    {{Y, X, NZ}, {Z, X, Y}, {NY, X, Z}, {NZ, X, NY}},      // facing 4, -x
+    {{Z, NY, X}, {NX, NY, Z}, {NZ, NY, NX}, {X, NY, NZ}},  // facing 5, +y
+    {{Y, NX, Z}, {Z, NX, NY}, {NY, NX, NZ}, {NZ, NX, Y}},  // facing 6, +x
 };
 
 constexpr int kWeight[3] = {1, 16, 256};
@@ -56,7 +56,7 @@ int OrientedModelIndex(int facing, int rotation, int x, int y, int z) {
 
 bool LocalFromModel(int facing, int rotation, int modelIndex, int& x, int& y, int& z) {
     if (facing < 1 || facing > 6) return false;
-    const int (&uvw)[3] = kMapping[facing - 1][rotation & 3];
+    const int(&uvw)[3] = kMapping[facing - 1][rotation & 3];
     const int model[3] = {modelIndex & 15, (modelIndex >> 4) & 15, (modelIndex >> 8) & 15};
     int local[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) local[uvw[c] % 3] = uvw[c] >= 3 ? 15 - model[c] : model[c];

@@ -8,14 +8,14 @@
 struct Ship;
 
 struct Ray {
-    float Step[3];        // added to one coordinate when that axis moves
-    float Pos[3];         // the current point
-    uint16_t Target[3];   // the cell aimed at (StepCell only)
-    int32_t StepsLeft;    // the step budget
-    uint8_t PhaseX;       // phase (1 to 3) at which x moves
-    uint8_t PhaseY;       // phase at which y moves; z takes the remaining one
-    uint8_t Phase;        // the current phase
-    bool Moving;          // StepSubVoxel: the ray still advances
+    float Step[3];          // added to one coordinate when that axis moves
+    float Pos[3];           // the current point
+    uint16_t Target[3];     // the cell aimed at (StepCell only)
+    int32_t StepsLeft;      // the step budget
+    uint8_t PhaseX;         // phase (1 to 3) at which x moves
+    uint8_t PhaseY;         // phase at which y moves; z takes the remaining one
+    uint8_t Phase;          // the current phase
+    bool Moving;            // StepSubVoxel: the ray still advances
     uint16_t CellIndex[4];  // tree indices of the current cell
 };
 

@@ -10,10 +10,10 @@
 
 // Derived size, box and mass of a ship; owned by it.
 struct ShipSummary {
-    int32_t BlockCount;     // non-empty blocks, below 1,000,000,001
-    int32_t BlockBillions;  // times BlockCount passed a billion
-    double Mass;            // sum of density x fill percentage x 0.01
-    uint16_t SizeX, SizeY, SizeZ;  // max - min + 1, never below 1
+    int32_t BlockCount;                  // non-empty blocks, below 1,000,000,001
+    int32_t BlockBillions;               // times BlockCount passed a billion
+    double Mass;                         // sum of density x fill percentage x 0.01
+    uint16_t SizeX, SizeY, SizeZ;        // max - min + 1, never below 1
     uint16_t CentreX, CentreY, CentreZ;  // mass-weighted mean block coordinate
     uint16_t MinX, MinY, MinZ;
     uint16_t MaxX, MaxY, MaxZ;
@@ -69,8 +69,7 @@ void ForEachBlock(const Ship& ship, Visit visit) {
                 for (index.Block = 0; index.Block < TreeFanOut; ++index.Block) {
                     Block& block = chunk.Blocks[index.Block];
                     if (BlockState(block) == BlockEmpty) continue;
-                    GraphicBlock* graphic =
-                        chunk.Graphics != nullptr ? &chunk.Graphics[index.Block] : nullptr;
+                    GraphicBlock* graphic = chunk.Graphics != nullptr ? &chunk.Graphics[index.Block] : nullptr;
                     visit(index, block, graphic);
                 }
             }

@@ -7,7 +7,7 @@
 #include "world/ship.h"
 
 struct ShipList {
-    Ship* Ships;     // contiguous, owned
+    Ship* Ships;  // contiguous, owned
     uint16_t Count;
 };
 

@@ -121,7 +121,8 @@ Recording ReadRecording(const std::string& path) {
         const std::string id = b.substr(at, 4);
         uint32_t size = ReadU32(b, at + 4);
         const size_t body = at + 8;
-        if (id == "fmt ") format = ParseFormat(b, body, std::min<uint32_t>(size, static_cast<uint32_t>(b.size() - body)));
+        if (id == "fmt ")
+            format = ParseFormat(b, body, std::min<uint32_t>(size, static_cast<uint32_t>(b.size() - body)));
         if (id == "data") {
             if (size == 0 || body + size > b.size()) size = static_cast<uint32_t>(b.size() - body);
             out.rate = format.rate;
@@ -185,11 +186,11 @@ void WriteToneFile(const std::string& path, const Tone& tone) {
 
 const std::vector<std::string>& EffectFileNames() {
     static const std::vector<std::string> names = {
-        "impact.ogg",    "switch.ogg",      "slowbreathing.ogg", "fastbreathing.ogg", "heart1.ogg",
-        "heart2.ogg",    "heart3.ogg",      "heart4.ogg",        "heart5.ogg",        "laser1.ogg",
-        "laser2.ogg",    "laser3.ogg",      "placesoft.ogg",     "placemedium.ogg",   "placehard.ogg",
-        "placemetal.ogg", "suitjet1.ogg",   "suitjet2.ogg",      "suitjet3.ogg",      "airlock1.ogg",
-        "airlock2.ogg",  "no.ogg",          "organicairlock.ogg"};
+        "impact.ogg",     "switch.ogg",   "slowbreathing.ogg", "fastbreathing.ogg", "heart1.ogg",
+        "heart2.ogg",     "heart3.ogg",   "heart4.ogg",        "heart5.ogg",        "laser1.ogg",
+        "laser2.ogg",     "laser3.ogg",   "placesoft.ogg",     "placemedium.ogg",   "placehard.ogg",
+        "placemetal.ogg", "suitjet1.ogg", "suitjet2.ogg",      "suitjet3.ogg",      "airlock1.ogg",
+        "airlock2.ogg",   "no.ogg",       "organicairlock.ogg"};
     return names;
 }
 

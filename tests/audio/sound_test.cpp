@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenEffectTest,
                          ::testing::Values(BrokenEffect{"impact.ogg", false}, BrokenEffect{"laser2.ogg", true},
                                            BrokenEffect{"organicairlock.ogg", false}),
                          [](const auto& info) {
-                             std::string name = std::string(info.param.present ? "broken_" : "missing_") + info.param.name;
+                             std::string name =
+                                 std::string(info.param.present ? "broken_" : "missing_") + info.param.name;
                              return name.substr(0, name.find('.'));
                          });
 

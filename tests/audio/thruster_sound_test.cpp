@@ -16,9 +16,8 @@ class ThrusterSoundTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        WriteEffectFixtures({{"suitjet1.ogg", {StartHz, 0.6}},
-                             {"suitjet2.ogg", {LoopHz, 1.0}},
-                             {"suitjet3.ogg", {StopHz, 0.5}}});
+        WriteEffectFixtures(
+            {{"suitjet1.ogg", {StartHz, 0.6}}, {"suitjet2.ogg", {LoopHz, 1.0}}, {"suitjet3.ogg", {StopHz, 0.5}}});
         ASSERT_EQ(InitSound(), 1);
         ResetThrusterSound();
         start_ = std::chrono::steady_clock::now();
@@ -66,10 +65,10 @@ TEST_F(ThrusterSoundTest, BurstPlaysStartThenLoopThenStop) {
     ASSERT_GE(loop.first, 0);
     ASSERT_GE(stop.first, 0);
     EXPECT_NEAR(loop.first - start.first, 0.5, 0.2);  // the start sound's half second
-    EXPECT_LE(start.last, loop.first + 0.1);           // the start sound stops as the loop begins
-    EXPECT_GT(loop.heard, 0.7);                        // the loop carries the rest of the burst
+    EXPECT_LE(start.last, loop.first + 0.1);          // the start sound stops as the loop begins
+    EXPECT_GT(loop.heard, 0.7);                       // the loop carries the rest of the burst
     EXPECT_GT(stop.first, loop.first);
-    EXPECT_LE(loop.last, stop.first + 0.1);            // the stop sound replaces the loop
+    EXPECT_LE(loop.last, stop.first + 0.1);  // the stop sound replaces the loop
     // The moving jets play at thrust level / 180: half of the tone's level,
     // which a centred mono source carries at 1/sqrt(2) on each side.
     const double mid = loop.first + 0.3;
@@ -99,8 +98,8 @@ struct JetsCase {
 
 TEST_F(ThrusterSoundTest, JetsRunForKeysAndForDampeningWithSpeed) {
     const JetsCase cases[] = {
-        {true, 0, 0, ThrusterStarting},  {false, 1, 300, ThrusterStarting}, {false, 2, -1, ThrusterStarting},
-        {false, 1, 0, ThrusterIdle},     {false, 0, 300, ThrusterIdle},     {false, 3, 300, ThrusterIdle},
+        {true, 0, 0, ThrusterStarting}, {false, 1, 300, ThrusterStarting}, {false, 2, -1, ThrusterStarting},
+        {false, 1, 0, ThrusterIdle},    {false, 0, 300, ThrusterIdle},     {false, 3, 300, ThrusterIdle},
     };
     for (const JetsCase& c : cases) {
         ResetThrusterSound();

@@ -45,8 +45,8 @@ protected:
     }
     Block At(Cell cell) {
         Block block{};
-        EXPECT_EQ(GetBlock(ship, cell.x, cell.y, cell.z, block), LookupFound) << cell.x << " " << cell.y << " "
-                                                                             << cell.z;
+        EXPECT_EQ(GetBlock(ship, cell.x, cell.y, cell.z, block), LookupFound)
+            << cell.x << " " << cell.y << " " << cell.z;
         return block;
     }
     uint16_t CodeAt(Cell cell) { return ComponentTable[At(cell).Component].code; }
@@ -66,9 +66,7 @@ protected:
 
 constexpr Cell kTarget{5000, 5000, 5000};
 
-Cell Offset(Cell cell, int dx, int dy, int dz) {
-    return Cell{cell.x + dx, cell.y + dy, cell.z + dz};
-}
+Cell Offset(Cell cell, int dx, int dy, int dz) { return Cell{cell.x + dx, cell.y + dy, cell.z + dz}; }
 
 // Neighbours placed before the new block, relative to the target.
 struct Neighbour {
@@ -116,11 +114,17 @@ TEST_F(Placement, FacingAndShapeFollowTheComponentCode) {
         {"neighbour rule, nothing around", 70, 0, above, far, {}, 70, 5, 0},
         {"neighbour rule, explicit", 70, 6, above, far, {{1, 0, 0, 70, 3}}, 70, 6, 0},
         {"plating between +x and +y", 510, 0, above, far, {{1, 0, 0, 510}, {0, 1, 0, 510}}, 510, 5, 0},
-        {"plating corner of +x, +y and +z", 510, 0, above, far,
-         {{1, 0, 0, 510}, {0, 1, 0, 510}, {0, 0, 1, 510}}, 511, 1, 1},
+        {"plating corner of +x, +y and +z",
+         510,
+         0,
+         above,
+         far,
+         {{1, 0, 0, 510}, {0, 1, 0, 510}, {0, 0, 1, 510}},
+         511,
+         1,
+         1},
         {"plating between -y and +z", 510, 0, above, far, {{0, -1, 0, 510}, {0, 0, 1, 510}}, 510, 2, 1},
-        {"plating beside other blocks on -x and -z", 510, 0, above, far, {{-1, 0, 0, 2}, {0, 0, -1, 2}}, 510, 1,
-         2},
+        {"plating beside other blocks on -x and -z", 510, 0, above, far, {{-1, 0, 0, 2}, {0, 0, -1, 2}}, 510, 1, 2},
         {"plating follows a lone edge piece", 510, 0, above, far, {{0, -1, 0, 590, 3, 2}}, 510, 3, 2},
         {"plating follows a diagonal edge piece", 510, 0, above, far, {{1, 1, 1, 590, 6, 1}}, 510, 6, 1},
         {"plating, explicit", 510, 4, above, far, {{1, 0, 0, 510}, {0, 1, 0, 510}}, 510, 4, 0},
@@ -158,8 +162,7 @@ TEST_F(Placement, BoxesFillTheirCellsWithConsecutiveParts) {
         {30, {{0, 0, 0}, {0, 0, 1}}},
         {120, {{0, 1, 0}, {0, 0, 0}}},
         {124, {{0, 1, 0}, {0, 0, 0}}},
-        {350,
-         {{0, 1, 0}, {0, 1, 1}, {0, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}, {1, 0, 0}, {1, 0, 1}}},
+        {350, {{0, 1, 0}, {0, 1, 1}, {0, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}, {1, 0, 0}, {1, 0, 1}}},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.code);

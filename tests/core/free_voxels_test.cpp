@@ -4,9 +4,7 @@
 
 namespace {
 
-FreeVoxel WithLife(uint8_t life, float x = 0.0f) {
-    return FreeVoxel{x, 0, 0, 0, 0, 0, 10, 20, 30, life};
-}
+FreeVoxel WithLife(uint8_t life, float x = 0.0f) { return FreeVoxel{x, 0, 0, 0, 0, 0, 10, 20, 30, life}; }
 
 TEST(FreeVoxels, GrowsByAStepWhenWithinFourRecordsOfTheCapacity) {
     InitFreeVoxels();

@@ -29,17 +29,24 @@ TEST_P(InstalledPaths, FollowTheXdgFolders) {
     EXPECT_EQ(paths.log, c.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, InstalledPaths,
-    ::testing::Values(
-        FolderCase{"defaults", {"/home/p", "", "", ""}, "/home/p/.config/quarnel/options",
-                   "/home/p/.local/share/quarnel/saves", "/home/p/.local/state/quarnel/errors.txt"},
-        FolderCase{"absolute", {"/home/p", "/c", "/d", "/s"}, "/c/quarnel/options", "/d/quarnel/saves",
-                   "/s/quarnel/errors.txt"},
-        // A relative XDG folder would depend on where the game was started.
-        FolderCase{"relative_ignored", {"/home/p", "c", "./d", "s/t"}, "/home/p/.config/quarnel/options",
-                   "/home/p/.local/share/quarnel/saves", "/home/p/.local/state/quarnel/errors.txt"}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, InstalledPaths,
+                         ::testing::Values(FolderCase{"defaults",
+                                                      {"/home/p", "", "", ""},
+                                                      "/home/p/.config/quarnel/options",
+                                                      "/home/p/.local/share/quarnel/saves",
+                                                      "/home/p/.local/state/quarnel/errors.txt"},
+                                           FolderCase{"absolute",
+                                                      {"/home/p", "/c", "/d", "/s"},
+                                                      "/c/quarnel/options",
+                                                      "/d/quarnel/saves",
+                                                      "/s/quarnel/errors.txt"},
+                                           // A relative XDG folder would depend on where the game was started.
+                                           FolderCase{"relative_ignored",
+                                                      {"/home/p", "c", "./d", "s/t"},
+                                                      "/home/p/.config/quarnel/options",
+                                                      "/home/p/.local/share/quarnel/saves",
+                                                      "/home/p/.local/state/quarnel/errors.txt"}),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 TEST(GamePaths, InstalledDataLiesBesideTheProgramAndTheRestInTheDataFolder) {
     const GamePaths paths = GamePathsFor(GameLayout::Installed, "/opt/q/games", {"/home/p", "", "/d", ""});

@@ -23,7 +23,8 @@ struct FakeTime {
     std::vector<double> sleeps;
 
     LoopClock Clock() {
-        return LoopClock{[this] { return now += 1e-6; }, [this](double seconds) {
+        return LoopClock{[this] { return now += 1e-6; },
+                         [this](double seconds) {
                              sleeps.push_back(seconds);
                              now += seconds;
                          }};
@@ -74,10 +75,11 @@ protected:
 };
 
 TEST_F(Scheduler, FirstRunsCountFromTheStartAndDueStepsRunInTableOrder) {
-    ScheduledLoop loop{"Test", {{nullptr, 0.05, nullptr, recorder.Step("late", 10.0)},
-                                {nullptr, 0.0, nullptr, recorder.Step("a", 10.0)},
-                                {nullptr, 0.0, nullptr, recorder.Step("b", 10.0)},
-                                recorder.QuitAfter(100.2)}};
+    ScheduledLoop loop{"Test",
+                       {{nullptr, 0.05, nullptr, recorder.Step("late", 10.0)},
+                        {nullptr, 0.0, nullptr, recorder.Step("a", 10.0)},
+                        {nullptr, 0.0, nullptr, recorder.Step("b", 10.0)},
+                        recorder.QuitAfter(100.2)}};
     RunLoop(loop, 100.0, time.Clock(), kProfilingOff);
     ASSERT_EQ(recorder.runs.size(), 3u);
     EXPECT_EQ(recorder.runs[0].name, "a");
@@ -89,8 +91,8 @@ TEST_F(Scheduler, FirstRunsCountFromTheStartAndDueStepsRunInTableOrder) {
 
 TEST_F(Scheduler, PeriodIsMeasuredFromTheEndOfARun) {
     // Takes 0.02 s, period 0.033 s: each run starts 0.053 s after the last began.
-    ScheduledLoop loop{"Test", {{nullptr, 0.1, nullptr, recorder.Step("parse", 0.033, 0.02)},
-                                recorder.QuitAfter(100.4)}};
+    ScheduledLoop loop{"Test",
+                       {{nullptr, 0.1, nullptr, recorder.Step("parse", 0.033, 0.02)}, recorder.QuitAfter(100.4)}};
     RunLoop(loop, 100.0, time.Clock(), kProfilingOff);
     const std::vector<double> times = recorder.TimesOf("parse");
     ASSERT_GE(times.size(), 5u);
@@ -139,8 +141,8 @@ TEST_F(Scheduler, BusyLockSkipsTheStepUntilItIsFree) {
         if (time.now >= 101.0) QuitFlag = 1;
         return 0.01;
     };
-    ScheduledLoop loop{"Test", {{nullptr, 0.1, &lock, recorder.Step("locked", 5.0)},
-                                {nullptr, 0.0, nullptr, releaser}}};
+    ScheduledLoop loop{"Test",
+                       {{nullptr, 0.1, &lock, recorder.Step("locked", 5.0)}, {nullptr, 0.0, nullptr, releaser}}};
     RunLoop(loop, 100.0, time.Clock(), kProfilingOff);
     holder.join();
     const std::vector<double> times = recorder.TimesOf("locked");
@@ -151,9 +153,10 @@ TEST_F(Scheduler, BusyLockSkipsTheStepUntilItIsFree) {
 
 TEST_F(Scheduler, SlowStepsWriteProfilingLinesWhileProfilingIsOn) {
     const Relaxed<uint8_t> profilingOn{1};
-    ScheduledLoop loop{"Test", {{"Slow:", 0.0, nullptr, recorder.Step("slow", 10.0, 0.0075)},
-                                {"Quick:", 0.0, nullptr, recorder.Step("quick", 10.0, 0.003)},
-                                recorder.QuitAfter(100.1)}};
+    ScheduledLoop loop{"Test",
+                       {{"Slow:", 0.0, nullptr, recorder.Step("slow", 10.0, 0.0075)},
+                        {"Quick:", 0.0, nullptr, recorder.Step("quick", 10.0, 0.003)},
+                        recorder.QuitAfter(100.1)}};
     RunLoop(loop, 100.0, time.Clock(), profilingOn);
     EXPECT_TRUE(ErrorLogContains(":Slow: 7 \n"));
     EXPECT_FALSE(ErrorLogContains("Quick:"));
@@ -162,13 +165,12 @@ TEST_F(Scheduler, SlowStepsWriteProfilingLinesWhileProfilingIsOn) {
 
 TEST_F(Scheduler, QuitEndsEveryLoopAndJoinsAfterRunningStepsFinish) {
     std::atomic<bool> saveFinished{false};
-    const LoopClock realClock{[] {
-                                  using Clock = std::chrono::steady_clock;
-                                  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-                              },
-                              [](double seconds) {
-                                  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-                              }};
+    const LoopClock realClock{
+        [] {
+            using Clock = std::chrono::steady_clock;
+            return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        },
+        [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }};
     auto idle = [] { return 0.005; };
     // A save that is running when the quit comes finishes before its thread exits.
     auto save = [&] {

@@ -111,6 +111,6 @@ TEST(ComponentModel, UnusableFiles) {
     EXPECT_TRUE(ErrorLogContains("*ERR: Component Graphic file not in 3MP format! \n"));
     LoadedModel m;
     EXPECT_EQ(LoadComponentModel(m.model.get(), "absent", m.opaque, m.translucent), 0);
-    EXPECT_TRUE(ErrorLogContains(
-        "*ERR: config/graphics/components/absent.3mp - Unable to open Component Graphic file \n"));
+    EXPECT_TRUE(
+        ErrorLogContains("*ERR: config/graphics/components/absent.3mp - Unable to open Component Graphic file \n"));
 }

@@ -15,8 +15,8 @@ namespace {
 // code, light, keyword, variant offset, animation step, categories; model "cube".
 std::string Row(int code, const std::string& categories, int variant = 0, const std::string& keyword = "none",
                 int step = 0, const std::string& light = "0 0 0") {
-    return std::to_string(code) + " 1 2 3 " + light + " cube " + keyword + " " + std::to_string(variant) +
-           " extra " + std::to_string(step) + " " + categories + "\n";
+    return std::to_string(code) + " 1 2 3 " + light + " cube " + keyword + " " + std::to_string(variant) + " extra " +
+           std::to_string(step) + " " + categories + "\n";
 }
 
 struct ComponentFiles {

@@ -48,8 +48,9 @@ TEST(DefsTool, BrokenFamilyIsReported) {
     TempDir dir;
     dir.WriteFile("config/graphics/components/m.3mp", ModelFileBytes(Filled(255)));
     dir.WriteFile("config/text/materials", "1 0 1 0 0 0 0 0 0 0 0 1 2 3 255 metal Metals\n");
-    dir.WriteFile("config/text/components", "1 0 0 0 0 0 0 m debug 0 x 0 debug\n2 0 0 0 0 0 0 m none 0 x 0 Common\n"
-                                            "20 0 0 0 0 0 0 m none 0 x 0 Pipes\n21 0 0 0 0 0 0 m none -1 x 0 Pipes\n");
+    dir.WriteFile("config/text/components",
+                  "1 0 0 0 0 0 0 m debug 0 x 0 debug\n2 0 0 0 0 0 0 m none 0 x 0 Common\n"
+                  "20 0 0 0 0 0 0 m none 0 x 0 Pipes\n21 0 0 0 0 0 0 m none -1 x 0 Pipes\n");
     dir.WriteFile("config/language/english", "0 #MatStart\n1 Steel\n0 #ComStart\n2 Block\n0 #CatStart\n");
     const ToolRun run = RunTool("defs");
     EXPECT_EQ(run.status, 1);
@@ -65,8 +66,9 @@ TEST(DefsTool, ModelInfo) {
     dir.WriteFile("bad.3mp", "XYZ");
     const ToolRun full = RunTool("model-info full.3mp");
     EXPECT_EQ(full.status, 0);
-    EXPECT_EQ(full.output, "fill: 100\nopaque: 4096\ntranslucent: 0\nvisible: 1352\nvisible_opaque: 1352\n"
-                           "visible_translucent: 0\n");
+    EXPECT_EQ(full.output,
+              "fill: 100\nopaque: 4096\ntranslucent: 0\nvisible: 1352\nvisible_opaque: 1352\n"
+              "visible_translucent: 0\n");
     const ToolRun bad = RunTool("model-info bad.3mp");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("*ERR: Component Graphic file not in 3MP format!"), std::string::npos);

@@ -9,8 +9,8 @@
 
 // A .3mp file: header with the given version, sizes and compression flag,
 // then 4096 voxels of (value, value, value, opacity[i]).
-inline std::string ModelFileBytes(const std::vector<uint8_t>& opacity, int32_t version = 2,
-                                  int32_t size = 16, uint8_t compressed = 0) {
+inline std::string ModelFileBytes(const std::vector<uint8_t>& opacity, int32_t version = 2, int32_t size = 16,
+                                  uint8_t compressed = 0) {
     std::string bytes = "3MP";
     auto put = [&bytes](int32_t v) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xff));

@@ -42,9 +42,11 @@ TEST_F(OptionsFile, WritesEveryKeyInOrderWithItsFormat) {
     EXPECT_EQ(text.rfind("AntiAliasing 2\nFullScreen 0\nScreenWidth 1024\nScreenHeight 768\n", 0), 0u);
     EXPECT_NE(text.find("\nStealCpu 0\nSwitchToFloat 1\nMouseSensitivity 0.050000\nGuiScaleX 0.500000\n"),
               std::string::npos);
-    EXPECT_NE(text.find("\nExplosionScale 4.000000\nInterfaceScale 0.000000\nSwitchToChar 1\nLanguage english\nPlayerName Unknown\n"
-                        "ServerURL play.quarnel.example\nSwitchToControls 1\nUse 69\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "\nExplosionScale 4.000000\nInterfaceScale 0.000000\nSwitchToChar 1\nLanguage english\nPlayerName Unknown\n"
+            "ServerURL play.quarnel.example\nSwitchToControls 1\nUse 69\n"),
+        std::string::npos);
     EXPECT_NE(text.find("\nThirdMouse 2\nEnd 1\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "\nEnd 1\n");
     EXPECT_EQ(defaults.size(), 35u + 8u + 3u + 17u + 4u);
@@ -84,8 +86,9 @@ TEST_F(OptionsFile, FileWithoutEndKeepsWhatWasRead) {
 }
 
 TEST_F(OptionsFile, SectionsSwitchBothWays) {
-    EXPECT_TRUE(Read("SwitchToControls 1\nUse 70\nSwitchToFloat 1\nSoundVolume 0.5\n"
-                     "SwitchToInt 1\nFOV 80\nSwitchToChar 1\nPlayerName Ada\nEnd 1\nFOV 10\n"));
+    EXPECT_TRUE(
+        Read("SwitchToControls 1\nUse 70\nSwitchToFloat 1\nSoundVolume 0.5\n"
+             "SwitchToInt 1\nFOV 80\nSwitchToChar 1\nPlayerName Ada\nEnd 1\nFOV 10\n"));
     EXPECT_EQ(Changed(), (Lines{"FOV 80", "SoundVolume 0.500000", "PlayerName Ada", "Use 70"}));
     EXPECT_EQ(ReadErrorLog(), "");
 }
@@ -109,8 +112,9 @@ TEST_F(OptionsFile, UnknownControlIsSkippedSilently) {
 }
 
 TEST_F(OptionsFile, ValuesKeepTheLowBitsOfTheirField) {
-    EXPECT_TRUE(Read("FOV 300\nInvertMouse 2\nAntiAliasing 33\nDistanceScale 17\nScreenWidth 70000\n"
-                     "MaxSpeed -1\nFullScreen 3\nEnd 1\n"));
+    EXPECT_TRUE(
+        Read("FOV 300\nInvertMouse 2\nAntiAliasing 33\nDistanceScale 17\nScreenWidth 70000\n"
+             "MaxSpeed -1\nFullScreen 3\nEnd 1\n"));
     EXPECT_EQ(GameOptions.fov, 44);
     EXPECT_EQ(GameOptions.invertMouse, 0);
     EXPECT_EQ(GameOptions.antiAliasing, 1);
@@ -141,8 +145,8 @@ TEST_F(OptionsFile, OverlongTokensAreCutToTheWidth) {
 }
 
 TEST_F(OptionsFile, TextsWithBlanksOrNothingReadBackAsWrittenAndNoLaterPairShifts) {
-    const char* const texts[] = {"Ada Lovelace", "", "  two  blanks ", "\"quoted\"", "back\\slash \\",
-                                 "tab\there", "line\nend\r", "plain"};
+    const char* const texts[] = {"Ada Lovelace",   "",          "  two  blanks ", "\"quoted\"",
+                                 "back\\slash \\", "tab\there", "line\nend\r",    "plain"};
     dir.WriteFile("config/text/.keep", "");
     for (const char* text : texts) {
         ResetOptions();

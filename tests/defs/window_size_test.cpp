@@ -7,12 +7,10 @@ TEST(WindowSize, StaysWithinTheDisplayTheSmallestWindowAndTheLargestSide) {
         WindowSize requested, display, opened;
     };
     const Case cases[] = {
-        {{1024, 768}, {1280, 1024}, {1024, 768}},
-        {{65535, 65535}, {1280, 1024}, {1280, 1024}},
-        {{20000, 600}, {1920, 1080}, {1920, 600}},
-        {{0, 0}, {1920, 1080}, {640, 480}},
-        {{65535, 65535}, {0, 0}, {8192, 8192}},   // the display did not say
-        {{1024, 768}, {600, 400}, {600, 400}},    // smaller than the smallest window
+        {{1024, 768}, {1280, 1024}, {1024, 768}},      {{65535, 65535}, {1280, 1024}, {1280, 1024}},
+        {{20000, 600}, {1920, 1080}, {1920, 600}},     {{0, 0}, {1920, 1080}, {640, 480}},
+        {{65535, 65535}, {0, 0}, {8192, 8192}},  // the display did not say
+        {{1024, 768}, {600, 400}, {600, 400}},   // smaller than the smallest window
         {{30000, 30000}, {15360, 8640}, {8192, 8192}},
     };
     for (const Case& c : cases) {

@@ -22,9 +22,9 @@ using StepBody = double (*)();
 
 // Where a step of a threading system runs.
 struct Placement {
-    int count = 0;          // how often the system lists it
+    int count = 0;  // how often the system lists it
     std::mutex* lock = nullptr;
-    bool onMain = false;    // polled by the main thread
+    bool onMain = false;  // polled by the main thread
 };
 
 std::map<StepBody, Placement> PlaceSteps(const ThreadingSystem& system) {
@@ -54,9 +54,9 @@ TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
         std::mutex* lock;
         bool mainOnly;
     } expected[] = {
-        {Render, nullptr, true},          {GpuLink, &GpuLinkLock, true}, {Parse, &WorldLock, false},
-        {OPS, &WorldLock, false},         {Movement, &MotionLock, false}, {MoveBackend, &MotionLock, false},
-        {SoundUpdates, nullptr, false},   {Misc, nullptr, false},        {Save, nullptr, false},
+        {Render, nullptr, true},        {GpuLink, &GpuLinkLock, true},  {Parse, &WorldLock, false},
+        {OPS, &WorldLock, false},       {Movement, &MotionLock, false}, {MoveBackend, &MotionLock, false},
+        {SoundUpdates, nullptr, false}, {Misc, nullptr, false},         {Save, nullptr, false},
         {NextSong, nullptr, false},
     };
     const struct {

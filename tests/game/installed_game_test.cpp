@@ -30,7 +30,7 @@ std::string InstalledRoot() {
 std::map<std::string, std::string> Listing(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat st{};
+        struct stat st {};
         stat(entry.path().c_str(), &st);
         files[entry.path().string()] = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtime);
     }

@@ -25,9 +25,8 @@ protected:
         ResetOptions();
         SoundTest::SetUp();
         MakeTestTables();
-        WriteEffectFixtures({{"suitjet1.ogg", {StartHz, 0.6}},
-                             {"suitjet2.ogg", {LoopHz, 1.0}},
-                             {"suitjet3.ogg", {StopHz, 0.5}}});
+        WriteEffectFixtures(
+            {{"suitjet1.ogg", {StartHz, 0.6}}, {"suitjet2.ogg", {LoopHz, 1.0}}, {"suitjet3.ogg", {StopHz, 0.5}}});
         ASSERT_EQ(InitSound(), 1);
         ResetThrusterSound();
         ASSERT_TRUE(StartShipList());

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
 #include "defs/options.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct CommandLineCase {
-    std::vector<std::string> args;   // after the program name
-    const char* fileSinglePlayer;    // SinglePlayer in the options file
-    const char* server;              // ServerURL written back
-    const char* singlePlayer;        // SinglePlayer written back
-    const char* playerName;          // PlayerName written back
+    std::vector<std::string> args;  // after the program name
+    const char* fileSinglePlayer;   // SinglePlayer in the options file
+    const char* server;             // ServerURL written back
+    const char* singlePlayer;       // SinglePlayer written back
+    const char* playerName;         // PlayerName written back
 };
 
 bool HasLine(const std::string& text, const std::string& line) {
@@ -41,10 +41,17 @@ TEST(CommandLine, DecidesWhatIsWrittenBack) {
         {{"0"}, "1", "ServerURL 0", "SinglePlayer 1", "PlayerName Unknown"},
         {{"SinglePlayer"}, "1", "ServerURL SinglePlayer", "SinglePlayer 0", "PlayerName Unknown"},
         {{"1", "Ada"}, "1", "ServerURL 1", "SinglePlayer 0", "PlayerName Ada"},
-        {{"host.example", "Ada Lovelace"}, "1", "ServerURL host.example", "SinglePlayer 0",
+        {{"host.example", "Ada Lovelace"},
+         "1",
+         "ServerURL host.example",
+         "SinglePlayer 0",
          "PlayerName \"Ada Lovelace\""},
         {{"host.example", ""}, "1", "ServerURL host.example", "SinglePlayer 0", "PlayerName \"\""},
-        {{longHost}, "1", "ServerURL " "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh", "SinglePlayer 0",
+        {{longHost},
+         "1",
+         "ServerURL "
+         "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh",
+         "SinglePlayer 0",
          "PlayerName Unknown"},
     };
     for (const CommandLineCase& c : cases) {

@@ -30,8 +30,8 @@ void FillRandom(Ship& ship, int x, int y, int z, unsigned seed) {
     for (int i = 0; i < x; ++i) {
         for (int j = 0; j < y; ++j) {
             for (int k = 0; k < z; ++k) {
-                PlaceBlockAt(ship, WholeBlock(1 + std::rand() % 6, std::rand() % 4, std::rand() % 1024,
-                                              std::rand() % 16384),
+                PlaceBlockAt(ship,
+                             WholeBlock(1 + std::rand() % 6, std::rand() % 4, std::rand() % 1024, std::rand() % 16384),
                              4000 + i, 4000 + j, 4000 + k);
             }
         }
@@ -134,8 +134,9 @@ TEST_F(SavesOnTmpfs, AReadOnlyDirectoryKeepsTheOldFileAndTheNextSaveWorks) {
     // Root ignores permission bits; only a read-only mount stops it.
     Remount(MS_RDONLY, nullptr);
     EXPECT_FALSE(SaveShip(ship.ship));
-    EXPECT_TRUE(ErrorLogContains("WARN: Could not save saves/Default.sts (cannot create the temporary file); "
-                                 "the previous file is kept \n"));
+    EXPECT_TRUE(
+        ErrorLogContains("WARN: Could not save saves/Default.sts (cannot create the temporary file); "
+                         "the previous file is kept \n"));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 0);
     Remount(0, nullptr);
     EXPECT_TRUE(SaveShip(ship.ship));

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
 #include "io/ship_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

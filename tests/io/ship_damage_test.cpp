@@ -183,9 +183,10 @@ TEST_F(DamagedShips, ValuesPastTheTablesAreReportedOnceWithTheirCountAndKept) {
     EXPECT_EQ(report.outOfRange, 3);
     EXPECT_FALSE(report.damaged);
     const std::vector<std::string> lines = ErrorLogLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.find("the tables do not know") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.find("the tables do not know") != std::string::npos; }),
+        1);
     EXPECT_TRUE(ErrorLogContains("WARN: Ship file saves/Odd.sts: 3 blocks have a material, component or facing"));
     const std::vector<BlockRow> rows = BlocksOf(ship.ship);
     ASSERT_EQ(rows.size(), 4u);

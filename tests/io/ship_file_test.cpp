@@ -87,9 +87,9 @@ TEST_F(ShipFiles, ManyBlocksRoundTripInTreeOrder) {
     std::srand(7);
     for (int i = 0; i < 3000; ++i) {
         const int x = 4900 + std::rand() % 200, y = 5000 + std::rand() % 30, z = 4990 + std::rand() % 25;
-        PlaceBlockAt(saved.ship, WholeBlock(1 + std::rand() % 6, std::rand() % 4, 1 + std::rand() % 6,
-                                            1 + std::rand() % 8),
-                     x, y, z);
+        PlaceBlockAt(saved.ship,
+                     WholeBlock(1 + std::rand() % 6, std::rand() % 4, 1 + std::rand() % 6, 1 + std::rand() % 8), x, y,
+                     z);
     }
     ASSERT_TRUE(SaveShipFile(saved.ship, "saves/Many.sts"));
     TestShip loaded;
@@ -169,8 +169,8 @@ TEST_F(ShipFiles, ATruncatedStreamLoadsTheWholeGroupsAndIsKeptAside) {
     std::srand(11);
     for (int x = 0; x < 400; ++x) {
         for (int y = 0; y < 20; ++y) {
-            PlaceBlockAt(saved.ship, WholeBlock(1 + std::rand() % 6, std::rand() % 4, std::rand() % 1024,
-                                                std::rand() % 16384),
+            PlaceBlockAt(saved.ship,
+                         WholeBlock(1 + std::rand() % 6, std::rand() % 4, std::rand() % 1024, std::rand() % 16384),
                          4000 + x, 4000 + y, 4000);
         }
     }
@@ -192,8 +192,8 @@ TEST_F(ShipFiles, ATruncatedStreamLoadsTheWholeGroupsAndIsKeptAside) {
 }
 
 TEST_F(ShipFiles, BadIndicesSkipTheirGroupOrRecordAndTheRestLoads) {
-    const std::string content = ShipHeader("Bad") +
-                                Words({1000, 0, 0, 1}) + Record(1, 0, 1, 1, 0) +      // MegaChunk index 1000
+    const std::string content = ShipHeader("Bad") + Words({1000, 0, 0, 1}) +
+                                Record(1, 0, 1, 1, 0) +                                   // MegaChunk index 1000
                                 Words({555, 0, 0x8000 | 5, 1}) + Record(1, 0, 1, 1, 0) +  // upper bits set
                                 Words({555, 0, 0, 1001}) + std::string(1001 * 6, '\0') +  // too many records
                                 Words({555, 0, 0, 2}) + Record(2, 1, 3, 4, 1000) + Record(2, 1, 3, 4, 7) +

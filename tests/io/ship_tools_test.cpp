@@ -1,7 +1,7 @@
 // The two quarnel-tool commands of ship files, run as the built program.
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <filesystem>
 #include <string>
 
@@ -68,8 +68,7 @@ TEST_F(ShipTools, ShipInfoPrintsTheShipAfterWhatTheLoaderLogged) {
     GzipFile("bad.sts", ShipHeader("Bad") + Words({555, 0, 0, 1}) + Record(1, 0, 1, 1, 1000));
     run = RunTool(dir, "ship-info bad.sts");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out.rfind("WARN: Ship file block with an index above 999 skipped \nname: Bad\n", 0), 0u)
-        << run.out;
+    EXPECT_EQ(run.out.rfind("WARN: Ship file block with an index above 999 skipped \nname: Bad\n", 0), 0u) << run.out;
 }
 
 TEST_F(ShipTools, ShipInfoFailsWithOneLineOnAnUnreadableFile) {
@@ -92,8 +91,7 @@ TEST_F(ShipTools, AsteroidWritesTheAsteroidOfItsSeed) {
     ASSERT_TRUE(SaveShipFile(expected.ship, "expected.sts"));
     EXPECT_EQ(GunzipFile("rock.sts"), GunzipFile("expected.sts"));
     run = RunTool(dir, "ship-info rock.sts");
-    EXPECT_NE(run.out.find("blocks: " + std::to_string(expected.ship.Summary->BlockCount) + "\n"),
-              std::string::npos);
+    EXPECT_NE(run.out.find("blocks: " + std::to_string(expected.ship.Summary->BlockCount) + "\n"), std::string::npos);
     for (const char* bad : {"asteroid", "asteroid -1 x.sts", "asteroid 4294967296 x.sts", "asteroid 12x x.sts"}) {
         run = RunTool(dir, bad);
         EXPECT_EQ(run.code, 1) << bad;

@@ -36,11 +36,11 @@ struct WallCase {
 // share of its speed that shrinks as the speed grows, stopping short of it.
 TEST_F(CollisionTest, WallsStopOrBounceThePlayer) {
     const WallCase cases[] = {
-        {100.95f, -5000, 0, 100.95f},   // contact: stopped
-        {100.85f, -90, 45, 100.85f},    // within the lead: k = 0.5
-        {100.85f, -2000, 200, 100.85f}, // k = 0.1
-        {100.5f, -5000, 250, 100.8125f},// k = 0.05, up to the lead before the wall
-        {100.85f, 5000, 5000, 100.35f}, // away from the wall: free
+        {100.95f, -5000, 0, 100.95f},     // contact: stopped
+        {100.85f, -90, 45, 100.85f},      // within the lead: k = 0.5
+        {100.85f, -2000, 200, 100.85f},   // k = 0.1
+        {100.5f, -5000, 250, 100.8125f},  // k = 0.05, up to the lead before the wall
+        {100.85f, 5000, 5000, 100.35f},   // away from the wall: free
     };
     for (const WallCase& c : cases) {
         ship().Velocity[0] = 300;

@@ -70,11 +70,8 @@ struct ThrustCase {
 
 TEST_F(InputStepTest, ForwardKeyFillsTheAccumulator) {
     const ThrustCase cases[] = {
-        {false, 30000, 32000, 85.0f},
-        {true, 30000, 32000, 120.0f},
-        {false, 30000, 1, 28.333334f},
-        {true, 30000, 1, 40.0f},
-        {false, 1, 32000, 0.0f},
+        {false, 30000, 32000, 85.0f}, {true, 30000, 32000, 120.0f}, {false, 30000, 1, 28.333334f},
+        {true, 30000, 1, 40.0f},      {false, 1, 32000, 0.0f},
     };
     for (const ThrustCase& c : cases) {
         FreshPlayer();
@@ -173,10 +170,10 @@ struct DampingRun {
 // ends.
 TEST_F(DampingTest, ModesReachTheShipsVelocityAndEnd) {
     const DampingRun runs[] = {
-        {1, 1.0f, 5000, 42},   // 120 per tick
-        {1, 0.5f, 5000, 84},   // 60 per tick
-        {2, 0.5f, 5000, 42},   // full stop ignores the setting
-        {2, 1.0f, 100, 1},     // within one step: snaps at once
+        {1, 1.0f, 5000, 42},  // 120 per tick
+        {1, 0.5f, 5000, 84},  // 60 per tick
+        {2, 0.5f, 5000, 42},  // full stop ignores the setting
+        {2, 1.0f, 100, 1},    // within one step: snaps at once
     };
     for (const DampingRun& run : runs) {
         GameOptions.inertialDampening = run.inertialDampening;

@@ -49,7 +49,7 @@ struct BrakeCase {
 // Stop in open space brakes with the jets, unless there is nothing to brake.
 TEST_F(StopKeyTest, BrakesInOpenSpace) {
     const BrakeCase cases[] = {
-        {0, 0, 0, false},            // at rest: nothing
+        {0, 0, 0, false},  // at rest: nothing
         {500, 0, 2, false},
         {25000, 0, 2, true},
         {500, PushOffModeBit, 0, false},
@@ -82,7 +82,8 @@ TEST_F(StopKeyTest, PushOffThrustFollowsTheWallsAround) {
         {"wall 2 blocks ahead", {{100, 100, 102}}, PushOffWallAhead},
         {"one block beside", {{101, 100, 100}}, PushOffPerBlock},
         {"two blocks beside", {{101, 100, 100}, {99, 100, 100}}, 2 * PushOffPerBlock},
-        {"pocket of five", {{101, 100, 100}, {99, 100, 100}, {100, 101, 100}, {100, 99, 100}, {100, 100, 99}},
+        {"pocket of five",
+         {{101, 100, 100}, {99, 100, 100}, {100, 101, 100}, {100, 99, 100}, {100, 100, 99}},
          PushOffCrowded},
     };
     for (const PushOffCase& c : cases) {

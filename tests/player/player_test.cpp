@@ -18,13 +18,13 @@ TEST(Player, StartValuesKeepOnlyTheBitsTheyShould) {
     EXPECT_EQ(player.unusedStart[0], 0);
     EXPECT_EQ(player.unusedStart[1], 0);
     EXPECT_EQ(player.unusedStart[2], 0x80);
-    EXPECT_EQ(player.modeFlags, 0xe0);  // tool mode 0, bits 5-7 kept
-    EXPECT_EQ(player.suitFlags, 0xeb);  // sealed; bits 2 and 4 cleared
+    EXPECT_EQ(player.modeFlags, 0xe0);         // tool mode 0, bits 5-7 kept
+    EXPECT_EQ(player.suitFlags, 0xeb);         // sealed; bits 2 and 4 cleared
     EXPECT_EQ(player.buildBlock.Flags, 0xfe);  // state 2, other bits kept
     EXPECT_EQ(player.buildBlock.Material, 1);
     EXPECT_EQ(player.buildBlock.Component, 2);
     EXPECT_EQ(player.aimFlags[0], 1);
-    EXPECT_EQ(player.aimFlags[1], 0xd5);  // bits 0 and 4 set, 1, 3 and 5 cleared
+    EXPECT_EQ(player.aimFlags[1], 0xd5);      // bits 0 and 4 set, 1, 3 and 5 cleared
     EXPECT_EQ(player.aimMarker.Flags, 0xe6);  // state 2, facing 1, bits 5-7 kept
     EXPECT_EQ(player.aimMarker.Component, 1);
     EXPECT_EQ(player.aimedBlock.Flags, 0xe6);
@@ -65,15 +65,15 @@ struct DampingCase {
 TEST(Player, DampeningModeFollowsTheMovingBit) {
     const uint8_t untouched = 2;
     const DampingCase cases[] = {
-        {0, true, 1.0f, 32000, 100, FastBit, 1, 0},              // drifting: dampen, no longer fast
-        {0, true, 1.0f, 32000, 30000, FastBit, 1, FastBit},      // still fast
-        {0, false, 1.0f, 32000, 100, 0, 1, 0},                   // in the menu too
-        {0, true, 0.0f, 32000, 100, 0, untouched, 0},            // dampening switched off
-        {0, true, 1.0f, 1, 100, 0, untouched, 0},                // no boost left
-        {0, true, 1.0f, 32000, 0, 0, untouched, 0},              // at rest
-        {MovingBit, true, 1.0f, 32000, 25001, 0, 0, FastBit},    // driven: no dampening
+        {0, true, 1.0f, 32000, 100, FastBit, 1, 0},            // drifting: dampen, no longer fast
+        {0, true, 1.0f, 32000, 30000, FastBit, 1, FastBit},    // still fast
+        {0, false, 1.0f, 32000, 100, 0, 1, 0},                 // in the menu too
+        {0, true, 0.0f, 32000, 100, 0, untouched, 0},          // dampening switched off
+        {0, true, 1.0f, 1, 100, 0, untouched, 0},              // no boost left
+        {0, true, 1.0f, 32000, 0, 0, untouched, 0},            // at rest
+        {MovingBit, true, 1.0f, 32000, 25001, 0, 0, FastBit},  // driven: no dampening
         {MovingBit, true, 1.0f, 32000, 25000, FastBit, 0, 0},
-        {MovingBit, false, 1.0f, 32000, 30000, 0, untouched, 0}, // menu: untouched
+        {MovingBit, false, 1.0f, 32000, 30000, 0, untouched, 0},  // menu: untouched
     };
     for (const DampingCase& c : cases) {
         ResetOptions();

@@ -54,7 +54,7 @@ protected:
 TEST_F(SwitchTest, TheNearerShipWithinRangeBecomesCurrent) {
     AddCubeShip(5000, 5004, 0);
     int far = AddCubeShip(5000, 5004, -100 * SolarPerBlock);  // its box sits at x 4900..4904 of ship 0's frame
-    PutPlayerAt(4960.0f, 5002.0f, 5002.0f);                    // 40 from ship 0, 56 from ship 1
+    PutPlayerAt(4960.0f, 5002.0f, 5002.0f);                   // 40 from ship 0, 56 from ship 1
     Switch();
     EXPECT_EQ(GamePlayer.shipIndex, 0);
     EXPECT_FALSE(ErrorLogContains("Switching Ships"));
@@ -67,8 +67,8 @@ TEST_F(SwitchTest, TheNearerShipWithinRangeBecomesCurrent) {
 }
 
 TEST_F(SwitchTest, InsideTwoShipsTheNearerCentreWins) {
-    AddCubeShip(5000, 5010, 0);                // centre 5005
-    int other = AddCubeShip(5004, 5020, 0);    // centre 5012
+    AddCubeShip(5000, 5010, 0);              // centre 5005
+    int other = AddCubeShip(5004, 5020, 0);  // centre 5012
     struct Case {
         float at;
         int current;

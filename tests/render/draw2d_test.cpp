@@ -227,10 +227,10 @@ TEST(InterfaceScale, TheOptionOrTheWindowAndTheScreenChooseIt) {
         float contentScale;
         float factor;
     } cases[] = {
-        {0, 1920, 1080, 1, 1.0f},         {0, 1024, 768, 1, 0.7f * 1920 / 1024},
-        {0, 640, 480, 1, 1.4f},           {0, 1024, 768, 2, 2.0f},
-        {0, 3840, 2160, 1, 1.0f},         {0, 3840, 2160, 1.5f, 1.5f},
-        {1.25f, 1024, 768, 2, 1.25f},     {5.0f, 1920, 1080, 1, 2.0f},
+        {0, 1920, 1080, 1, 1.0f},     {0, 1024, 768, 1, 0.7f * 1920 / 1024},
+        {0, 640, 480, 1, 1.4f},       {0, 1024, 768, 2, 2.0f},
+        {0, 3840, 2160, 1, 1.0f},     {0, 3840, 2160, 1.5f, 1.5f},
+        {1.25f, 1024, 768, 2, 1.25f}, {5.0f, 1920, 1080, 1, 2.0f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(InterfaceFactor(c.option, c.width, c.height, c.contentScale), c.factor, 1e-4f)

@@ -5,8 +5,8 @@
 // a change of the budget neither doubles nor drops a block.
 #include <GL/glew.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -79,9 +79,9 @@ protected:
 
     void Place(uint16_t componentCode, uint16_t materialCode, int x, int y, int z, uint8_t facing = 3) {
         if (skipped == std::vector<int>{x, y, z}) return;
-        ASSERT_EQ(PlaceBlockAt(Own(), MakeBlock(ComponentRowOf(componentCode), MaterialRowOf(materialCode), facing),
-                               x, y, z),
-                  1);
+        ASSERT_EQ(
+            PlaceBlockAt(Own(), MakeBlock(ComponentRowOf(componentCode), MaterialRowOf(materialCode), facing), x, y, z),
+            1);
     }
 
     // Components of several kinds on a steel floor in front of the viewer,

@@ -19,7 +19,7 @@ struct PngImage {
     int height;
     int bitDepth;
     int colourType;
-    std::vector<uint8_t> samples;   // rows back to back, as libpng writes them
+    std::vector<uint8_t> samples;  // rows back to back, as libpng writes them
 };
 
 void WritePng(const std::string& path, const PngImage& image) {
@@ -28,8 +28,8 @@ void WritePng(const std::string& path, const PngImage& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     if (image.bitDepth == 16) png_set_swap(png);
     const size_t rowBytes = image.samples.size() / image.height;
@@ -55,12 +55,12 @@ struct PngCase {
 
 TEST_F(ImageReaders, PngComesOutAsRgbaRowsInFileOrder) {
     const PngCase cases[] = {
-        {"rgb", {2, 1, 8, PNG_COLOR_TYPE_RGB, {10, 20, 30, 40, 50, 60}},
-         {10, 20, 30, 255, 40, 50, 60, 255}},
+        {"rgb", {2, 1, 8, PNG_COLOR_TYPE_RGB, {10, 20, 30, 40, 50, 60}}, {10, 20, 30, 255, 40, 50, 60, 255}},
         {"grey alpha", {1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {7, 200}}, {7, 7, 7, 200}},
         {"grey", {1, 2, 8, PNG_COLOR_TYPE_GRAY, {9, 250}}, {9, 9, 9, 255, 250, 250, 250, 255}},
         {"rgba", {1, 1, 8, PNG_COLOR_TYPE_RGBA, {1, 2, 3, 4}}, {1, 2, 3, 4}},
-        {"two-bit grey", {4, 1, 2, PNG_COLOR_TYPE_GRAY, {0x1b}},
+        {"two-bit grey",
+         {4, 1, 2, PNG_COLOR_TYPE_GRAY, {0x1b}},
          {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
     };
     for (const PngCase& c : cases) {
@@ -81,9 +81,13 @@ TEST_F(ImageReaders, PngThatWouldOverrunOrCannotBeReadIsRefused) {
         const char* line;
     };
     const Refusal cases[] = {
-        {"larger than the buffer", {4, 4, 8, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(48, 1)}, 63,
+        {"larger than the buffer",
+         {4, 4, 8, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(48, 1)},
+         63,
          "*ERR: PNG image is larger than its buffer"},
-        {"16-bit channels", {1, 1, 16, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(6, 1)}, 64,
+        {"16-bit channels",
+         {1, 1, 16, PNG_COLOR_TYPE_RGB, std::vector<uint8_t>(6, 1)},
+         64,
          "*ERR: PNG images with 16-bit channels are not supported"},
     };
     for (const Refusal& c : cases) {

@@ -21,9 +21,7 @@
 namespace {
 
 std::vector<int> keyEvents;
-void CollectKey(int key, int action) {
-    keyEvents.push_back(action ? key : -key);
-}
+void CollectKey(int key, int action) { keyEvents.push_back(action ? key : -key); }
 
 // A key pressed on the X server reaches the table and the game's handler
 // with the game's code, on the thread that polls the window.

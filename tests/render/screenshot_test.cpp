@@ -38,10 +38,10 @@ TEST(Screenshot, APictureIsWrittenWholeOrNotAtAll) {
     ASSERT_EQ(WritePngRgb("shot.png", pixels, 2, 2), 1);
     uint8_t read[2 * 2 * 4] = {};
     ASSERT_EQ(ReadPng(read, sizeof read, "shot.png"), 1);
-    EXPECT_EQ(read[0], 255);  // top left red
-    EXPECT_EQ(read[5], 255);  // top right green
-    EXPECT_EQ(read[10], 255); // bottom left blue
-    EXPECT_EQ(read[15], 255); // bottom right opaque
+    EXPECT_EQ(read[0], 255);   // top left red
+    EXPECT_EQ(read[5], 255);   // top right green
+    EXPECT_EQ(read[10], 255);  // bottom left blue
+    EXPECT_EQ(read[15], 255);  // bottom right opaque
     EXPECT_EQ(WritePngRgb("missing-folder/shot.png", pixels, 2, 2), 0);
 }
 

@@ -78,8 +78,14 @@ TEST(VoxelUpload, SendsWholeVoxelsThatFitTheBuffers) {
         int32_t floats;
     };
     const Case cases[] = {
-        {0, 100, 0}, {3, 100, 0}, {4, 100, 4}, {10, 100, 8},
-        {400, 100, 400}, {404, 100, 400}, {1 << 30, 2062500, 8250000}, {-8, 100, 0},
+        {0, 100, 0},
+        {3, 100, 0},
+        {4, 100, 4},
+        {10, 100, 8},
+        {400, 100, 400},
+        {404, 100, 400},
+        {1 << 30, 2062500, 8250000},
+        {-8, 100, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.published);
@@ -95,8 +101,12 @@ TEST(GlVersion, AcceptsThreePointOneAndUp) {
         bool accepted;
     };
     const Case cases[] = {
-        {"3.0.0", false}, {"2.1 Mesa 9.0", false}, {"1.4", false},
-        {"3.1.0", true},  {"3.3.0 NVIDIA 310.19", true}, {"4.2", true},
+        {"3.0.0", false},
+        {"2.1 Mesa 9.0", false},
+        {"1.4", false},
+        {"3.1.0", true},
+        {"3.3.0 NVIDIA 310.19", true},
+        {"4.2", true},
         {"4.5 (Compatibility Profile) Mesa 22.3.6", true},
     };
     for (const Case& c : cases) {

@@ -53,9 +53,7 @@ protected:
         }
     }
 
-    static const uint8_t* Pixel(int face, int x, int y) {
-        return &faces[face][(static_cast<size_t>(y) * N + x) * 4];
-    }
+    static const uint8_t* Pixel(int face, int x, int y) { return &faces[face][(static_cast<size_t>(y) * N + x) * 4]; }
     static int Difference(const uint8_t* a, const uint8_t* b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     }
@@ -83,15 +81,12 @@ TEST_F(StarFaces, NeighbouringFacesMeetWithoutASeam) {
         for (int k = 0; k < N; ++k) {
             // Left, right, bottom and top edge: the pixel, its inner
             // neighbour, and the point one pixel beyond the edge.
-            const int edge[4][6] = {{0, k, 1, k, -1, k},
-                                    {N - 1, k, N - 2, k, N, k},
-                                    {k, 0, k, 1, k, -1},
-                                    {k, N - 1, k, N - 2, k, N}};
+            const int edge[4][6] = {
+                {0, k, 1, k, -1, k}, {N - 1, k, N - 2, k, N, k}, {k, 0, k, 1, k, -1}, {k, N - 1, k, N - 2, k, N}};
             for (const auto& e : edge) {
                 const double s = (e[4] + 0.5) / N;
                 const double t = (e[5] + 0.5) / N;
-                const Vec beyond{f.origin.x + s * f.across.x + t * f.up.x,
-                                 f.origin.y + s * f.across.y + t * f.up.y,
+                const Vec beyond{f.origin.x + s * f.across.x + t * f.up.x, f.origin.y + s * f.across.y + t * f.up.y,
                                  f.origin.z + s * f.across.z + t * f.up.z};
                 int other = -1;
                 double best = -1.0;

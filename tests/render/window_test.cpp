@@ -257,8 +257,8 @@ TEST_F(RealWindow, DrawsOnlyWholeVoxelsOfTheList) {
         int32_t published;
         bool middle, right, left;
     };
-    const Case cases[] = {{0, false, false, false}, {3, false, false, false},
-                          {4, true, false, false},  {10, true, true, false}};
+    const Case cases[] = {
+        {0, false, false, false}, {3, false, false, false}, {4, true, false, false}, {10, true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.published);
         GpuLink(three.Publish(c.published));

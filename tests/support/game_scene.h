@@ -38,7 +38,8 @@ inline pid_t StartOnDisplay(const std::string& display, const std::string& progr
 inline bool TakeGameScreenshot(const std::string& display, const std::string& path) {
     const std::string command = "export DISPLAY=" + display +
                                 "; w=$(xdotool search --name '^Quarnel$' | head -n 1) && [ -n \"$w\" ] && "
-                                "import -depth 8 -window \"$w\" png:" + path;
+                                "import -depth 8 -window \"$w\" png:" +
+                                path;
     return std::system(command.c_str()) == 0;
 }
 
@@ -90,7 +91,8 @@ inline bool LookAtGame(const std::string& display, const std::string& path, Scen
     if (ReadPng(image.pixels.data(), image.pixels.size(), path.c_str()) != 1) return false;
     scene = Scene{};
     for (int y = kSceneHeight / 2 - 90; y < kSceneHeight / 2 - 10; ++y)
-        for (int x = kSceneWidth / 2 + 10; x < kSceneWidth / 2 + 90; ++x) scene.rock += image.IsRock(x, y) || image.IsAimMarker(x, y);
+        for (int x = kSceneWidth / 2 + 10; x < kSceneWidth / 2 + 90; ++x)
+            scene.rock += image.IsRock(x, y) || image.IsAimMarker(x, y);
     for (int y = 1; y < kSceneHeight - 1; ++y) {
         for (int x = 1; x < 150; ++x) scene.stars += image.IsStar(x, y);
         for (int x = kSceneWidth - 150; x < kSceneWidth - 1; ++x) scene.stars += image.IsStar(x, y);

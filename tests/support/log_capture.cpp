@@ -17,9 +17,7 @@ std::vector<std::string> ErrorLogLines() {
     return lines;
 }
 
-bool ErrorLogContains(const std::string& text) {
-    return ReadErrorLog().find(text) != std::string::npos;
-}
+bool ErrorLogContains(const std::string& text) { return ReadErrorLog().find(text) != std::string::npos; }
 
 bool IsGameLogLine(const std::string& line) {
     return line.rfind("info: ", 0) == 0 || line.rfind("WARN: ", 0) == 0 || line.rfind("*ERR: ", 0) == 0 ||

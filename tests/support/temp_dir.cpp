@@ -79,9 +79,7 @@ std::string TempDir::ReadFile(const std::string& relative) const {
     return content.str();
 }
 
-void TempDir::LinkRealConfig() const {
-    LinkReal(fs::path(SourceDir()) / "config", fs::path(path_) / "config");
-}
+void TempDir::LinkRealConfig() const { LinkReal(fs::path(SourceDir()) / "config", fs::path(path_) / "config"); }
 
 void TempDir::MirrorRealConfig(const std::string& options) const {
     const fs::path real = fs::path(SourceDir()) / "config";

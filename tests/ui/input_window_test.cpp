@@ -12,9 +12,9 @@
 #include "build/use_block.h"
 #include "render/window.h"
 #include "support/block_rows.h"
-#include "world/block_access.h"
 #include "support/private_display.h"
 #include "ui/input_fixture.h"
+#include "world/block_access.h"
 
 namespace {
 
@@ -98,9 +98,8 @@ TEST_F(InputWindow, EOpensTheAimedDoorAndOneSetsAMirrorPlaneThroughIt) {
     GamePlayer.aimFlags[1] = 0;
     Block block{};
     SendTo("key", "e");
-    EXPECT_TRUE(PresentUntil([&] {
-        return GetBlock(ship, 5000, 5000, 5000, block) == LookupFound && block.Component == door + 1;
-    }));
+    EXPECT_TRUE(PresentUntil(
+        [&] { return GetBlock(ship, 5000, 5000, 5000, block) == LookupFound && block.Component == door + 1; }));
     StopDoors();
     // E refreshed the aim, which from the player's place finds nothing.
     for (uint16_t& axis : GamePlayer.hitCell) axis = 5000;

@@ -35,9 +35,15 @@ TEST(ControlNames, KeysAndButtonsReadAsTheirNames) {
     const struct {
         int32_t code;
         const char* name;
-    } cases[] = {{'W', "W"},       {' ', "Space"},          {0, "Left mouse"},        {2, "Middle mouse"},
-                 {kKeyF11, "F11"}, {kKeyPrintScreen, "Print Screen"}, {kKeyPad0 + 7, "Pad 7"},
-                 {kKeyLeftAlt, "Left Alt"}, {999, "Key 999"}};
+    } cases[] = {{'W', "W"},
+                 {' ', "Space"},
+                 {0, "Left mouse"},
+                 {2, "Middle mouse"},
+                 {kKeyF11, "F11"},
+                 {kKeyPrintScreen, "Print Screen"},
+                 {kKeyPad0 + 7, "Pad 7"},
+                 {kKeyLeftAlt, "Left Alt"},
+                 {999, "Key 999"}};
     for (const auto& c : cases) EXPECT_EQ(ControlName(c.code), c.name) << c.code;
 }
 

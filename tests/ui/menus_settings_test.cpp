@@ -76,9 +76,7 @@ const StepCase kStepCases[] = {
      [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 2.0f, 2.0f},
 };
 
-void PrintTo(const StepCase& step, std::ostream* out) {
-    *out << step.name;
-}
+void PrintTo(const StepCase& step, std::ostream* out) { *out << step.name; }
 
 class SliderStep : public ::testing::TestWithParam<StepCase> {};
 

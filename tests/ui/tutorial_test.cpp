@@ -21,8 +21,14 @@ TEST(TutorialText, BreaksBeforeTheWordThatReachesTwentySixAndAtEachDollar) {
 
 TEST(TutorialText, CountsCharactersNotBytesOfTheLine) {
     // 'Gänse über Brücken fliegen' : the umlauts are two bytes, one character each.
-    LayoutTutorialText("G\xc3\xa4nse \xc3\xbc""ber Br\xc3\xbc""cken fly high");
-    EXPECT_EQ(BoxLines(), (std::vector<std::string>{" G\xc3\xa4nse \xc3\xbc""ber Br\xc3\xbc""cken fly ", " high"}));
+    LayoutTutorialText(
+        "G\xc3\xa4nse \xc3\xbc"
+        "ber Br\xc3\xbc"
+        "cken fly high");
+    EXPECT_EQ(BoxLines(), (std::vector<std::string>{" G\xc3\xa4nse \xc3\xbc"
+                                                    "ber Br\xc3\xbc"
+                                                    "cken fly ",
+                                                    " high"}));
 }
 
 TEST(TutorialText, CutsWhatDoesNotFitTheBox) {
@@ -55,10 +61,10 @@ protected:
 TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
     ASSERT_TRUE(StartTutorial());
     EXPECT_TRUE(TutorialRunning());
-    const uint8_t awaited[] = {TutorialAwaitMovement, TutorialAwaitStop,       TutorialAwaitFlashlight,
-                               TutorialAwaitPlacement, TutorialAwaitRemoval,  TutorialAwaitPick,
-                               TutorialAwaitBlockSelect, TutorialAwaitEscapeOrBlockSelect, TutorialAwaitPlacement,
-                               TutorialAwaitEscape};
+    const uint8_t awaited[] = {
+        TutorialAwaitMovement,  TutorialAwaitStop,  TutorialAwaitFlashlight,  TutorialAwaitPlacement,
+        TutorialAwaitRemoval,   TutorialAwaitPick,  TutorialAwaitBlockSelect, TutorialAwaitEscapeOrBlockSelect,
+        TutorialAwaitPlacement, TutorialAwaitEscape};
     for (uint8_t code : awaited) {
         NextTutorialStep(GamePlayer);
         EXPECT_TRUE(TutorialAwaits(code)) << int{code};
@@ -66,7 +72,7 @@ TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
         EXPECT_EQ(Tutorial.lines[0][0], ' ');
     }
     EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 640);  // the lamp of the lamp step
-    NextTutorialStep(GamePlayer);  // the last box stays until F1
+    NextTutorialStep(GamePlayer);                                        // the last box stays until F1
     EXPECT_TRUE(TutorialRunning());
     EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);
     NextTutorialStep(GamePlayer);  // past the end of the section
@@ -75,8 +81,9 @@ TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
 }
 
 TEST_F(TutorialRun, SetComponentPicksTheRowOfItsCodeBeforeTheAwaitedInput) {
-    UseLanguage("Title\n0 #MatStart\n0 #ComStart\n0 #CatStart\n0 #DemoTutorialStart\n"
-                "Place a rock.\n215 #SetComponent\n1 #LMB-BlockPlace\n");
+    UseLanguage(
+        "Title\n0 #MatStart\n0 #ComStart\n0 #CatStart\n0 #DemoTutorialStart\n"
+        "Place a rock.\n215 #SetComponent\n1 #LMB-BlockPlace\n");
     ASSERT_TRUE(StartTutorial());
     NextTutorialStep(GamePlayer);
     EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 215);
@@ -85,12 +92,13 @@ TEST_F(TutorialRun, SetComponentPicksTheRowOfItsCodeBeforeTheAwaitedInput) {
 }
 
 TEST_F(TutorialRun, ControlLinesDecideWhatTheStepWaitsFor) {
-    UseLanguage("0 #DemoTutorialStart\n"
-                "Fly.\n1 #WASD\n"
-                "Unknown.\n1 #Jump\n"
-                "Broken.\nnot a control line\n"
-                "The end.\n0 #Whatever\n"
-                "Never shown.\n1 #E\n");
+    UseLanguage(
+        "0 #DemoTutorialStart\n"
+        "Fly.\n1 #WASD\n"
+        "Unknown.\n1 #Jump\n"
+        "Broken.\nnot a control line\n"
+        "The end.\n0 #Whatever\n"
+        "Never shown.\n1 #E\n");
     ASSERT_TRUE(StartTutorial());
     NextTutorialStep(GamePlayer);
     EXPECT_TRUE(TutorialAwaits(TutorialAwaitMovement));

@@ -80,7 +80,7 @@ TEST_F(WidgetListTest, OnlyTheFirstClickableWidgetUnderThePointerIsMarked) {
 
 TEST_F(WidgetListTest, SliderBarClickStepsTwiceTowardThePointer) {
     GameWindow.guiScale = 0.5f;
-    AddWidget(1, 0, "name", -305, 150, Record, -1);  // minus arrow, index 0
+    AddWidget(1, 0, "name", -305, 150, Record, -1);   // minus arrow, index 0
     AddWidget(1, 0, "", 0, 150, SliderBarClick, -1);  // bar, 1
     AddWidget(1, 0, "", 40, 150, nullptr, 0);         // knob at 20 pixels, 2
     AddWidget(1, 0, "75", 305, 150, Record, -1);      // plus arrow, 3

@@ -136,9 +136,7 @@ TEST_F(VoxelEmitTest, ListStopsAtTheUploadLimit) {
 
 TEST_F(VoxelEmitTest, ParticleAlphaFollowsItsLife) {
     GameOptions.explosionFade = 12;
-    const struct {
-        uint8_t life, alpha;
-    } cases[] = {{12, 255}, {9, 255}, {8, 170}, {0, 0}};
+    const struct { uint8_t life, alpha; } cases[] = {{12, 255}, {9, 255}, {8, 170}, {0, 0}};
     for (const auto& c : cases) AppendFreeVoxel(FreeVoxel{1, 2, 3, 0, 0, 0, 10, 20, 30, c.life});
     EmitParticles(GameVoxelList);
     ASSERT_EQ(GameVoxelList.producedCount, 16);

@@ -31,14 +31,14 @@ constexpr uint16_t kGlass = 2;  // opacity 100
 constexpr uint16_t kSoot = 3;   // opaque, red 0
 
 // Component rows.
-constexpr uint16_t kCube = 1;          // every voxel opaque (200, 200, 200)
-constexpr uint16_t kGlassCube = 2;     // every voxel translucent, value 100
-constexpr uint16_t kGlassCore = 3;     // translucent with one opaque voxel at (8, 8, 8)
-constexpr uint16_t kAlpha150 = 4;      // every voxel value 150
-constexpr uint16_t kAlpha151 = 5;      // every voxel value 151
-constexpr uint16_t kAnimHead = 6;      // next frame 3 rows on
-constexpr uint16_t kAnimTail = 9;      // the ring's last frame, one voxel
-constexpr uint16_t kPaintCube = 10;    // every voxel 254: the material's colour
+constexpr uint16_t kCube = 1;        // every voxel opaque (200, 200, 200)
+constexpr uint16_t kGlassCube = 2;   // every voxel translucent, value 100
+constexpr uint16_t kGlassCore = 3;   // translucent with one opaque voxel at (8, 8, 8)
+constexpr uint16_t kAlpha150 = 4;    // every voxel value 150
+constexpr uint16_t kAlpha151 = 5;    // every voxel value 151
+constexpr uint16_t kAnimHead = 6;    // next frame 3 rows on
+constexpr uint16_t kAnimTail = 9;    // the ring's last frame, one voxel
+constexpr uint16_t kPaintCube = 10;  // every voxel 254: the material's colour
 constexpr uint16_t kComponentRows = 12;
 constexpr uint8_t kFrameTime = 17;
 // What the GPU buffers hold at the default MaxVoxels.

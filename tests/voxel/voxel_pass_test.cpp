@@ -275,7 +275,10 @@ TEST_F(IdlePassTest, LooseVoxelsAndRunningAnimationsKeepThePassWalking) {
         const char* scene;
         std::function<void()> make;
     } cases[] = {
-        {"loose voxel", [] { AppendFreeVoxel(FreeVoxel{100, 100, 100, 0, 0, 0, 10, 20, 30, 5}); }},
+        {"loose voxel",
+         [] {
+             AppendFreeVoxel(FreeVoxel{100, 100, 100, 0, 0, 0, 10, 20, 30, 5});
+         }},
         {"animated block", [&] { Place(MakeBlock(kAnimHead), 100, 100, 100); }},
     };
     for (const auto& c : cases) {

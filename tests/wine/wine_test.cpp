@@ -30,7 +30,8 @@ std::string WindowsDist() {
 class Wine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(WindowsDist() + "/quarnel.exe")) GTEST_SKIP() << "no Windows build in " << WindowsDist();
+        if (!std::filesystem::exists(WindowsDist() + "/quarnel.exe"))
+            GTEST_SKIP() << "no Windows build in " << WindowsDist();
         if (!std::filesystem::exists(kWine)) GTEST_SKIP() << "no Wine";
         setenv("WINEPREFIX", QUARNEL_WINE_PREFIX, 0);
         setenv("WINEDEBUG", "-all", 1);

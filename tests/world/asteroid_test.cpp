@@ -9,8 +9,8 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 #include "io/test_content.h"
-#include "support/log_capture.h"
 #include "support/block_rows.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "world/graphic_block.h"
 

@@ -153,8 +153,8 @@ TEST_F(Lighting, ShadowedLightStopsAtTheFirstWallAndPassesFiveGlassCells) {
     };
     // Steel: only the first block sees the light. Glass: each cell passed
     // counts, the sixth stops it.
-    const Case cases[] = {{100, 101, 0}, {100, 102, -1}, {100, 106, -1}, {100, 99, 0}, {100, 98, 1},
-                          {100, 94, 5},  {100, 93, -1},  {105, 100, 0}};
+    const Case cases[] = {{100, 101, 0}, {100, 102, -1}, {100, 106, -1}, {100, 99, 0},
+                          {100, 98, 1},  {100, 94, 5},   {100, 93, -1},  {105, 100, 0}};
     for (const Case& c : cases) {
         ASSERT_EQ(EntriesOf(100, c.y, c.z, 100, 100, 100), c.steps < 0 ? 0 : 1) << c.y << " " << c.z;
         if (c.steps >= 0) {

@@ -35,8 +35,8 @@ TEST_F(ShipTest, EmptySummary) {
 
 TEST_F(ShipTest, SummaryDropsTheOriginBlockAndWeighsTheRest) {
     ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 0, 0, 0), 1);
-    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube, kSteel), 4998, 5000, 5000), 1);     // mass 100
-    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kHalfFill, kGlass), 5001, 5000, 5002), 1); // mass 10
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube, kSteel), 4998, 5000, 5000), 1);      // mass 100
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kHalfFill, kGlass), 5001, 5000, 5002), 1);  // mass 10
     ASSERT_TRUE(SummariseShip(ship));
     const ShipSummary& s = *ship.Summary;
     EXPECT_FALSE(BlockExists(ship, 0, 0, 0));

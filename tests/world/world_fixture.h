@@ -22,21 +22,22 @@ constexpr uint16_t kSteel = 1;  // opaque, density 100
 constexpr uint16_t kGlass = 2;  // translucent, density 20
 
 // Component rows.
-constexpr uint16_t kCube = 1;        // code 2, full model
-constexpr uint16_t kRemovable = 2;   // code 9
-constexpr uint16_t kLamp = 3;        // code 5, light colour (200, 100, 50)
-constexpr uint16_t kAnimated = 4;    // code 30, "singleanim"
-constexpr uint16_t kOneVoxel = 5;    // code 3, only model voxel (1, 2, 3) solid
-constexpr uint16_t kDebug = 6;       // code 7, "debug"
-constexpr uint16_t kCubeVariant = 7; // code 2, variant of row 1
-constexpr uint16_t kSeeThrough = 8;  // code 21
-constexpr uint16_t kHalfFill = 9;    // code 4, fill percentage 50
+constexpr uint16_t kCube = 1;         // code 2, full model
+constexpr uint16_t kRemovable = 2;    // code 9
+constexpr uint16_t kLamp = 3;         // code 5, light colour (200, 100, 50)
+constexpr uint16_t kAnimated = 4;     // code 30, "singleanim"
+constexpr uint16_t kOneVoxel = 5;     // code 3, only model voxel (1, 2, 3) solid
+constexpr uint16_t kDebug = 6;        // code 7, "debug"
+constexpr uint16_t kCubeVariant = 7;  // code 2, variant of row 1
+constexpr uint16_t kSeeThrough = 8;   // code 21
+constexpr uint16_t kHalfFill = 9;     // code 4, fill percentage 50
 constexpr uint16_t kComponentRows = 11;
 
 inline void FillModel(ComponentDef& row, bool full) {
     row.model = std::make_unique<ModelVoxel[]>(kModelVoxels);
     row.visibleModel = std::make_unique<ModelVoxel[]>(kModelVoxels);
-    for (int i = 0; i < kModelVoxels; ++i) row.model[i] = ModelVoxel{200, 200, 200, full ? uint8_t{255} : uint8_t{0}, 0};
+    for (int i = 0; i < kModelVoxels; ++i)
+        row.model[i] = ModelVoxel{200, 200, 200, full ? uint8_t{255} : uint8_t{0}, 0};
 }
 
 inline void SetComponent(uint16_t index, uint16_t code, const char* keyword, bool full = true, uint8_t fill = 100) {

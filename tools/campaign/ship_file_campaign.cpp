@@ -53,8 +53,9 @@ void EnterScratch(const char* what) {
         materials += std::to_string(code) + " 2 100 4 5 1538 7 8 9 10 11 120 130 140 255 stone Common\n";
     }
     WriteText("config/text/materials", materials);
-    WriteText("config/text/components", "1 1 2 3 0 0 0 cube none 0 extra 0 Common\n"
-                                        "8 1 2 3 200 180 160 cube none 0 extra 0 Common\n");
+    WriteText("config/text/components",
+              "1 1 2 3 0 0 0 cube none 0 extra 0 Common\n"
+              "8 1 2 3 200 180 160 cube none 0 extra 0 Common\n");
     std::string model = "3MP";
     for (int32_t word : {2, 16, 16, 16, 0, 0, 0}) model.append(reinterpret_cast<const char*>(&word), 4);
     model.push_back('\0');
@@ -131,8 +132,8 @@ int Kill(int cycles) {
     EnterScratch("kill");
     Ship ship{};
     BuildBox(ship, 30, 0, 1);  // 27 000 blocks
-    auto* shared = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE,
-                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    auto* shared =
+        static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     shared->completed = 0;
     std::mt19937 random(7);
     long long corrupt = 0, lost = 0, stale = 0, staleSeen = 0, none = 0;
@@ -264,6 +265,8 @@ int main(int argc, char** argv) {
     if (command == "save") return SaveOnce();
     if (command == "options") return RewriteOptions();
     if (command == "box" && argc == 4) return WriteBox(std::atoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options | box SIDE PATH\n");
+    std::fprintf(
+        stderr,
+        "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options | box SIDE PATH\n");
     return 2;
 }

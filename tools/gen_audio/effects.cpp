@@ -91,7 +91,10 @@ Samples PlaceMedium() {
 
 Samples PlaceHard() {
     Samples s = Struck(0.25f, 900,
-                       {{1.0f, 1.0f, 0.035f}, {1.83f, 0.7f, 0.025f}, {2.72f, 0.5f, 0.02f}, {3.67f, 0.35f, 0.015f},
+                       {{1.0f, 1.0f, 0.035f},
+                        {1.83f, 0.7f, 0.025f},
+                        {2.72f, 0.5f, 0.02f},
+                        {3.67f, 0.35f, 0.015f},
                         {0.28f, 0.6f, 0.03f}},
                        0.0005f);
     AddNoiseBurst(s, 13, HighPassFilter(2000, 0.7f), 0, 0.006f, 1.2f);
@@ -101,8 +104,14 @@ Samples PlaceHard() {
 Samples PlaceMetal() {
     // Free-bar modes of a struck beam plus a second, plate-like body.
     Samples s = Struck(1.2f, 310,
-                       {{1.0f, 1.0f, 0.9f}, {2.76f, 0.7f, 0.6f}, {5.40f, 0.5f, 0.4f}, {8.93f, 0.3f, 0.25f},
-                        {13.34f, 0.2f, 0.15f}, {1.52f, 0.5f, 0.5f}, {2.42f, 0.4f, 0.35f}, {3.49f, 0.3f, 0.3f}},
+                       {{1.0f, 1.0f, 0.9f},
+                        {2.76f, 0.7f, 0.6f},
+                        {5.40f, 0.5f, 0.4f},
+                        {8.93f, 0.3f, 0.25f},
+                        {13.34f, 0.2f, 0.15f},
+                        {1.52f, 0.5f, 0.5f},
+                        {2.42f, 0.4f, 0.35f},
+                        {3.49f, 0.3f, 0.3f}},
                        0.0008f);
     AddNoiseBurst(s, 14, HighPassFilter(3000, 0.7f), 0, 0.01f, 1.5f);
     return Finished(s, 0.9f);

@@ -7,8 +7,8 @@
 #include "synth.h"
 
 struct EffectFile {
-    const char* name;           // file name under config/audio/sounds/
-    Samples (*make)();          // mono samples at kSampleRate
+    const char* name;   // file name under config/audio/sounds/
+    Samples (*make)();  // mono samples at kSampleRate
 };
 
 // Every effect file the game loads, in the order of its source table.

@@ -44,7 +44,8 @@ bool WriteMusic(const std::filesystem::path& dir) {
     std::vector<char> written(tracks.size(), 0);
     std::vector<std::thread> workers;
     for (size_t k = 0; k < tracks.size(); ++k) {
-        workers.emplace_back([&, k] { written[k] = WriteTrack(dir, tracks[k], kMusicSerial + static_cast<uint32_t>(k)); });
+        workers.emplace_back(
+            [&, k] { written[k] = WriteTrack(dir, tracks[k], kMusicSerial + static_cast<uint32_t>(k)); });
     }
     for (std::thread& worker : workers) worker.join();
     for (char ok : written) {

@@ -103,8 +103,9 @@ void AddDrone(Samples& left, Samples& right, float hz, float level) {
     for (size_t i = 0; i < left.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         const float swell = 0.6f + 0.4f * FastSine(t / 37.0f);
-        const float s = level * swell * (FastSine(Cycle(hz, i)) + 0.3f * FastSine(Cycle(2 * hz, i)) +
-                                         0.4f * FastSine(Cycle(1.5 * hz, i)));
+        const float s =
+            level * swell *
+            (FastSine(Cycle(hz, i)) + 0.3f * FastSine(Cycle(2 * hz, i)) + 0.4f * FastSine(Cycle(1.5 * hz, i)));
         left[i] += s;
         right[i] += s;
     }
@@ -134,8 +135,8 @@ void AddPads(const TrackPlan& plan, Samples& left, Samples& right, Noise& rng) {
         const std::vector<int>& chord = plan.chords[k % plan.chords.size()];
         const float level = 0.5f / static_cast<float>(chord.size());
         for (int note : chord) {
-            AddPadNote(padLeft, padRight, start, plan.chordSeconds + kFade, kFade, NoteHz(static_cast<float>(note)), level,
-                       rng);
+            AddPadNote(padLeft, padRight, start, plan.chordSeconds + kFade, kFade, NoteHz(static_cast<float>(note)),
+                       level, rng);
         }
     }
     // A slowly opening and closing low-pass keeps the pads moving.
@@ -193,12 +194,24 @@ void FadeTrack(Samples& left, Samples& right, float seconds) {
 
 const std::vector<TrackPlan>& MusicTracks() {
     static const std::vector<TrackPlan> tracks = {
-        {"Velloran-InversionRoll.ogg", 150.0f, 14.0f,
+        {"Velloran-InversionRoll.ogg",
+         150.0f,
+         14.0f,
          {{50, 57, 60, 64, 65}, {46, 53, 57, 62}, {41, 48, 57, 64, 67}, {43, 50, 55, 60, 62}},
-         {74, 77, 79, 81, 84, 86, 89}, 2.0f, 5.0f, 38, 0x51a7u},
-        {"Velloran-QuietDrift.ogg", 115.0f, 16.0f,
+         {74, 77, 79, 81, 84, 86, 89},
+         2.0f,
+         5.0f,
+         38,
+         0x51a7u},
+        {"Velloran-QuietDrift.ogg",
+         115.0f,
+         16.0f,
          {{52, 59, 63, 66, 68}, {49, 56, 59, 64}, {45, 52, 56, 61, 64}, {47, 54, 59, 61, 64}},
-         {76, 78, 80, 83, 85, 88}, 2.5f, 6.0f, 40, 0x7e11u},
+         {76, 78, 80, 83, 85, 88},
+         2.5f,
+         6.0f,
+         40,
+         0x7e11u},
     };
     return tracks;
 }

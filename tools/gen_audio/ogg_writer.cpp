@@ -74,8 +74,7 @@ bool Encode(Encoder& e, FILE* file, const std::vector<Samples>& channels) {
 
 }  // namespace
 
-bool WriteOggVorbis(const std::string& path, const std::vector<Samples>& channels, float quality,
-                    uint32_t serial) {
+bool WriteOggVorbis(const std::string& path, const std::vector<Samples>& channels, float quality, uint32_t serial) {
     if (channels.empty() || channels[0].empty()) return false;
     Encoder e;
     vorbis_info_init(&e.info);

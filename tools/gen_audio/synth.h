@@ -19,16 +19,16 @@ class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
     uint32_t NextBits();
-    float White();              // uniform in [-1, 1)
-    float Unit();               // uniform in [0, 1)
-    int Below(int limit);       // uniform in [0, limit)
+    float White();         // uniform in [-1, 1)
+    float Unit();          // uniform in [0, 1)
+    int Below(int limit);  // uniform in [0, limit)
 
 private:
     uint32_t state_;
 };
 
 // A sine read from a table: cheap enough for the many voices of the music.
-float FastSine(float phase);    // phase in cycles, any value
+float FastSine(float phase);  // phase in cycles, any value
 
 // One-pole low-pass: gentle, cheap smoothing of noise and control signals.
 class OnePole {
@@ -46,7 +46,7 @@ class Biquad {
 public:
     void LowPass(float hz, float q);
     void HighPass(float hz, float q);
-    void BandPass(float hz, float q);   // unit gain at the centre
+    void BandPass(float hz, float q);  // unit gain at the centre
     float Run(float in);
 
 private:

@@ -25,8 +25,8 @@ float H(const Canvas& c) { return static_cast<float>(c.height); }
 
 // A bevelled panel: gradient body, a thin highlight under the top edge and
 // a dark border.
-void Panel(Canvas& c, float x0, float y0, float x1, float y1, float radius, const Colour& top,
-           const Colour& bottom, const Colour& border, float borderWidth) {
+void Panel(Canvas& c, float x0, float y0, float x1, float y1, float radius, const Colour& top, const Colour& bottom,
+           const Colour& border, float borderWidth) {
     const Distance box = RoundedBox(x0, y0, x1, y1, radius);
     c.Fill(box, Vertical(y0, y1, top, bottom));
     c.Fill(Subtract(RoundedBox(x0 + 3, y0 + 3, x1 - 3, y0 + (y1 - y0) * 0.45f, radius * 0.7f),
@@ -78,7 +78,8 @@ void SliderArrow(Canvas& c, float dx, float dy, bool lit) {
 void SliderTrack(Canvas& c) {
     const float w = W(c), h = H(c);
     const bool vertical = h > w;
-    const Distance groove = vertical ? RoundedBox(w / 2 - 7, 8, w / 2 + 7, h - 8, 7) : RoundedBox(14, h / 2 - 8, w - 14, h / 2 + 8, 8);
+    const Distance groove =
+        vertical ? RoundedBox(w / 2 - 7, 8, w / 2 + 7, h - 8, 7) : RoundedBox(14, h / 2 - 8, w - 14, h / 2 + 8, 8);
     c.Fill(groove, kDeep);
     c.Stroke(groove, 2, kSteelDark);
     const int ticks = vertical ? 12 : 11;
@@ -137,7 +138,8 @@ void TitleLogo(Canvas& c) {
                 const float y = startY + static_cast<float>(row) * cell;
                 const Colour face = Mix(Hue(0.52f + 0.02f * static_cast<float>(letter)), kWhite, 0.35f);
                 c.Fill(RoundedBox(x + 4, y + 4, x + cell + 3, y + cell + 3, 3), WithAlpha(kDeep, 0.8f));
-                c.Fill(RoundedBox(x, y, x + cell - 1, y + cell - 1, 3), Vertical(y, y + cell, face, Mix(face, kInk, 0.45f)));
+                c.Fill(RoundedBox(x, y, x + cell - 1, y + cell - 1, 3),
+                       Vertical(y, y + cell, face, Mix(face, kInk, 0.45f)));
                 c.Stroke(RoundedBox(x, y, x + cell - 1, y + cell - 1, 3), 1.0f, WithAlpha(kInk, 0.6f));
             }
         }
@@ -170,7 +172,8 @@ void Gauge(Canvas& c) {
         const float inner = r - (i % 5 == 0 ? 34 : 22);
         const Colour tick = i >= 16 ? kRed : kCyan;
         c.Fill(Segment(cx + std::cos(a) * inner, cy + std::sin(a) * inner, cx + std::cos(a) * (r - 12),
-                       cy + std::sin(a) * (r - 12), i % 5 == 0 ? 2.5f : 1.5f), tick);
+                       cy + std::sin(a) * (r - 12), i % 5 == 0 ? 2.5f : 1.5f),
+               tick);
     }
     c.Fill(Circle(cx, cy, 14), kSteelMid);
 }
@@ -228,7 +231,10 @@ void Facing(Canvas& c, char kind) {
     Panel(c, 6, 6, w - 6, h - 6, 16, kNight, kDeep, kSteelMid, 3);
     const Colour ink = kCyan;
     switch (kind) {
-        case 'r': case 'l': case 'u': case 'd': {
+        case 'r':
+        case 'l':
+        case 'u':
+        case 'd': {
             const float dx = kind == 'r' ? 1.0f : kind == 'l' ? -1.0f : 0.0f;
             const float dy = kind == 'd' ? 1.0f : kind == 'u' ? -1.0f : 0.0f;
             c.Fill(Segment(cx - dx * 30, cy - dy * 30, cx + dx * 8, cy + dy * 8, 7), ink);
@@ -241,7 +247,9 @@ void Facing(Canvas& c, char kind) {
             break;
         case 'b':
             c.Stroke(Circle(cx, cy, 30), 6, ink);
-            c.Fill(Union(Segment(cx - 16, cy - 16, cx + 16, cy + 16, 4), Segment(cx - 16, cy + 16, cx + 16, cy - 16, 4)), ink);
+            c.Fill(
+                Union(Segment(cx - 16, cy - 16, cx + 16, cy + 16, 4), Segment(cx - 16, cy + 16, cx + 16, cy - 16, 4)),
+                ink);
             break;
         default: {
             const Distance arc = [=](float x, float y) {
@@ -312,7 +320,8 @@ void TabButton(Canvas& c, bool ok, bool bright) {
     if (ok) {
         c.Fill(Union(Segment(cx - 22, cy, cx - 6, cy + 17, 6), Segment(cx - 6, cy + 17, cx + 24, cy - 18, 6)), mark);
     } else {
-        c.Fill(Union(Segment(cx - 18, cy - 18, cx + 18, cy + 18, 6), Segment(cx - 18, cy + 18, cx + 18, cy - 18, 6)), mark);
+        c.Fill(Union(Segment(cx - 18, cy - 18, cx + 18, cy + 18, 6), Segment(cx - 18, cy + 18, cx + 18, cy - 18, 6)),
+               mark);
     }
 }
 
@@ -369,11 +378,20 @@ const std::map<std::string, std::function<void(Canvas&)>>& Drawings() {
         {"gui/blankbutton2.png", Blank},
         {"gui/listentry.png", Blank},
         {"gui/titlelogo.png", TitleLogo},
-        {"hud/crosshairorange.png", [](Canvas& c) { Crosshair(c, {1.0f, 0.55f, 0.1f, 1}, false); }},
+        {"hud/crosshairorange.png",
+         [](Canvas& c) {
+             Crosshair(c, {1.0f, 0.55f, 0.1f, 1}, false);
+         }},
         {"hud/crosshairred.png", [](Canvas& c) { Crosshair(c, kRed, false); }},
         {"hud/crosshairgreen.png", [](Canvas& c) { Crosshair(c, kGreen, false); }},
-        {"hud/crosshairblue.png", [](Canvas& c) { Crosshair(c, {0.3f, 0.55f, 1.0f, 1}, false); }},
-        {"hud/crosshairyellow.png", [](Canvas& c) { Crosshair(c, {1.0f, 0.92f, 0.2f, 1}, false); }},
+        {"hud/crosshairblue.png",
+         [](Canvas& c) {
+             Crosshair(c, {0.3f, 0.55f, 1.0f, 1}, false);
+         }},
+        {"hud/crosshairyellow.png",
+         [](Canvas& c) {
+             Crosshair(c, {1.0f, 0.92f, 0.2f, 1}, false);
+         }},
         {"hud/crosshairrainbow.png", [](Canvas& c) { Crosshair(c, kWhite, true); }},
         {"hud/gauge.png", Gauge},
         {"hud/gaugedialblack.png", [](Canvas& c) { GaugeDial(c, kInk); }},
@@ -395,8 +413,14 @@ const std::map<std::string, std::function<void(Canvas&)>>& Drawings() {
         {"hud/offlight.png", [](Canvas& c) { Lamp(c, kInk, false); }},
         {"hud/redlight.png", [](Canvas& c) { Lamp(c, kRed, true); }},
         {"hud/greenlight.png", [](Canvas& c) { Lamp(c, kGreen, true); }},
-        {"hud/bluelight.png", [](Canvas& c) { Lamp(c, {0.3f, 0.55f, 1.0f, 1}, true); }},
-        {"hud/yellowlight.png", [](Canvas& c) { Lamp(c, {1.0f, 0.9f, 0.2f, 1}, true); }},
+        {"hud/bluelight.png",
+         [](Canvas& c) {
+             Lamp(c, {0.3f, 0.55f, 1.0f, 1}, true);
+         }},
+        {"hud/yellowlight.png",
+         [](Canvas& c) {
+             Lamp(c, {1.0f, 0.9f, 0.2f, 1}, true);
+         }},
         {"gui/tabbackground.png", TabBackground},
         {"gui/tabdivider.png", TabDivider},
         {"gui/tabtab.png", TabTab},

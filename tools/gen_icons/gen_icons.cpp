@@ -43,13 +43,11 @@ using Model = Cell[kSide * kSide * kSide];
 // The view: from above, front and right, looking at the model's centre.
 const Vec kLook = Normalise({-1.0f, -0.85f, -1.0f});
 const Vec kRight = Normalise({1.0f, 0.0f, -1.0f});
-const Vec kUp = {kRight.y * kLook.z - kRight.z * kLook.y, kRight.z * kLook.x - kRight.x * kLook.z,
-                 kRight.x * kLook.y - kRight.y * kLook.x};
+const Vec kUp = {kRight.y * kLook.z - kRight.z * kLook.y, kRight.z* kLook.x - kRight.x* kLook.z,
+                 kRight.x* kLook.y - kRight.y* kLook.x};
 
 // Light by the face a ray enters: tops brightest, the two sides darker.
-float FaceShade(int axis) {
-    return axis == 1 ? 1.0f : axis == 0 ? 0.82f : 0.64f;
-}
+float FaceShade(int axis) { return axis == 1 ? 1.0f : axis == 0 ? 0.82f : 0.64f; }
 
 // Walks a ray through the grid cell by cell, compositing front to back.
 Colour Trace(const Model& model, Vec origin) {

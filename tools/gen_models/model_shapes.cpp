@@ -40,9 +40,19 @@ int EdgeDistance(int a, int b) {
 // The two in-face coordinates of a shell voxel on its first face found.
 bool FaceCoords(int u, int v, int w, int& a, int& b, int& depth) {
     const int du = u < 15 - u ? u : 15 - u, dv = v < 15 - v ? v : 15 - v, dw = w < 15 - w ? w : 15 - w;
-    if (du <= dv && du <= dw) { a = v; b = w; depth = du; }
-    else if (dv <= dw) { a = u; b = w; depth = dv; }
-    else { a = u; b = v; depth = dw; }
+    if (du <= dv && du <= dw) {
+        a = v;
+        b = w;
+        depth = du;
+    } else if (dv <= dw) {
+        a = u;
+        b = w;
+        depth = dv;
+    } else {
+        a = u;
+        b = v;
+        depth = dw;
+    }
     return true;
 }
 
@@ -51,12 +61,9 @@ bool FaceCoords(int u, int v, int w, int& a, int& b, int& depth) {
 void MapToModel(int f, int r, int x, int y, int z, int& u, int& v, int& w) {
     const int X = 15 - x, Y = 15 - y, Z = 15 - z;
     const int table[6][4][3] = {
-        {{y, z, x}, {X, z, y}, {Y, z, X}, {x, z, Y}},
-        {{Z, y, x}, {x, y, z}, {z, y, X}, {X, y, Z}},
-        {{y, Z, X}, {X, Z, Y}, {Y, Z, x}, {x, Z, y}},
-        {{y, x, Z}, {z, x, y}, {Y, x, z}, {Z, x, Y}},
-        {{z, Y, x}, {X, Y, z}, {Z, Y, X}, {x, Y, Z}},
-        {{y, X, z}, {z, X, Y}, {Y, X, Z}, {Z, X, y}},
+        {{y, z, x}, {X, z, y}, {Y, z, X}, {x, z, Y}}, {{Z, y, x}, {x, y, z}, {z, y, X}, {X, y, Z}},
+        {{y, Z, X}, {X, Z, Y}, {Y, Z, x}, {x, Z, y}}, {{y, x, Z}, {z, x, y}, {Y, x, z}, {Z, x, Y}},
+        {{z, Y, x}, {X, Y, z}, {Z, Y, X}, {x, Y, Z}}, {{y, X, z}, {z, X, Y}, {Y, X, Z}, {Z, X, y}},
     };
     u = table[f - 1][r][0];
     v = table[f - 1][r][1];
@@ -81,18 +88,19 @@ VoxelGrid Member(const std::function<Rgba(int x, int y, int z)>& world, int bx, 
 
 void Markers(Emit emit) {
     emit("marker_none", Make([](int u, int v, int w) {
-        const bool axis = (u == 7 || u == 8) + (v == 7 || v == 8) + (w == 7 || w == 8) >= 2;
-        return axis && std::abs(Centre(u)) + std::abs(Centre(v)) + std::abs(Centre(w)) < 5 ? Own(255, 255, 255) : kEmpty;
-    }));
+             const bool axis = (u == 7 || u == 8) + (v == 7 || v == 8) + (w == 7 || w == 8) >= 2;
+             return axis && std::abs(Centre(u)) + std::abs(Centre(v)) + std::abs(Centre(w)) < 5 ? Own(255, 255, 255)
+                                                                                                : kEmpty;
+         }));
     emit("marker_face", Make([](int u, int v, int w) {
-        if (v != 0) return kEmpty;
-        const int edge = EdgeDistance(u, w);
-        return edge == 0 || (edge == 1 && (u < 4 || u > 11) && (w < 4 || w > 11)) ? Own(120, 230, 255) : kEmpty;
-    }));
+             if (v != 0) return kEmpty;
+             const int edge = EdgeDistance(u, w);
+             return edge == 0 || (edge == 1 && (u < 4 || u > 11) && (w < 4 || w > 11)) ? Own(120, 230, 255) : kEmpty;
+         }));
     emit("marker_blocked", Make([](int u, int v, int w) {
-        const int outer = (u == 0 || u == 15) + (v == 0 || v == 15) + (w == 0 || w == 15);
-        return outer >= 2 ? Own(255, 60, 40) : kEmpty;
-    }));
+             const int outer = (u == 0 || u == 15) + (v == 0 || v == 15) + (w == 0 || w == 15);
+             return outer >= 2 ? Own(255, 60, 40) : kEmpty;
+         }));
 }
 
 // ---- Full cubes: they cover all six faces, so neighbours behind them may be
@@ -125,9 +133,7 @@ Rgba GridBlock(int u, int v, int w) {
     return Grain(u, v, w, 230, 3);
 }
 
-Rgba HazardBlock(int u, int v, int w) {
-    return ((u + v + w) / 3) % 2 == 0 ? Own(235, 190, 30) : Own(35, 35, 35);
-}
+Rgba HazardBlock(int u, int v, int w) { return ((u + v + w) / 3) % 2 == 0 ? Own(235, 190, 30) : Own(35, 35, 35); }
 
 Rgba MachineBlock(int u, int v, int w) {
     int a, b, depth;
@@ -141,7 +147,8 @@ Rgba MachineBlock(int u, int v, int w) {
 Rgba Battery(int u, int v, int w) {
     int a, b, depth;
     FaceCoords(u, v, w, a, b, depth);
-    if (depth == 0 && a >= 4 && a <= 11 && b >= 6 && b <= 9) return b <= 7 || a < 10 ? Own(70, 230, 90) : Own(25, 40, 25);
+    if (depth == 0 && a >= 4 && a <= 11 && b >= 6 && b <= 9)
+        return b <= 7 || a < 10 ? Own(70, 230, 90) : Own(25, 40, 25);
     if (depth == 0 && (a == 3 || a == 12) && b >= 5 && b <= 10) return Mat(150);
     return Grain(u, v, w, 205, 5);
 }
@@ -150,7 +157,7 @@ Rgba Reinforced(int u, int v, int w) {
     int a, b, depth;
     FaceCoords(u, v, w, a, b, depth);
     const int edge = EdgeDistance(a, b);
-    if (depth == 0 && edge >= 2) return kEmpty;  // recessed centre, a raised rim
+    if (depth == 0 && edge >= 2) return kEmpty;                               // recessed centre, a raised rim
     if (depth == 1 && edge >= 2 && (a == b || a == 15 - b)) return Mat(250);  // cross brace in the recess
     return Grain(u, v, w, 210, 6);
 }
@@ -212,9 +219,9 @@ Shape Crate(int style) {
         FaceCoords(u, v, w, a, b, depth);
         const int edge = EdgeDistance(a, b);
         if (depth == 0 && edge >= 2) {
-            if (style == 0 && b % 4 == 3) return kEmpty;                      // plank gaps
+            if (style == 0 && b % 4 == 3) return kEmpty;                             // plank gaps
             if (style == 1 && a != b && a != 15 - b && (a % 4 == 3)) return kEmpty;  // X brace left standing
-            if (style == 2 && a % 3 == 0) return kEmpty;                      // ribs
+            if (style == 2 && a % 3 == 0) return kEmpty;                             // ribs
         }
         const int tone = style == 2 ? 215 : 180 + static_cast<int>(Noise(a, b / 4, depth, 11 + style) * 50);
         return Grain(u, v, w, edge < 2 ? tone + 20 : tone, 11 + style, 16);
@@ -267,38 +274,39 @@ void FullCubes(Emit emit) {
 
 void SimpleShapes(Emit emit) {
     emit("slab", Make([](int u, int v, int w) {
-        if (v < 8) return kEmpty;
-        return v == 8 && EdgeDistance(u, w) == 0 ? Mat(215) : Grain(u, v, w, 235, 14, 8);
-    }));
+             if (v < 8) return kEmpty;
+             return v == 8 && EdgeDistance(u, w) == 0 ? Mat(215) : Grain(u, v, w, 235, 14, 8);
+         }));
     emit("pillar", Make([](int u, int v, int w) {
-        const bool cap = v <= 1 || v >= 14;
-        if (cap) return EdgeDistance(u, w) >= 1 ? Grain(u, v, w, 215, 15) : kEmpty;
-        return Len2(Centre(u), Centre(w)) < 5.2f ? Grain(u, v, w, (u + w) % 3 == 0 ? 215 : 240, 15) : kEmpty;
-    }));
+             const bool cap = v <= 1 || v >= 14;
+             if (cap) return EdgeDistance(u, w) >= 1 ? Grain(u, v, w, 215, 15) : kEmpty;
+             return Len2(Centre(u), Centre(w)) < 5.2f ? Grain(u, v, w, (u + w) % 3 == 0 ? 215 : 240, 15) : kEmpty;
+         }));
     emit("stairs", Make([](int u, int v, int w) {
-        (void)u;
-        const bool solid = v >= 8 || w >= 8;
-        if (!solid) return kEmpty;
-        const bool tread = (v == 8 && w < 8) || (v == 0 && w >= 8);
-        return tread ? Mat(255) : Grain(u, v, w, 220, 16);
-    }));
+             (void)u;
+             const bool solid = v >= 8 || w >= 8;
+             if (!solid) return kEmpty;
+             const bool tread = (v == 8 && w < 8) || (v == 0 && w >= 8);
+             return tread ? Mat(255) : Grain(u, v, w, 220, 16);
+         }));
     emit("glass_pane", Make([](int u, int v, int w) {
-        if (v < 6 || v > 9) return kEmpty;
-        if (EdgeDistance(u, w) == 0) return Mat(200);
-        return v == 7 || v == 8 ? Own(170, 215, 240, 70) : kEmpty;
-    }));
+             if (v < 6 || v > 9) return kEmpty;
+             if (EdgeDistance(u, w) == 0) return Mat(200);
+             return v == 7 || v == 8 ? Own(170, 215, 240, 70) : kEmpty;
+         }));
     emit("ladder", Make([](int u, int v, int w) {
-        if (v < 11 || v > 13) return kEmpty;
-        const bool rail = w == 2 || w == 3 || w == 12 || w == 13;
-        const bool rung = u % 4 == 1 && w > 3 && w < 12 && v == 12;
-        const bool foot = v == 13 && rail && (u == 0 || u == 15);
-        return rail || rung || foot ? Grain(u, v, w, rung ? 250 : 210, 17) : kEmpty;
-    }));
+             if (v < 11 || v > 13) return kEmpty;
+             const bool rail = w == 2 || w == 3 || w == 12 || w == 13;
+             const bool rung = u % 4 == 1 && w > 3 && w < 12 && v == 12;
+             const bool foot = v == 13 && rail && (u == 0 || u == 15);
+             return rail || rung || foot ? Grain(u, v, w, rung ? 250 : 210, 17) : kEmpty;
+         }));
     emit("grating", Make([](int u, int v, int w) {
-        if (v < 13) return kEmpty;
-        const bool bar = (u % 3 == 0 && v == 14) || (w % 3 == 0 && v == 13) || (EdgeDistance(u, w) == 0 && v >= 13);
-        return bar ? Grain(u, v, w, 210, 18) : kEmpty;
-    }));
+             if (v < 13) return kEmpty;
+             const bool bar =
+                 (u % 3 == 0 && v == 14) || (w % 3 == 0 && v == 13) || (EdgeDistance(u, w) == 0 && v >= 13);
+             return bar ? Grain(u, v, w, 210, 18) : kEmpty;
+         }));
 }
 
 // ---- Connected pieces. Straight pieces run along v; end pieces reach from
@@ -325,72 +333,70 @@ bool Star(int u, int v, int w, float radius) {
 void Conduits(Emit emit) {
     // Family 20: thin conduits; three straight looks, a junction, a walled-in block.
     emit("conduit_0", Make([](int u, int v, int w) {
-        return Tube(u, v, w, 1, 3.0f, 0, 15) ? Grain(u, v, w, u < 8 ? 235 : 205, 30) : kEmpty;
-    }));
+             return Tube(u, v, w, 1, 3.0f, 0, 15) ? Grain(u, v, w, u < 8 ? 235 : 205, 30) : kEmpty;
+         }));
     emit("conduit_1", Make([](int u, int v, int w) {
-        const float r = v % 4 == 1 ? 3.6f : 3.0f;
-        return Tube(u, v, w, 1, r, 0, 15) ? Grain(u, v, w, v % 4 == 1 ? 250 : 215, 31) : kEmpty;
-    }));
+             const float r = v % 4 == 1 ? 3.6f : 3.0f;
+             return Tube(u, v, w, 1, r, 0, 15) ? Grain(u, v, w, v % 4 == 1 ? 250 : 215, 31) : kEmpty;
+         }));
     emit("conduit_2", Make([](int u, int v, int w) {
-        if (!Tube(u, v, w, 1, 3.0f, 0, 15)) return kEmpty;
-        return u == 8 && w >= 9 ? Own(240, 200, 40) : Grain(u, v, w, 220, 32);
-    }));
+             if (!Tube(u, v, w, 1, 3.0f, 0, 15)) return kEmpty;
+             return u == 8 && w >= 9 ? Own(240, 200, 40) : Grain(u, v, w, 220, 32);
+         }));
     emit("conduit_hub", Make([](int u, int v, int w) {
-        if (Len3(Centre(u), Centre(v), Centre(w)) < 4.6f) return Grain(u, v, w, 250, 33);
-        return Star(u, v, w, 3.0f) ? Grain(u, v, w, 220, 33) : kEmpty;
-    }));
+             if (Len3(Centre(u), Centre(v), Centre(w)) < 4.6f) return Grain(u, v, w, 250, 33);
+             return Star(u, v, w, 3.0f) ? Grain(u, v, w, 220, 33) : kEmpty;
+         }));
     emit("conduit_wall", Make([](int u, int v, int w) {
-        int a, b, depth;
-        FaceCoords(u, v, w, a, b, depth);
-        const float r = Len2(Centre(a), Centre(b));
-        if (depth == 0 && r >= 3.0f && r < 4.2f) return kEmpty;  // ring groove round the conduit end
-        return r < 3.0f && depth == 0 ? Mat(250) : Grain(u, v, w, 200, 34);
-    }));
+             int a, b, depth;
+             FaceCoords(u, v, w, a, b, depth);
+             const float r = Len2(Centre(a), Centre(b));
+             if (depth == 0 && r >= 3.0f && r < 4.2f) return kEmpty;  // ring groove round the conduit end
+             return r < 3.0f && depth == 0 ? Mat(250) : Grain(u, v, w, 200, 34);
+         }));
 
     // Family 40: pipes with flanges.
-    auto flange = [](int u, int v, int w) {
-        return (v <= 1 || v >= 14) && AxisDistance(u, v, w, 1) < 5.6f;
-    };
+    auto flange = [](int u, int v, int w) { return (v <= 1 || v >= 14) && AxisDistance(u, v, w, 1) < 5.6f; };
     emit("pipe_0", Make([flange](int u, int v, int w) {
-        if (flange(u, v, w)) return Grain(u, v, w, 200, 40);
-        return Tube(u, v, w, 1, 4.4f, 0, 15) ? Grain(u, v, w, u < 7 ? 240 : 215, 40) : kEmpty;
-    }));
+             if (flange(u, v, w)) return Grain(u, v, w, 200, 40);
+             return Tube(u, v, w, 1, 4.4f, 0, 15) ? Grain(u, v, w, u < 7 ? 240 : 215, 40) : kEmpty;
+         }));
     emit("pipe_1", Make([flange](int u, int v, int w) {
-        if (flange(u, v, w)) return Grain(u, v, w, 200, 41);
-        if (!Tube(u, v, w, 1, 4.4f, 0, 15)) return kEmpty;
-        return v >= 6 && v <= 9 && w >= 11 ? Own(230, 60, 40) : Grain(u, v, w, 225, 41);
-    }));
+             if (flange(u, v, w)) return Grain(u, v, w, 200, 41);
+             if (!Tube(u, v, w, 1, 4.4f, 0, 15)) return kEmpty;
+             return v >= 6 && v <= 9 && w >= 11 ? Own(230, 60, 40) : Grain(u, v, w, 225, 41);
+         }));
     emit("pipe_end", Make([](int u, int v, int w) {
-        if (v <= 1 && AxisDistance(u, v, w, 1) < 5.6f) return Grain(u, v, w, 200, 42);
-        if (Tube(u, v, w, 1, 4.4f, 0, 7)) return Grain(u, v, w, 230, 42);
-        return Len3(Centre(u), static_cast<float>(v) + 0.5f - 8.0f, Centre(w)) < 4.4f ? Mat(205) : kEmpty;
-    }));
+             if (v <= 1 && AxisDistance(u, v, w, 1) < 5.6f) return Grain(u, v, w, 200, 42);
+             if (Tube(u, v, w, 1, 4.4f, 0, 7)) return Grain(u, v, w, 230, 42);
+             return Len3(Centre(u), static_cast<float>(v) + 0.5f - 8.0f, Centre(w)) < 4.4f ? Mat(205) : kEmpty;
+         }));
     emit("pipe_hub", Make([](int u, int v, int w) {
-        if (Len3(Centre(u), Centre(v), Centre(w)) < 6.2f) return Grain(u, v, w, 240, 43);
-        return Star(u, v, w, 4.4f) ? Grain(u, v, w, 220, 43) : kEmpty;
-    }));
+             if (Len3(Centre(u), Centre(v), Centre(w)) < 6.2f) return Grain(u, v, w, 240, 43);
+             return Star(u, v, w, 4.4f) ? Grain(u, v, w, 220, 43) : kEmpty;
+         }));
     emit("pipe_valve", Make([](int u, int v, int w) {
-        if (Tube(u, v, w, 1, 4.4f, 0, 15)) return Grain(u, v, w, 225, 44);
-        if (Tube(u, v, w, 2, 1.2f, 8, 13)) return Mat(170);
-        const float ring = Len2(Centre(u), Centre(v));
-        if (w == 13 && (std::fabs(ring - 4.5f) < 0.8f || (ring < 4.5f && (u == 7 || u == 8 || v == 7 || v == 8))))
-            return Own(205, 40, 30);
-        return kEmpty;
-    }));
+             if (Tube(u, v, w, 1, 4.4f, 0, 15)) return Grain(u, v, w, 225, 44);
+             if (Tube(u, v, w, 2, 1.2f, 8, 13)) return Mat(170);
+             const float ring = Len2(Centre(u), Centre(v));
+             if (w == 13 && (std::fabs(ring - 4.5f) < 0.8f || (ring < 4.5f && (u == 7 || u == 8 || v == 7 || v == 8))))
+                 return Own(205, 40, 30);
+             return kEmpty;
+         }));
     emit("pipe_wall", Make([flange](int u, int v, int w) {
-        if ((v == 7 || v == 8) && EdgeDistance(u, w) >= 1) return Grain(u, v, w, 190, 45);
-        if (flange(u, v, w)) return Grain(u, v, w, 200, 45);
-        return Tube(u, v, w, 1, 4.4f, 0, 15) ? Grain(u, v, w, 225, 45) : kEmpty;
-    }));
+             if ((v == 7 || v == 8) && EdgeDistance(u, w) >= 1) return Grain(u, v, w, 190, 45);
+             if (flange(u, v, w)) return Grain(u, v, w, 200, 45);
+             return Tube(u, v, w, 1, 4.4f, 0, 15) ? Grain(u, v, w, 225, 45) : kEmpty;
+         }));
     emit("pipe_corner", Make([](int u, int v, int w) {
-        // Quarter torus from the v = 0 face to the w = 15 face.
-        const float dv = static_cast<float>(v) + 0.5f, dw = 16.0f - (static_cast<float>(w) + 0.5f);
-        const float ring = Len2(dv, dw) - 8.0f;
-        if (Len2(Centre(u), ring) < 4.4f) return Grain(u, v, w, 230, 46);
-        if ((v <= 1 && AxisDistance(u, v, w, 1) < 5.6f) || (w >= 14 && AxisDistance(u, v, w, 2) < 5.6f))
-            return Grain(u, v, w, 200, 46);
-        return kEmpty;
-    }));
+             // Quarter torus from the v = 0 face to the w = 15 face.
+             const float dv = static_cast<float>(v) + 0.5f, dw = 16.0f - (static_cast<float>(w) + 0.5f);
+             const float ring = Len2(dv, dw) - 8.0f;
+             if (Len2(Centre(u), ring) < 4.4f) return Grain(u, v, w, 230, 46);
+             if ((v <= 1 && AxisDistance(u, v, w, 1) < 5.6f) || (w >= 14 && AxisDistance(u, v, w, 2) < 5.6f))
+                 return Grain(u, v, w, 200, 46);
+             return kEmpty;
+         }));
 
     // Family 310: girders, a square truss with braces.
     auto truss = [](int u, int v, int w, int axis) {
@@ -402,44 +408,42 @@ void Conduits(Emit emit) {
         const bool brace = side && along > 3 && along < 12 && ((c % 8) == (along - 4) || (c % 8) == (11 - along));
         return rail || brace;
     };
-    emit("girder_0", Make([truss](int u, int v, int w) {
-        return truss(u, v, w, 1) ? Grain(u, v, w, 225, 50) : kEmpty;
-    }));
+    emit("girder_0",
+         Make([truss](int u, int v, int w) { return truss(u, v, w, 1) ? Grain(u, v, w, 225, 50) : kEmpty; }));
     for (int k = 1; k <= 2; ++k) {
         emit("girder_end_" + std::to_string(k), Make([truss, k](int u, int v, int w) {
-            if (v >= 9 && v <= 10 && EdgeDistance(u, w) >= (k == 1 ? 2 : 0)) {
-                const bool bolt = k == 2 && (u == 1 || u == 14) && (w == 1 || w == 14);
-                return bolt ? Mat(255) : Grain(u, v, w, 200, 51);
-            }
-            return v < 9 && truss(u, v, w, 1) ? Grain(u, v, w, 225, 51) : kEmpty;
-        }));
+                 if (v >= 9 && v <= 10 && EdgeDistance(u, w) >= (k == 1 ? 2 : 0)) {
+                     const bool bolt = k == 2 && (u == 1 || u == 14) && (w == 1 || w == 14);
+                     return bolt ? Mat(255) : Grain(u, v, w, 200, 51);
+                 }
+                 return v < 9 && truss(u, v, w, 1) ? Grain(u, v, w, 225, 51) : kEmpty;
+             }));
     }
     emit("girder_node", Make([truss](int u, int v, int w) {
-        if (u >= 5 && u <= 10 && v >= 5 && v <= 10 && w >= 5 && w <= 10) return Grain(u, v, w, 245, 52);
-        const bool rails = truss(u, v, w, 0) || truss(u, v, w, 1) || truss(u, v, w, 2);
-        return rails && Len3(Centre(u), Centre(v), Centre(w)) > 1.0f ? Grain(u, v, w, 220, 52) : kEmpty;
-    }));
+             if (u >= 5 && u <= 10 && v >= 5 && v <= 10 && w >= 5 && w <= 10) return Grain(u, v, w, 245, 52);
+             const bool rails = truss(u, v, w, 0) || truss(u, v, w, 1) || truss(u, v, w, 2);
+             return rails && Len3(Centre(u), Centre(v), Centre(w)) > 1.0f ? Grain(u, v, w, 220, 52) : kEmpty;
+         }));
 
     // Family 340: cables; the end pieces reach to the v = 15 face.
-    emit("cable_0", Make([](int u, int v, int w) {
-        return Tube(u, v, w, 1, 1.6f, 0, 15) ? Grain(u, v, w, 230, 60) : kEmpty;
-    }));
+    emit("cable_0",
+         Make([](int u, int v, int w) { return Tube(u, v, w, 1, 1.6f, 0, 15) ? Grain(u, v, w, 230, 60) : kEmpty; }));
     emit("cable_plug", Make([](int u, int v, int w) {
-        if (Tube(u, v, w, 1, 1.6f, 8, 15)) return Grain(u, v, w, 230, 61);
-        return u >= 5 && u <= 10 && w >= 5 && w <= 10 && v >= 4 && v <= 7 ? Own(60, 60, 66) : kEmpty;
-    }));
+             if (Tube(u, v, w, 1, 1.6f, 8, 15)) return Grain(u, v, w, 230, 61);
+             return u >= 5 && u <= 10 && w >= 5 && w <= 10 && v >= 4 && v <= 7 ? Own(60, 60, 66) : kEmpty;
+         }));
     emit("cable_cap", Make([](int u, int v, int w) {
-        if (Tube(u, v, w, 1, 1.6f, 8, 15)) return Grain(u, v, w, 230, 62);
-        return Len3(Centre(u), Centre(v), Centre(w)) < 2.8f ? Own(200, 50, 40) : kEmpty;
-    }));
+             if (Tube(u, v, w, 1, 1.6f, 8, 15)) return Grain(u, v, w, 230, 62);
+             return Len3(Centre(u), Centre(v), Centre(w)) < 2.8f ? Own(200, 50, 40) : kEmpty;
+         }));
     emit("cable_clamp", Make([](int u, int v, int w) {
-        if (Tube(u, v, w, 1, 1.6f, 2, 15)) return Grain(u, v, w, 230, 63);
-        return v <= 1 && u >= 4 && u <= 11 && w >= 4 && w <= 11 ? Mat(180) : kEmpty;
-    }));
+             if (Tube(u, v, w, 1, 1.6f, 2, 15)) return Grain(u, v, w, 230, 63);
+             return v <= 1 && u >= 4 && u <= 11 && w >= 4 && w <= 11 ? Mat(180) : kEmpty;
+         }));
     emit("cable_box", Make([](int u, int v, int w) {
-        if (u >= 5 && u <= 10 && v >= 5 && v <= 10 && w >= 5 && w <= 10) return Own(70, 72, 80);
-        return Star(u, v, w, 1.6f) ? Grain(u, v, w, 230, 64) : kEmpty;
-    }));
+             if (u >= 5 && u <= 10 && v >= 5 && v <= 10 && w >= 5 && w <= 10) return Own(70, 72, 80);
+             return Star(u, v, w, 1.6f) ? Grain(u, v, w, 230, 64) : kEmpty;
+         }));
 }
 
 // ---- Plating: eight pieces per family. The slope fills w >= v, the corner
@@ -450,44 +454,58 @@ using Style = std::function<Rgba(int u, int v, int w)>;
 
 void PlatingFamily(Emit emit, const std::string& name, const Style& surface) {
     const std::function<bool(int, int, int)> pieces[8] = {
-        [](int u, int v, int w) { (void)u; return w >= v; },                              // slope
-        [](int u, int v, int w) { return v + w - u >= 15; },                              // outer corner
-        [](int u, int v, int w) { return v + w - u >= 0; },                               // inner corner
-        [](int u, int v, int w) { (void)u; (void)w; return v >= 12; },                    // flat panel
-        [](int u, int v, int w) { (void)u; return w - v >= -12; },                        // bevelled block
-        [](int u, int v, int w) { (void)u; return Len2(v + 0.5f, 16.0f - (w + 0.5f)) <= 16.0f; },  // round slope
-        [](int u, int v, int w) { (void)u; (void)w; return v >= 8; },                     // half block
-        [](int u, int v, int w) { return v + w - u >= 22; },                              // small corner
+        [](int u, int v, int w) {
+            (void)u;
+            return w >= v;
+        },                                                    // slope
+        [](int u, int v, int w) { return v + w - u >= 15; },  // outer corner
+        [](int u, int v, int w) { return v + w - u >= 0; },   // inner corner
+        [](int u, int v, int w) {
+            (void)u;
+            (void)w;
+            return v >= 12;
+        },  // flat panel
+        [](int u, int v, int w) {
+            (void)u;
+            return w - v >= -12;
+        },  // bevelled block
+        [](int u, int v, int w) {
+            (void)u;
+            return Len2(v + 0.5f, 16.0f - (w + 0.5f)) <= 16.0f;
+        },  // round slope
+        [](int u, int v, int w) {
+            (void)u;
+            (void)w;
+            return v >= 8;
+        },                                                    // half block
+        [](int u, int v, int w) { return v + w - u >= 22; },  // small corner
     };
     for (int k = 0; k < 8; ++k) {
         const auto& inside = pieces[k];
-        emit(name + "_" + std::to_string(k), Make([&inside, &surface](int u, int v, int w) {
-            return inside(u, v, w) ? surface(u, v, w) : kEmpty;
-        }));
+        emit(name + "_" + std::to_string(k),
+             Make([&inside, &surface](int u, int v, int w) { return inside(u, v, w) ? surface(u, v, w) : kEmpty; }));
     }
 }
 
 void Plating(Emit emit) {
-    PlatingFamily(emit, "hull_plating", [](int u, int v, int w) {
-        return Grain(u, v, w, u % 8 == 0 ? 205 : 232, 70, 8);
-    });
+    PlatingFamily(emit, "hull_plating",
+                  [](int u, int v, int w) { return Grain(u, v, w, u % 8 == 0 ? 205 : 232, 70, 8); });
     PlatingFamily(emit, "armour_plating", [](int u, int v, int w) {
         const bool bolt = u % 5 == 2 && (v + w) % 5 == 2;
         return bolt ? Mat(255) : Grain(u, v, w, 195, 71, 14);
     });
-    PlatingFamily(emit, "ribbed_plating", [](int u, int v, int w) {
-        return Grain(u, v, w, (u / 2) % 2 == 0 ? 240 : 190, 72, 8);
-    });
+    PlatingFamily(emit, "ribbed_plating",
+                  [](int u, int v, int w) { return Grain(u, v, w, (u / 2) % 2 == 0 ? 240 : 190, 72, 8); });
     PlatingFamily(emit, "tile_plating", [](int u, int v, int w) {
         return Grain(u, v, w, u % 4 == 0 || (v + w) % 8 == 0 ? 170 : 245, 73, 8);
     });
     emit("plating_edge", Make([](int u, int v, int w) {
-        return w >= v && w - v <= 3 ? Grain(u, v, w, w - v == 0 ? 250 : 215, 74) : kEmpty;
-    }));
+             return w >= v && w - v <= 3 ? Grain(u, v, w, w - v == 0 ? 250 : 215, 74) : kEmpty;
+         }));
     emit("plating_corner_trim", Make([](int u, int v, int w) {
-        const int s = v + w - u;
-        return s >= 15 && s <= 19 ? Grain(u, v, w, s == 15 ? 250 : 215, 75) : kEmpty;
-    }));
+             const int s = v + w - u;
+             return s >= 15 && s <= 19 ? Grain(u, v, w, s == 15 ? 250 : 215, 75) : kEmpty;
+         }));
 }
 
 // ---- Lights: a base on the mounting side, a bright translucent core under a
@@ -549,7 +567,8 @@ Shape SlidingDoor(int gap) {
 Shape IrisHatch(float opening) {
     return [opening](int u, int v, int w) {
         const float r = Len2(Centre(u), Centre(w));
-        if (v >= 4 && v <= 11 && r >= 6.5f) return EdgeDistance(u, w) == 0 || r < 7.5f ? Grain(u, v, w, 180, 91) : kEmpty;
+        if (v >= 4 && v <= 11 && r >= 6.5f)
+            return EdgeDistance(u, w) == 0 || r < 7.5f ? Grain(u, v, w, 180, 91) : kEmpty;
         if (v < 7 || v > 8 || r >= 6.5f || r < opening) return kEmpty;
         const float angle = std::atan2(Centre(w), Centre(u)) + r * 0.25f;
         const int blade = static_cast<int>(std::floor((angle + 3.1416f) / (6.2832f / 6.0f)));
@@ -590,13 +609,13 @@ Rgba TallAirlock(int x, int y, int z) {
     if (frame) return ((x + y) / 3) % 2 && (x <= 1 || x >= 14) ? Own(235, 190, 30) : Grain(x, y, z, 175, 101);
     if (z < 6 || z > 9) return kEmpty;
     if (Len2(x + 0.5f - 8.0f, y + 0.5f - 21.0f) < 3.5f) return Own(150, 200, 230, 100);  // porthole
-    if (z == 9 && (y == 10 || y == 11) && x >= 4 && x <= 11) return Own(220, 40, 30);     // release bar
+    if (z == 9 && (y == 10 || y == 11) && x >= 4 && x <= 11) return Own(220, 40, 30);    // release bar
     return Grain(x, y, z, 215, 101);
 }
 
 Rgba Locker(int x, int y, int z) {
     if (x < 1 || x > 14 || y > 30 || z < 3) return kEmpty;
-    if (z == 15 && (x == 7 || x == 8)) return kEmpty;                      // gap between the two doors
+    if (z == 15 && (x == 7 || x == 8)) return kEmpty;                                     // gap between the two doors
     if (z == 15 && (y % 3 == 0) && y > 22 && y < 29 && (x < 5 || x > 10)) return kEmpty;  // vents
     if (z == 15 && (x == 6 || x == 9) && y >= 14 && y <= 17) return Own(40, 40, 44);      // handles
     return Grain(x, y, z, z == 15 ? 225 : 200, 102);
@@ -648,39 +667,41 @@ void MultiBlock(Emit emit) {
 
 void Machines(Emit emit) {
     emit("console", Make([](int u, int v, int w) {
-        if (v < 6 || EdgeDistance(u, w) < 1) return kEmpty;
-        if (v == 15 && u >= 3 && u <= 12 && w >= 7 && w <= 13) {
-            const bool text = (w % 2 == 0) && u > 3 && u < 4 + static_cast<int>(Noise(w, 0, 0, 110) * 9);
-            return text ? Own(90, 255, 140) : Own(20, 35, 45);
-        }
-        if (v == 15 && w >= 2 && w <= 4 && u % 3 == 1) return Own(static_cast<int>(Noise(u, 1, 0, 111) * 255), 200, 60);
-        return Grain(u, v, w, v == 15 ? 190 : 220, 112);
-    }));
+             if (v < 6 || EdgeDistance(u, w) < 1) return kEmpty;
+             if (v == 15 && u >= 3 && u <= 12 && w >= 7 && w <= 13) {
+                 const bool text = (w % 2 == 0) && u > 3 && u < 4 + static_cast<int>(Noise(w, 0, 0, 110) * 9);
+                 return text ? Own(90, 255, 140) : Own(20, 35, 45);
+             }
+             if (v == 15 && w >= 2 && w <= 4 && u % 3 == 1)
+                 return Own(static_cast<int>(Noise(u, 1, 0, 111) * 255), 200, 60);
+             return Grain(u, v, w, v == 15 ? 190 : 220, 112);
+         }));
     emit("wall_screen", Make([](int u, int v, int w) {
-        if (v < 13) return kEmpty;
-        if (v == 15 && EdgeDistance(u, w) >= 1) {
-            const float glow = 0.5f + 0.5f * std::sin(u * 0.6f + w * 0.3f);
-            return Own(30 + static_cast<int>(glow * 40), 90 + static_cast<int>(glow * 90), 160 + static_cast<int>(glow * 80));
-        }
-        return Grain(u, v, w, 180, 113);
-    }));
+             if (v < 13) return kEmpty;
+             if (v == 15 && EdgeDistance(u, w) >= 1) {
+                 const float glow = 0.5f + 0.5f * std::sin(u * 0.6f + w * 0.3f);
+                 return Own(30 + static_cast<int>(glow * 40), 90 + static_cast<int>(glow * 90),
+                            160 + static_cast<int>(glow * 80));
+             }
+             return Grain(u, v, w, 180, 113);
+         }));
     emit("computer_core", Make([](int u, int v, int w) {
-        if (v == 15 && EdgeDistance(u, w) >= 2) {
-            const bool lit = Noise(u, w, 0, 114) < 0.3f;
-            return lit ? Own(80, 255, 160) : Own(15, 40, 30);
-        }
-        int a, b, depth;
-        FaceCoords(u, v, w, a, b, depth);
-        if (depth == 0 && v != 15 && a % 3 == 0 && EdgeDistance(a, b) > 2) return kEmpty;  // vents
-        return Grain(u, v, w, 200, 115);
-    }));
+             if (v == 15 && EdgeDistance(u, w) >= 2) {
+                 const bool lit = Noise(u, w, 0, 114) < 0.3f;
+                 return lit ? Own(80, 255, 160) : Own(15, 40, 30);
+             }
+             int a, b, depth;
+             FaceCoords(u, v, w, a, b, depth);
+             if (depth == 0 && v != 15 && a % 3 == 0 && EdgeDistance(a, b) > 2) return kEmpty;  // vents
+             return Grain(u, v, w, 200, 115);
+         }));
     emit("antenna", Make([](int u, int v, int w) {
-        if (v <= 1) return EdgeDistance(u, w) >= 4 ? Grain(u, v, w, 190, 116) : kEmpty;
-        if (v >= 14 && Len3(Centre(u), v - 14.0f, Centre(w)) < 1.8f) return Own(255, 50, 40);
-        if (Tube(u, v, w, 1, 1.0f, 2, 14)) return Mat(220);
-        const bool bar = (v == 6 || v == 10) && (u == 7 || u == 8) && w >= 3 && w <= 12;
-        return bar ? Mat(200) : kEmpty;
-    }));
+             if (v <= 1) return EdgeDistance(u, w) >= 4 ? Grain(u, v, w, 190, 116) : kEmpty;
+             if (v >= 14 && Len3(Centre(u), v - 14.0f, Centre(w)) < 1.8f) return Own(255, 50, 40);
+             if (Tube(u, v, w, 1, 1.0f, 2, 14)) return Mat(220);
+             const bool bar = (v == 6 || v == 10) && (u == 7 || u == 8) && w >= 3 && w <= 12;
+             return bar ? Mat(200) : kEmpty;
+         }));
 }
 
 // ---- Organic shapes, built from foliage and wood: round, so they look right
@@ -752,16 +773,16 @@ void Loose(Emit emit) {
     for (int k = 0; k < 3; ++k) emit("crystal_" + std::to_string(k), Make(Crystals(140 + k, crystal[k])));
     for (int k = 0; k < 5; ++k) emit("rubble_" + std::to_string(k), Make(Rubble(150 + k)));
     emit("molten", Make([](int u, int v, int w) {
-        // A block slumping as it melts: a lower mass with a glowing crust.
-        const float top = 5.0f + Noise(u / 3, 0, w / 3, 160) * 4.0f;
-        if (v < top) return kEmpty;
-        return v < top + 1.5f ? Own(255, 140, 40) : Grain(u, v, w, 140, 161, 30);
-    }));
+             // A block slumping as it melts: a lower mass with a glowing crust.
+             const float top = 5.0f + Noise(u / 3, 0, w / 3, 160) * 4.0f;
+             if (v < top) return kEmpty;
+             return v < top + 1.5f ? Own(255, 140, 40) : Grain(u, v, w, 140, 161, 30);
+         }));
     emit("liquid", Make([](int u, int v, int w) {
-        const float top = 10.0f + std::sin(u * 0.7f) * 0.8f + std::cos(w * 0.6f) * 0.8f;
-        if (v < top) return kEmpty;
-        return Own(255, 120 + static_cast<int>(Noise(u, v, w, 162) * 60), 30, 200);
-    }));
+             const float top = 10.0f + std::sin(u * 0.7f) * 0.8f + std::cos(w * 0.6f) * 0.8f;
+             if (v < top) return kEmpty;
+             return Own(255, 120 + static_cast<int>(Noise(u, v, w, 162) * 60), 30, 200);
+         }));
 }
 
 }  // namespace

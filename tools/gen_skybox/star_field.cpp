@@ -62,8 +62,7 @@ double Fade(double t) { return t * t * t * (t * (t * 6.0 - 15.0) + 10.0); }
 
 double ValueNoise(Vec3 p, uint64_t salt) {
     const double fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
-    const int64_t x = static_cast<int64_t>(fx), y = static_cast<int64_t>(fy),
-                  z = static_cast<int64_t>(fz);
+    const int64_t x = static_cast<int64_t>(fx), y = static_cast<int64_t>(fy), z = static_cast<int64_t>(fz);
     const double u = Fade(p.x - fx), v = Fade(p.y - fy), w = Fade(p.z - fz);
     double corners[2][2][2];
     for (int i = 0; i < 2; ++i)
@@ -112,10 +111,10 @@ Rgb NebulaAt(Vec3 d) {
 
 struct Star {
     Vec3 direction;
-    Rgb colour;       // 0..1 per channel
-    double peak;      // 0..255 at the centre
-    double sigma;     // spread in pixels of a 1024 face
-    double halo;      // share of peak in a wide glow, bright stars only
+    Rgb colour;    // 0..1 per channel
+    double peak;   // 0..255 at the centre
+    double sigma;  // spread in pixels of a 1024 face
+    double halo;   // share of peak in a wide glow, bright stars only
 };
 
 // Star colours from hot to cool, with how common each is among the stars.
@@ -148,7 +147,7 @@ std::vector<Star> MakeStars() {
         Star star{};
         star.direction = Normalise(p);
         const double u = random.Unit();
-        const double bright = std::pow(u, 9.0);     // most stars faint, a few brilliant
+        const double bright = std::pow(u, 9.0);  // most stars faint, a few brilliant
         star.peak = 28.0 + 420.0 * bright;
         star.sigma = 0.42 + 1.1 * bright;
         star.halo = bright > 0.35 ? 0.10 : 0.0;

@@ -22,4 +22,4 @@ struct ToolCommandRegistrar {
 };
 
 #define QUARNEL_TOOL_COMMAND(ident, name, usage, fn) \
-    static const ToolCommandRegistrar ident##_registrar{name, usage, fn}
+    static const ToolCommandRegistrar ident##_registrar { name, usage, fn }

@@ -36,10 +36,9 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {20, 5, "connected"},  {40, 7, "connected"},  {310, 4, "connected"},  {340, 5, "connected"},
-    {30, 2, "box"},        {120, 2, "box"},       {122, 2, "box"},        {124, 2, "box"},
-    {350, 8, "box"},       {200, 12, "random"},   {320, 3, "random"},     {370, 3, "random"},
-    {420, 4, "random"},    {3520, 5, "random"},   {215, 5, "asteroid"},
+    {20, 5, "connected"}, {40, 7, "connected"}, {310, 4, "connected"}, {340, 5, "connected"}, {30, 2, "box"},
+    {120, 2, "box"},      {122, 2, "box"},      {124, 2, "box"},       {350, 8, "box"},       {200, 12, "random"},
+    {320, 3, "random"},   {370, 3, "random"},   {420, 4, "random"},    {3520, 5, "random"},   {215, 5, "asteroid"},
 };
 constexpr uint16_t kPlatingCodes[] = {251, 261, 510, 520, 530, 560, 570, 580, 610, 620, 630};
 
@@ -119,7 +118,9 @@ bool CoversFaces(const ComponentDef& row) {
             for (int b = 0; b < kModelSide; ++b) {
                 bool blocked = false;
                 for (int c = 0; c < kModelSide && !blocked; ++c) {
-                    const int index = axis == 0 ? ModelIndex(c, a, b) : axis == 1 ? ModelIndex(a, c, b) : ModelIndex(a, b, c);
+                    const int index = axis == 0   ? ModelIndex(c, a, b)
+                                      : axis == 1 ? ModelIndex(a, c, b)
+                                                  : ModelIndex(a, b, c);
                     blocked = row.model[index].opacity >= kOpaqueFrom;
                 }
                 if (!blocked) return false;
@@ -136,7 +137,8 @@ bool CoveringCode(uint16_t c) {
 void CheckCoverage() {
     for (size_t i = 1; i < ComponentEnd; ++i) {
         if (CoveringCode(ComponentTable[i].code) && !CoversFaces(ComponentTable[i])) {
-            Report("component code " + std::to_string(ComponentTable[i].code) + " counts as covering but has a see-through line");
+            Report("component code " + std::to_string(ComponentTable[i].code) +
+                   " counts as covering but has a see-through line");
         }
     }
 }
@@ -149,7 +151,8 @@ void CheckNames() {
         if (InterfaceText(number)[0] == '\0') Report("interface text " + std::to_string(number) + " is empty");
     }
     for (size_t i = 1; i < MaterialEnd; ++i) {
-        if (MaterialTable[i].displayName.empty()) Report("material code " + std::to_string(MaterialTable[i].code) + " has no name");
+        if (MaterialTable[i].displayName.empty())
+            Report("material code " + std::to_string(MaterialTable[i].code) + " has no name");
     }
     for (size_t i = 1; i < ComponentEnd; ++i) {
         const ComponentDef& row = ComponentTable[i];
@@ -177,8 +180,8 @@ int Defs(const std::vector<std::string>& args) {
     }
     BuildComponentCategories();
     const int materialCategories = BuildMaterialCategories();
-    std::printf("materials: %d\ncomponents: %d\nmaterial_categories: %d\ncomponent_categories: %d\n",
-                MaterialEnd - 1, ComponentEnd - 1, materialCategories, static_cast<int>(ComponentCategories.size()));
+    std::printf("materials: %d\ncomponents: %d\nmaterial_categories: %d\ncomponent_categories: %d\n", MaterialEnd - 1,
+                ComponentEnd - 1, materialCategories, static_cast<int>(ComponentCategories.size()));
     CheckFixedRows();
     CheckFamilies();
     CheckAnimations();

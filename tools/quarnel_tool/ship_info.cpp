@@ -58,5 +58,4 @@ static int ShipInfo(const std::vector<std::string>& args) {
     return loaded ? 0 : 1;
 }
 
-QUARNEL_TOOL_COMMAND(ship_info, "ship-info", "FILE  name, groups, blocks, box and mass of a ship file",
-                     ShipInfo);
+QUARNEL_TOOL_COMMAND(ship_info, "ship-info", "FILE  name, groups, blocks, box and mass of a ship file", ShipInfo);
