@@ -18,8 +18,13 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all
   python3 fonts-dejavu-core
-  lintian desktop-file-utils appstream
+  lintian desktop-file-utils appstream ccache
 )
+
+# Compiled objects are cached outside the clone (ccache's own folder, keyed
+# by each compile's inputs), so a fresh clone on a machine that built the
+# same sources before compiles little. Paths are taken relative to the clone.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
