@@ -23,8 +23,10 @@ packages=(
 
 # Compiled objects are cached outside the clone (ccache's own folder, keyed
 # by each compile's inputs), so a fresh clone on a machine that built the
-# same sources before compiles little. Paths are taken relative to the clone.
-export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD
+# same sources before compiles little. Paths are taken relative to the clone,
+# and the build folder is left out of the key (debug info may then name the
+# folder of the clone that compiled an object first).
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
