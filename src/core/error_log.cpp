@@ -1,5 +1,7 @@
 #include "core/error_log.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 
@@ -103,5 +105,6 @@ uint8_t SystemReport() {
     if (version.isWindows) ReportWindowsVersion(version.major, version.minor);
     else LogInfo(("OS: " + version.name).c_str());
     LogInfoInt("RAM:", static_cast<int>(static_cast<uint32_t>(PlatformTotalMemoryBytes() >> 20)));
-    return static_cast<uint8_t>(PlatformProcessorCount() & 0xFF);
+    // More than 255 processors saturate rather than wrap to a small count.
+    return static_cast<uint8_t>(std::min(PlatformProcessorCount(), 255u));
 }

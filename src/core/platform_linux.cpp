@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -28,7 +29,12 @@ uint64_t PlatformTotalMemoryBytes() {
     return static_cast<uint64_t>(info.totalram) * info.mem_unit;
 }
 
+// The processors this process may run on: a container's or taskset's limit
+// is what the game can use, not every processor the machine has.
 unsigned PlatformProcessorCount() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<unsigned>(count) : 0;
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/platform.h"
 #include "voxel/block_cache.h"
 #include "world/graphic_block.h"
 
@@ -68,7 +69,7 @@ Pool& ThePool() {
     // they only ever sleep or build while a pass waits for them.
     static Pool* pool = [] {
         auto* made = new Pool;
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int cores = static_cast<int>(PlatformProcessorCount());
         const int workers = std::clamp(cores - 1, 1, 15);
         for (int w = 0; w < workers; ++w) {
             made->workers.emplace_back(WorkerLoop, std::ref(*made));

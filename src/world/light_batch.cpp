@@ -12,6 +12,7 @@
 
 #include "core/error_log.h"
 #include "core/locks.h"
+#include "core/platform.h"
 #include "defs/options.h"
 #include "world/block.h"
 #include "world/block_tree.h"
@@ -141,7 +142,7 @@ struct LightSpot {
 // what no other one does.
 template <typename Work>
 void RunSpread(size_t count, Work work) {
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    const unsigned threads = std::clamp(PlatformProcessorCount() / 2, 1u, 8u);
     std::atomic<size_t> next{0};
     auto run = [&] {
         for (size_t i = next++; i < count; i = next++) work(i);

@@ -1,9 +1,14 @@
 #include "core/error_log.h"
 
 #include <filesystem>
+#include <thread>
+#ifndef _WIN32
+#include <sched.h>
+#endif
 
 #include <gtest/gtest.h>
 
+#include "core/platform.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -95,3 +100,20 @@ TEST(SystemReport, ThisSystemsLines) {
     EXPECT_EQ(lines.back().rfind("info: RAM: ", 0), 0u) << lines.back();
     EXPECT_GT(cores, 0);
 }
+
+#ifndef _WIN32
+// A game limited to fewer processors (taskset, a container) sizes its
+// threads by those: the count is of the processors it may run on.
+TEST(SystemReport, CountsTheProcessorsTheGameMayRunOn) {
+    unsigned counted = 0;
+    std::thread limited([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(static_cast<int>(sched_getcpu()), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        counted = PlatformProcessorCount();
+    });
+    limited.join();
+    EXPECT_EQ(counted, 1u);
+}
+#endif
