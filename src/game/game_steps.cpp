@@ -71,7 +71,7 @@ double Render() {
         RequestRedraw();
     }
     const Player& view = FramePlayer();
-    if (!FrameDue(view, drawStart)) return 1.0 / 64.0;
+    if (!FrameDue(view, drawStart)) return NextRenderDelay(swapStart, GameTime());
     DrawFrame(view, GameVoxelList);
     frameWaiting = true;
     const std::string shot = TakePendingScreenshot();
@@ -81,7 +81,7 @@ double Render() {
     }
     FrameCounter = static_cast<uint8_t>(FrameCounter + 1);
     ProfileStep("Render:", drawStart, GameTime(), StepProfiling);
-    return 1.0 / 64.0;
+    return NextRenderDelay(swapStart, GameTime());
 }
 
 double GpuLink() {

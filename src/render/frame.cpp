@@ -2,8 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include "player/player.h"
 #include "render/face_pass.h"
@@ -14,13 +16,16 @@
 #include "voxel/voxel_list.h"
 
 Relaxed<uint8_t> FramesPerSecond{30};
+Relaxed<int> DisplayRate{kUnknownDisplayRate};
 
 namespace {
 
 OverlayDrawer frameOverlay = nullptr;
 std::atomic<bool> redrawRequested{true};
 Player lastDrawnView{};
-double lastDrawnTime = -1.0e9;
+constexpr double kNever = std::numeric_limits<double>::infinity();
+double clockRedrawTime = kNever;
+double nextRenderStart = 0.0;
 
 void DrawSky(const Player& player) {
     if (!Renderer.compatibilityMode) {
@@ -103,14 +108,25 @@ void DrawFrame(const Player& player, const VoxelList& list) {
 
 void RequestRedraw() { redrawRequested = true; }
 
+void RedrawAt(double time) {
+    if (time < clockRedrawTime) clockRedrawTime = time;
+}
+
 bool FrameDue(const Player& view, double now) {
     const bool requested = redrawRequested.exchange(false);
     // The record is copied whole, so comparing its bytes tells any change.
     const bool changed = std::memcmp(&view, &lastDrawnView, sizeof(Player)) != 0;
-    if (!requested && !changed && now - lastDrawnTime < kIdleFramePeriod) return false;
+    if (!requested && !changed && now < clockRedrawTime) return false;
     std::memcpy(static_cast<void*>(&lastDrawnView), &view, sizeof(Player));
-    lastDrawnTime = now;
+    clockRedrawTime = kNever;  // the frame about to be drawn asks again
     return true;
+}
+
+double NextRenderDelay(double started, double now) {
+    const double period = 1.0 / std::max(1, DisplayRate.load());
+    if (started - nextRenderStart > period) nextRenderStart = started;
+    nextRenderStart += period;
+    return std::max(0.0, nextRenderStart - now);
 }
 
 void SetFrameOverlay(OverlayDrawer drawer) { frameOverlay = drawer; }

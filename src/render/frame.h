@@ -32,16 +32,30 @@ void DrawFrame(const Player& player, const VoxelList& list);
 // Any thread.
 void RequestRedraw();
 
-// Frames are drawn at least this often even when nothing seems to change,
-// for what the interface shows by the clock (the frame rate, a blinking
-// text cursor).
-constexpr double kIdleFramePeriod = 0.5;
+// What the interface shows by the clock (a blinking text cursor, a note that
+// expires, the frame counter) changes at time (PlatformSeconds): a frame is
+// due then. Called while drawing a frame; the earliest time asked for since
+// the last frame counts. Main thread.
+void RedrawAt(double time);
 
 // Whether the render step draws a frame for this view at time now: a
 // redraw was requested, the player record differs from the one of the last
-// frame, or that frame is kIdleFramePeriod old. Answering true counts as
-// drawing. Main thread.
+// frame, or a time asked for by RedrawAt has come. An unchanged picture is
+// never drawn again. Answering true counts as drawing. Main thread.
 bool FrameDue(const Player& view, double now);
+
+// Frames presented per second at most: the display's refresh rate, or
+// kUnknownDisplayRate when the display does not give one. Set when the
+// window opens.
+constexpr int kUnknownDisplayRate = 64;
+extern Relaxed<int> DisplayRate;
+
+// The render step's delay after a run that started at started, as the
+// scheduler measures it from now (the end of the run): runs start on a
+// steady grid of 1/DisplayRate s however long each took, so drawing does not
+// lengthen the period; a run later than a whole period starts the grid
+// afresh instead of catching up. Main thread.
+double NextRenderDelay(double started, double now);
 
 // The 2D layer: the menu or the HUD, drawn with the 2D program bound and
 // depth testing off. Set by the interface once it exists; until then frames

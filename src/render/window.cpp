@@ -79,6 +79,9 @@ void FocusCallback(GLFWwindow*, int focused) {
     RequestRedraw();
 }
 
+// The window was uncovered or its contents lost: the picture is drawn again.
+void RefreshCallback(GLFWwindow*) { RequestRedraw(); }
+
 void IconifyCallback(GLFWwindow*, int iconified) {
     windowIconified = iconified == GLFW_TRUE ? 1 : 0;
     RequestRedraw();
@@ -180,6 +183,8 @@ GLFWwindow* OpenWindowed(const GLFWvidmode* mode) {
 GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    DisplayRate = mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : kUnknownDisplayRate;
+    LogInfoInt("Frames per second at most:", DisplayRate);
     if (!GameOptions.fullScreen) return OpenWindowed(mode);
     if (!mode) return nullptr;
     GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
@@ -197,6 +202,7 @@ void RegisterWindowHandlers(GLFWwindow* window) {
     KeepAtLeastSmallestWindow(window);
     glfwSetWindowFocusCallback(window, FocusCallback);
     glfwSetWindowIconifyCallback(window, IconifyCallback);
+    glfwSetWindowRefreshCallback(window, RefreshCallback);
     glfwSetWindowContentScaleCallback(window, ContentScaleCallback);
     float xScale = 1.0f;
     float yScale = 1.0f;

@@ -71,7 +71,9 @@ void DrawLine(const char* text, float x, float y) {
 }
 
 void DrawNote(double now) {
-    if (now < Hud.noteUntil) DrawLine(Hud.note.c_str(), 0, 420);
+    if (now >= Hud.noteUntil) return;
+    DrawLine(Hud.note.c_str(), 0, 420);
+    RedrawAt(Hud.noteUntil);  // the frame without it
 }
 
 void DrawTextLines() {
@@ -79,6 +81,7 @@ void DrawTextLines() {
     if (TextEntry.cursor != kNoTextEntry) {
         BlinkTextEntry(TextEntry, PlatformSeconds());
         DrawLine(TextEntry.text, 0, -500);
+        RedrawAt(TextEntry.blinkDeadline);  // the next blink
         lines = kHudMessageLines;
     }
     for (int i = 0; i < lines; ++i) DrawLine(Hud.messages[i].c_str(), 0, static_cast<float>(30 * i - 470));
@@ -170,6 +173,7 @@ void DrawHud(const Player& player) {
         char fps[16];
         std::snprintf(fps, sizeof(fps), "%d", static_cast<int>(FramesPerSecond.load()));
         DrawLine(fps, 0, 500);
+        RedrawAt(PlatformSeconds() + 1.0);  // the count is published once a second
     }
     if ((player.suitFlags & SuitSealedBit) == 0) return;
     DrawToolLamps(player);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "core/error_log.h"
+#include "core/platform.h"
+#include "input/ui_mode.h"
 #include "menu_fixture.h"
 #include "render/frame.h"
 #include "render/key_callbacks.h"
@@ -226,6 +228,39 @@ TEST_F(MenuClicksWindow, EveryClickOnASliderArrowCounts) {
     }
     EXPECT_EQ(std::lround(GameOptions.soundVolume * 100.0f), 55);
     EXPECT_STREQ(At(plus).label, "55");
+}
+
+// Nothing redraws an unchanged picture, so what the HUD shows by the clock
+// asks for its own frames: the note's end, the cursor's blink, the counter.
+TEST_F(MenuWindow, TheHudAsksForAFrameWhenItsClockChangesIt) {
+    UiMode = UiPlay;
+    GamePlayer.suitFlags &= static_cast<uint8_t>(~SuitSealedBit);  // no block panel sliding in
+    const double now = PlatformSeconds();
+    auto drawnAt = [&](double time) {
+        FrameDue(GamePlayer, time);  // the frame about to be drawn
+        Draw();
+    };
+    ShowHudNote("Saved", now);
+    drawnAt(now);
+    EXPECT_FALSE(FrameDue(GamePlayer, now + 2.9));
+    EXPECT_TRUE(FrameDue(GamePlayer, now + 3.0));
+
+    Hud.noteUntil = 0;
+    drawnAt(now);
+    EXPECT_FALSE(FrameDue(GamePlayer, now + 1000.0));
+
+    TextEntry.cursor = 0;
+    TextEntry.blinkDeadline = now + 0.8;
+    drawnAt(now);
+    EXPECT_FALSE(FrameDue(GamePlayer, now + 0.7));
+    EXPECT_TRUE(FrameDue(GamePlayer, now + 0.8));
+    TextEntry.cursor = kNoTextEntry;
+
+    DebugOverlay = 1;
+    drawnAt(now);
+    EXPECT_FALSE(FrameDue(GamePlayer, now + 0.5));
+    EXPECT_TRUE(FrameDue(GamePlayer, PlatformSeconds() + 1.0));
+    DebugOverlay = 0;
 }
 
 }  // namespace
