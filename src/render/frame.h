@@ -1,6 +1,7 @@
 // Getting the voxel pass's list to the screen: the upload into the voxel
-// buffers and the drawing of one frame (skybox, all voxels in one instanced
-// draw, then the 2D layer). Main thread only.
+// buffers, the drawing of one frame (skybox, the ship's faces, the other
+// voxels as instanced cubes, then the 2D layer), when a frame is due and how
+// often the render step runs. Main thread.
 #pragma once
 
 #include <cstdint>
