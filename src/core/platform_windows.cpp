@@ -26,7 +26,13 @@ uint64_t PlatformTotalMemoryBytes() {
     return status.ullTotalPhys;
 }
 
+// The processors this process may run on ("start /affinity" limits them).
 unsigned PlatformProcessorCount() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        return static_cast<unsigned>(__builtin_popcountll(process));
+    }
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
     return info.dwNumberOfProcessors;
