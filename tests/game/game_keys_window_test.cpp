@@ -1,11 +1,10 @@
 // The whole game on a private X server, driven with real key presses and
 // clicks: the screenshot keys, the flashlight key, full screen and back, and
 // a key rebound on the Controls tab that still holds after a restart.
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -84,21 +83,19 @@ protected:
     void TearDown() override { Stop(); }
 
     void Start() {
-        setenv("DISPLAY", display.name().c_str(), 1);
-        pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
-        unsetenv("DISPLAY");
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
+        game.emplace(BuildDir() + "/quarnel", std::vector<std::string>{},
+                     ChildSetup{.output = dir.path() + "/stdout.txt", .display = display.name()});
+        ASSERT_TRUE(game->started());
+        ASSERT_TRUE(game->WaitForText("errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
         // A few voxel passes, and the window taking keys, before the first key.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         WaitForFrame();
     }
     void Stop() {
         shots = 0;
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        EXPECT_EQ(WaitChild(pid), 0);
-        pid = -1;
+        if (!game) return;
+        EXPECT_EQ(game->Stop(), 0);
+        game.reset();
     }
     // An xdotool command for the game's window.
     void Send(const std::string& command, const std::string& arguments = "") const {
@@ -130,7 +127,7 @@ protected:
     static int LayoutY(int y) { return kHeight / 2 - y * kWidth / 1920; }
 
     bool WaitForOption(const std::string& line, double seconds = 10.0) const {
-        return WaitForText(pid, dir, "config/text/options", "\n" + line + "\n", seconds);
+        return game->WaitForText("config/text/options", "\n" + line + "\n", seconds);
     }
     // The window's size as the X server has it.
     std::string WindowSize() const {
@@ -148,11 +145,7 @@ protected:
         return size;
     }
     bool WaitForWindowSize(const std::string& size) const {
-        for (int i = 0; i < 100; ++i) {
-            if (WindowSize() == size) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return game->WaitUntil([&] { return WindowSize() == size; }, 10.0);
     }
     // Screenshots with the key until one shows what is wanted (a loaded
     // machine draws the first frames slowly); false after 30 tries.
@@ -172,20 +165,22 @@ protected:
     // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
     std::string ScreenshotPath(int n) const {
         const std::regex saved("info: Screenshot saved: (\\S+) \n");
-        for (int i = 0; i < 400; ++i) {
+        std::string path;
+        const auto logged = [&] {
             const std::string log = dir.ReadFile("errors.txt");
             int found = 0;
             for (auto it = std::sregex_iterator(log.begin(), log.end(), saved); it != std::sregex_iterator(); ++it) {
-                if (++found == n) return (*it)[1];
+                if (++found == n) path = (*it)[1];
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "";
+            return !path.empty();
+        };
+        game->WaitUntil(logged, 20.0);
+        return path;
     }
 
     TempDir dir;
     PrivateDisplay display;
-    pid_t pid = -1;
+    std::optional<ChildProcess> game;
     int shots = 0;  // screenshots taken in this run of the game
     std::string lastShot;
 };

@@ -3,7 +3,6 @@
 // unrelated folder with a home of its own. It must show the asteroid, keep
 // everything it writes in the player's folders and leave the working folder
 // and its data alone, and a second start must load the saved ship.
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -37,29 +36,17 @@ std::map<std::string, std::string> Listing(const std::string& folder) {
     return files;
 }
 
-// The game's environment: a home of its own, no XDG folders set.
-void UseHome(const std::string& home) {
-    setenv("HOME", home.c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(name);
-}
-
-struct PlayedRun {
-    bool running = false;
-    bool shot = false;
-    Scene scene;
-    int exitCode = -1;
-};
-
-PlayedRun PlayOnce(const std::string& program, const TempDir& home, const std::string& display, int number) {
-    PlayedRun run;
-    const std::string output = home.path() + "/stdout" + std::to_string(number) + ".txt";
-    const pid_t pid = StartOnDisplay(display, program, output);
-    if (pid <= 0) return run;
-    run.running = WaitForText(pid, home, ".local/state/quarnel/errors.txt", "threading system", 60.0);
-    run.shot = run.running && WatchForTheAsteroid(display, home.path() + "/shot.png", run.scene);
-    kill(pid, SIGTERM);
-    run.exitCode = WaitChild(pid);
-    return run;
+// One run from the working folder, with a home of its own and no XDG
+// folders set, as a player's desktop session may start it.
+WatchedRun PlayOnce(const std::string& program, const TempDir& home, const TempDir& work, const std::string& display,
+                    int number) {
+    ChildProcess game(program, {},
+                      {.output = home.path() + "/stdout" + std::to_string(number) + ".txt",
+                       .folder = work.path(),
+                       .display = display,
+                       .environment = {{"HOME", home.path()}},
+                       .unset = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}});
+    return WatchTheGame(game, home.path() + "/.local/state/quarnel/errors.txt", 60.0, home.path() + "/shot.png");
 }
 
 TEST(InstalledGame, PlaysFromThePlayersFoldersAndLoadsItsShipAgain) {
@@ -70,26 +57,22 @@ TEST(InstalledGame, PlaysFromThePlayersFoldersAndLoadsItsShipAgain) {
     ASSERT_TRUE(fs::exists(program)) << program;
     const std::map<std::string, std::string> dataBefore = Listing(data);
 
-    const char* previousHome = std::getenv("HOME");
-    const std::string keptHome = previousHome ? previousHome : "";
     const TempDir home;
-    UseHome(home.path());
     // The flashlight's white light greys the rock the scene check looks for.
     home.WriteFile(".config/quarnel/options", "Flashlight 0\nEnd 1\n");
     const TempDir work;  // the game starts here, in a folder that is none of its own
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
 
-    const PlayedRun first = PlayOnce(program, home, display.name(), 1);
+    const WatchedRun first = PlayOnce(program, home, work, display.name(), 1);
     const std::string firstLog = home.ReadFile(".local/state/quarnel/errors.txt");
-    const PlayedRun second = PlayOnce(program, home, display.name(), 2);
+    const WatchedRun second = PlayOnce(program, home, work, display.name(), 2);
     const std::string secondLog = home.ReadFile(".local/state/quarnel/errors.txt");
-    setenv("HOME", keptHome.c_str(), 1);
 
     ASSERT_TRUE(first.running) << home.ReadFile("stdout1.txt");
     EXPECT_EQ(first.exitCode, 0);
     ASSERT_TRUE(first.shot);
-    EXPECT_TRUE(first.scene.ShowsTheAsteroid()) << "rock " << first.scene.rock << ", stars " << first.scene.stars;
+    EXPECT_TRUE(first.scene.ShowsTheAsteroid()) << first.scene.Describe();
     EXPECT_NE(firstLog.find("info: Layout: installed \n"), std::string::npos) << firstLog;
     EXPECT_NE(firstLog.find("info: Generating asteroid for player \n"), std::string::npos);
     // Written back whole, as at every start.

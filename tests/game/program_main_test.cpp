@@ -75,14 +75,14 @@ TEST(CommandLine, DecidesWhatIsWrittenBack) {
 TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     TempDir dir;
     dir.MirrorRealConfig("FOV 90\nSwitchToChar 1\nPlayerName Vera\nEnd 1\n");
-    const pid_t pid = StartChild(BuildDir() + "/quarnel", {"single"}, dir.path() + "/stdout.txt");
-    ASSERT_GT(pid, 0);
-    const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
+    ChildProcess game(BuildDir() + "/quarnel", {"single"}, {.output = dir.path() + "/stdout.txt"});
+    ASSERT_TRUE(game.started());
+    const bool running = game.WaitForText("errors.txt", "threading system", 60.0);
     // Let every loop run its steps a few times before the stop comes.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(pid, SIGTERM);
+    game.Signal(SIGTERM);
     const auto stopAsked = std::chrono::steady_clock::now();
-    const int code = WaitChild(pid);
+    const int code = game.Wait();
     const double stopSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAsked).count();
     ASSERT_TRUE(running) << dir.ReadFile("errors.txt");
     EXPECT_EQ(code, 0) << dir.ReadFile("errors.txt");
@@ -114,9 +114,9 @@ TEST(Tool, OptionsPrintsTheSettingsAndWritesNothing) {
     TempDir dir;
     const std::string file = "FOV 300\nBogus 1\nSwitchToFloat 1\nSoundVolume 0.5\nEnd 1\n";
     dir.WriteFile("config/text/options", file);
-    const pid_t pid = StartChild(BuildDir() + "/quarnel-tool", {"options"}, dir.path() + "/stdout.txt");
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitChild(pid), 0);
+    ChildProcess tool(BuildDir() + "/quarnel-tool", {"options"}, {.output = dir.path() + "/stdout.txt"});
+    ASSERT_TRUE(tool.started());
+    EXPECT_EQ(tool.Wait(), 0);
     const std::string out = dir.ReadFile("stdout.txt");
     EXPECT_EQ(out.rfind("info: Unknown option on line 1 \nAntiAliasing 2\n", 0), 0u) << out;
     EXPECT_TRUE(HasLine(out, "FOV 44"));

@@ -44,11 +44,11 @@ TEST(StopSignals, EveryStopLeavesTheExitSaveAndAHugeWindowOpensClamped) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         dir.MirrorRealConfig(c.options);
-        const pid_t pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitForText(pid, dir, "errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
-        for (const int signal : c.signals) kill(pid, signal);
-        EXPECT_EQ(WaitChild(pid), 0) << dir.ReadFile("errors.txt");
+        ChildProcess game(BuildDir() + "/quarnel", {}, {.output = dir.path() + "/stdout.txt"});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.WaitForText("errors.txt", "threading system", 60.0)) << dir.ReadFile("errors.txt");
+        for (const int signal : c.signals) game.Signal(signal);
+        EXPECT_EQ(game.Wait(), 0) << dir.ReadFile("errors.txt");
         const std::string log = dir.ReadFile("errors.txt");
         EXPECT_NE(log.find("WARN: Exiting Main Thread \n"), std::string::npos) << log;
         // A fresh start grows an asteroid; the exit save holds its blocks.

@@ -1,7 +1,5 @@
 // The player's ship across two runs of the real game: the first start grows
 // an asteroid and saves it at exit, the next start loads that save.
-#include <signal.h>
-
 #include <filesystem>
 #include <string>
 
@@ -20,11 +18,9 @@ namespace {
 int RunGameOnce(const TempDir& dir, std::string& log) {
     // The last run's log must not pass for this one's.
     fs::remove("errors.txt");
-    const pid_t pid = StartChild(BuildDir() + "/quarnel", {}, dir.path() + "/stdout.txt");
-    if (pid <= 0) return -1;
-    WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
-    kill(pid, SIGTERM);
-    const int code = WaitChild(pid);
+    ChildProcess game(BuildDir() + "/quarnel", {}, {.output = dir.path() + "/stdout.txt"});
+    game.WaitForText("errors.txt", "threading system", 60.0);
+    const int code = game.Stop();
     log = dir.ReadFile("errors.txt");
     return code;
 }

@@ -1,7 +1,5 @@
 // The whole game in a window on the virtual X server: after a few seconds
 // of play the asteroid fills the middle of the view with stars around it.
-#include <signal.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,16 +18,13 @@ TEST(GameWindow, ShowsTheAsteroidInTheMiddleOverTheStars) {
     dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nFlashlight 0\nEnd 1\n");
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    const pid_t pid = StartOnDisplay(display.name(), BuildDir() + "/quarnel", dir.path() + "/stdout.txt");
-    ASSERT_GT(pid, 0);
-    const bool running = WaitForText(pid, dir, "errors.txt", "threading system", 60.0);
-    Scene scene;
-    const bool shot = running && WatchForTheAsteroid(display.name(), dir.path() + "/shot.png", scene);
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitChild(pid), 0);
-    ASSERT_TRUE(running) << ReadErrorLog();
-    ASSERT_TRUE(shot);
-    EXPECT_TRUE(scene.ShowsTheAsteroid()) << "rock " << scene.rock << ", stars " << scene.stars;
+    ChildProcess game(BuildDir() + "/quarnel", {}, {.output = dir.path() + "/stdout.txt", .display = display.name()});
+    ASSERT_TRUE(game.started());
+    const WatchedRun run = WatchTheGame(game, "errors.txt", 60.0, dir.path() + "/shot.png");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(run.running) << ReadErrorLog();
+    ASSERT_TRUE(run.shot);
+    EXPECT_TRUE(run.scene.ShowsTheAsteroid()) << run.scene.Describe();
 
     EXPECT_TRUE(ErrorLogContains("info: Got compatibility mode \n"));
     EXPECT_TRUE(ErrorLogContains("info: Successfully initialized shaders \n"));

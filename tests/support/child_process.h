@@ -1,53 +1,62 @@
-// Starting the built programs as child processes in the test's directory.
+// A program the test starts and owns for as long as the record lives: the
+// game, its tool, Wine or an X server. Whatever the test does, a child still
+// running when the record goes is killed and reaped, so a failed assertion
+// never leaves a game behind.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
+#include <sys/types.h>
 
-#include <chrono>
+#include <functional>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
+// How a child starts besides its program and arguments; every field left
+// empty takes what this process has. Each has its initialiser, so a setup
+// names only the fields it changes.
+struct ChildSetup {
+    // The file its standard output goes to.
+    std::string output = {};
+    std::string folder = {};
+    // The X display it draws on.
+    std::string display = {};
+    // Names set, and names taken away, for the child alone.
+    std::map<std::string, std::string> environment = {};
+    std::vector<std::string> unset = {};
+};
 
-extern char** environ;
+class ChildProcess {
+public:
+    // program is a path, from the setup's folder when it is relative.
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
-// Starts the program with its standard output going to outputPath; -1 on failure.
-inline pid_t StartChild(const std::string& program, const std::vector<std::string>& args,
-                        const std::string& outputPath) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+    // False when the program could not be started.
+    bool started() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
 
-// Waits for the child; answers its exit code, or -1 when it did not exit normally.
-inline int WaitChild(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+    // Asks again every 20 ms until the condition holds; false when the child
+    // ended first or the time ran out.
+    bool WaitUntil(const std::function<bool()>& condition, double seconds) const;
+    // Waits until the file (a path from this process's working folder) holds the text.
+    bool WaitForText(const std::string& path, const std::string& text, double seconds) const;
 
-// Polls until the file below dir holds the text; false when the child ended
-// first or the time ran out.
-inline bool WaitForText(pid_t child, const TempDir& dir, const std::string& file, const std::string& text,
-                        double seconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < limit) {
-        if (dir.ReadFile(file).find(text) != std::string::npos) return true;
-        siginfo_t info{};
-        if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+    void Signal(int signal) const;
+    // Waits for the child to end by itself; its exit code, or -1 when it was
+    // killed, never started or was waited for before.
+    int Wait();
+    // The signal, then the wait.
+    int Stop(int signal = SIGTERM);
+
+private:
+    bool Ended() const;
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The whole file; empty when it is missing.
+std::string ReadWholeFile(const std::string& path);

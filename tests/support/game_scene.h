@@ -1,4 +1,4 @@
-// Starting the whole game on a virtual X server and judging what its window
+// Watching the whole game on a virtual X server and judging what its window
 // shows: after a few seconds of play the asteroid fills the middle of the
 // view with stars around it. Shared by every test that runs the real game.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -17,21 +18,6 @@
 
 constexpr int kSceneWidth = 1024;
 constexpr int kSceneHeight = 768;
-
-// A program started on the given display; this process keeps its own.
-inline pid_t StartOnDisplay(const std::string& display, const std::string& program, const std::string& outputPath,
-                            const std::vector<std::string>& args = {}) {
-    const char* previous = std::getenv("DISPLAY");
-    const std::string kept = previous ? previous : "";
-    setenv("DISPLAY", display.c_str(), 1);
-    const pid_t pid = StartChild(program, args, outputPath);
-    if (previous) {
-        setenv("DISPLAY", kept.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
-    }
-    return pid;
-}
 
 // A screenshot of the game's window, 8 bits per channel. Without a window
 // (the game has ended) there is none: import would wait for a click.
@@ -83,6 +69,7 @@ struct Scene {
     // Each start grows an asteroid of its own, and some leave part of the
     // square open, so half of it is asked for.
     bool ShowsTheAsteroid() const { return rock > 80 * 80 / 2 && stars >= 15; }
+    std::string Describe() const { return "rock " + std::to_string(rock) + ", stars " + std::to_string(stars); }
 };
 
 inline bool LookAtGame(const std::string& display, const std::string& path, Scene& scene) {
@@ -111,4 +98,24 @@ inline bool WatchForTheAsteroid(const std::string& display, const std::string& p
         if (shot && scene.ShowsTheAsteroid()) break;
     }
     return shot;
+}
+
+// One run of the game as the window tests watch it.
+struct WatchedRun {
+    bool running = false;  // its threads came up
+    bool shot = false;     // a screenshot of its window was read
+    Scene scene;           // the last one seen
+    int exitCode = -1;
+};
+
+// Waits up to startSeconds for the game's threads (the line in the log at
+// logPath), watches its window for the asteroid, then stops it with the
+// signal and collects its exit code.
+inline WatchedRun WatchTheGame(ChildProcess& game, const std::string& logPath, double startSeconds,
+                               const std::string& shotPath, int stopSignal = SIGTERM) {
+    WatchedRun run;
+    run.running = game.WaitForText(logPath, "threading system", startSeconds);
+    run.shot = run.running && WatchForTheAsteroid(game.display(), shotPath, run.scene);
+    run.exitCode = game.Stop(stopSignal);
+    return run;
 }

@@ -3,7 +3,10 @@
 // the focus or lies over theirs when ctest runs many tests at once.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "support/child_process.h"
 
 class PrivateDisplay {
 public:
@@ -16,7 +19,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    int pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     std::string name_;
     std::string numberFile_;
 };

@@ -48,9 +48,8 @@ struct Answer {
 // Runs a program in the working directory; a Windows console writes CR LF
 // where Linux writes LF, which is all the two may differ in.
 Answer RunIn(const std::string& program, const std::vector<std::string>& args, const TempDir& dir) {
-    const pid_t pid = StartChild(program, args, dir.path() + "/answer.txt");
     Answer answer;
-    if (pid > 0) answer.code = WaitChild(pid);
+    answer.code = ChildProcess(program, args, {.output = dir.path() + "/answer.txt"}).Wait();
     for (char c : dir.ReadFile("answer.txt"))
         if (c != '\r') answer.output += c;
     return answer;
@@ -112,20 +111,19 @@ TEST_F(Wine, TheGameFromTheZipRunsAndSavesAShipThatLinuxLoads) {
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     // A first program on the display brings up Wine's server and desktop,
     // which on a loaded machine can take longer than a window may wait.
-    WaitChild(StartOnDisplay(display.name(), kWine, dir.path() + "/warm-up.txt", {"quarnel-tool.exe"}));
-    const pid_t pid = StartOnDisplay(display.name(), kWine, dir.path() + "/stdout.txt", {"quarnel.exe"});
-    ASSERT_GT(pid, 0);
-    // Wine's first start in a fresh prefix sets the prefix up first.
-    const bool running = WaitForText(pid, dir, "quarnel/errors.txt", "threading system", 180.0);
-    Scene scene;
-    const bool shot = running && WatchForTheAsteroid(display.name(), dir.path() + "/shot.png", scene);
-    // Wine hands Ctrl-C to the game's console handler: a quit in order.
-    kill(pid, SIGINT);
-    EXPECT_EQ(WaitChild(pid), 0);
-    ASSERT_TRUE(running) << ReadErrorLog();
+    ChildProcess(kWine, {"quarnel-tool.exe"}, {.output = dir.path() + "/warm-up.txt", .display = display.name()})
+        .Wait();
+    ChildProcess game(kWine, {"quarnel.exe"}, {.output = dir.path() + "/stdout.txt", .display = display.name()});
+    ASSERT_TRUE(game.started());
+    // Wine's first start in a fresh prefix sets the prefix up first. Wine
+    // hands Ctrl-C to the game's console handler: a quit in order.
+    const WatchedRun run =
+        WatchTheGame(game, dir.path() + "/quarnel/errors.txt", 180.0, dir.path() + "/shot.png", SIGINT);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(run.running) << ReadErrorLog();
     ExpectWindowsReport(ErrorLogLines());
-    ASSERT_TRUE(shot);
-    EXPECT_TRUE(scene.ShowsTheAsteroid()) << "rock " << scene.rock << ", stars " << scene.stars;
+    ASSERT_TRUE(run.shot);
+    EXPECT_TRUE(run.scene.ShowsTheAsteroid()) << run.scene.Describe();
     EXPECT_TRUE(ErrorLogContains("WARN: Exiting Main Thread \n"));
     for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsGameLogLine(line)) << line;
 
