@@ -74,9 +74,9 @@ struct ChunkGrid {
                     for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
                         const int k = ChunkKey(n);
                         if (k < 0) continue;
-                        const auto [slot, added] = marks.try_emplace(k, mark);
-                        if (!added && slot->second <= mark) continue;
-                        slot->second = mark;
+                        const auto [entry, added] = marks.try_emplace(k, mark);
+                        if (!added && entry->second <= mark) continue;
+                        entry->second = mark;
                         reached.push_back(k);
                     }
         }
