@@ -63,8 +63,8 @@ bool LampPlace(const Shape& shape, int x, int y, int z) {
     return InShape(shape, x, y, z) && (shape.dense || y == kMinY || y == kMaxY);
 }
 
-// Builds the ship, every lamp-th lamp place a lamp so that they spread
-// evenly; answers the blocks placed.
+// Builds the ship and makes lamps of its lamp places at an even stride, so
+// that they spread over the ship; answers the blocks placed.
 int BuildLitShip(Ship& ship, const SceneRows& rows, const Shape& shape) {
     std::vector<std::array<int, 3>> places;
     int placed = 0;
