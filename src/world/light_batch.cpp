@@ -2,12 +2,14 @@
 // together at its end, so a tool step of many blocks casts each light once
 // instead of once per block. The end works Chunk by Chunk: the lights in
 // Chunks near a changed one are cast afresh, after one pass over their reach
-// has cleared every entry they gave.
+// has cleared every entry they gave. Lighting a whole ship is one such end,
+// with every light source for a changed cell.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "core/error_log.h"
@@ -35,37 +37,47 @@ std::vector<ChangedCell> changedCells;
 
 // A light reaches 16 cells: the Chunks within two of its own.
 constexpr int kChunkReach = 2;
+constexpr int kChunksPerAxis = ShipSpan / 10;
 
-// A box of Chunks (in Chunk units, that is coordinate / 10) with a mark per
-// Chunk: 1 near a changed Chunk (its lights are cast again), 2 within their
-// reach (their entries are cleared).
+// A Chunk's coordinates (in Chunk units, that is coordinate / 10) packed in
+// one number, or -1 outside the ship.
+int ChunkKey(const int c[3]) {
+    for (int a = 0; a < 3; ++a)
+        if (c[a] < 0 || c[a] >= kChunksPerAxis) return -1;
+    return c[0] + kChunksPerAxis * (c[1] + kChunksPerAxis * c[2]);
+}
+
+void ChunkOfKey(int key, int c[3]) {
+    c[0] = key % kChunksPerAxis;
+    c[1] = key / kChunksPerAxis % kChunksPerAxis;
+    c[2] = key / (kChunksPerAxis * kChunksPerAxis);
+}
+
+// A mark per Chunk, by key: 1 near a changed Chunk (its lights are cast
+// again), 2 within their reach (their entries are cleared). A map, not a box:
+// the lights of a loaded ship may lie at both ends of the ship's space.
 struct ChunkGrid {
-    int lo[3], size[3];
-    std::vector<uint8_t> marks;
+    std::unordered_map<int, uint8_t> marks;
 
-    int Slot(const int c[3]) const {
-        for (int a = 0; a < 3; ++a)
-            if (c[a] < lo[a] || c[a] >= lo[a] + size[a]) return -1;
-        return (c[0] - lo[0]) + size[0] * ((c[1] - lo[1]) + size[1] * (c[2] - lo[2]));
-    }
     uint8_t MarkAt(int x, int y, int z) const {
         const int c[3] = {x / 10, y / 10, z / 10};
-        int slot = x < 0 || y < 0 || z < 0 ? -1 : Slot(c);
-        return slot < 0 ? 0 : marks[slot];
+        const auto found = x < 0 || y < 0 || z < 0 ? marks.end() : marks.find(ChunkKey(c));
+        return found == marks.end() ? 0 : found->second;
     }
     // Marks every Chunk within reach of a marked one with at most mark.
     void Spread(const std::vector<int>& from, uint8_t mark, std::vector<int>& reached) {
-        for (int slot : from) {
-            const int c[3] = {lo[0] + slot % size[0], lo[1] + slot / size[0] % size[1],
-                              lo[2] + slot / (size[0] * size[1])};
-            int n[3];
+        for (int key : from) {
+            int c[3], n[3];
+            ChunkOfKey(key, c);
             for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
                 for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])
                     for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
-                        int s = Slot(n);
-                        if (s < 0 || (marks[s] != 0 && marks[s] <= mark)) continue;
-                        marks[s] = mark;
-                        reached.push_back(s);
+                        const int k = ChunkKey(n);
+                        if (k < 0) continue;
+                        const auto [entry, added] = marks.try_emplace(k, mark);
+                        if (!added && entry->second <= mark) continue;
+                        entry->second = mark;
+                        reached.push_back(k);
                     }
         }
     }
@@ -74,23 +86,12 @@ struct ChunkGrid {
 // The grid around the changed Chunks, with the near and the cleared marks.
 ChunkGrid GridAround(const std::vector<ChangedCell>& cells, const Ship& ship, std::vector<int>& near,
                      std::vector<int>& cleared) {
-    ChunkGrid grid{};
-    int lo[3] = {ShipSpan, ShipSpan, ShipSpan}, hi[3] = {0, 0, 0};
-    for (const ChangedCell& cell : cells) {
-        if (cell.ship != &ship) continue;
-        const int p[3] = {cell.x / 10, cell.y / 10, cell.z / 10};
-        for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
-    }
-    for (int a = 0; a < 3; ++a) {
-        grid.lo[a] = lo[a] - 2 * kChunkReach;
-        grid.size[a] = hi[a] - lo[a] + 1 + 4 * kChunkReach;
-    }
-    grid.marks.assign(static_cast<size_t>(grid.size[0]) * grid.size[1] * grid.size[2], 0);
+    ChunkGrid grid;
     std::vector<int> changed;
     for (const ChangedCell& cell : cells) {
-        const int p[3] = {cell.x / 10, cell.y / 10, cell.z / 10};
-        int slot = cell.ship == &ship ? grid.Slot(p) : -1;
-        if (slot >= 0 && grid.marks[slot] == 0) grid.marks[slot] = 1, changed.push_back(slot);
+        const int c[3] = {cell.x / 10, cell.y / 10, cell.z / 10};
+        const int key = cell.ship == &ship ? ChunkKey(c) : -1;
+        if (key >= 0 && grid.marks.try_emplace(key, 1).second) changed.push_back(key);
     }
     near = changed;
     grid.Spread(changed, 1, near);
@@ -100,16 +101,15 @@ ChunkGrid GridAround(const std::vector<ChangedCell>& cells, const Ship& ship, st
 }
 
 // Calls visit(x, y, z, chunk, b) for every non-empty block of the present
-// Chunks among the slots.
+// Chunks among the keys.
 template <typename Visit>
-void ForEachBlockIn(const Ship& ship, const ChunkGrid& grid, const std::vector<int>& slots, Visit visit) {
-    for (int slot : slots) {
-        const int cx = (grid.lo[0] + slot % grid.size[0]) * 10;
-        const int cy = (grid.lo[1] + slot / grid.size[0] % grid.size[1]) * 10;
-        const int cz = (grid.lo[2] + slot / (grid.size[0] * grid.size[1])) * 10;
+void ForEachBlockIn(const Ship& ship, const std::vector<int>& keys, Visit visit) {
+    for (int key : keys) {
+        int c[3];
+        ChunkOfKey(key, c);
+        const int cx = c[0] * 10, cy = c[1] * 10, cz = c[2] * 10;
         TreePath path;
-        if (!ValidCoordinate(cx, cy, cz) || LocateInTree(ship, SplitCoordinate(cx, cy, cz), path) < LookupEmpty ||
-            path.Chunk->Graphics == nullptr)
+        if (LocateInTree(ship, SplitCoordinate(cx, cy, cz), path) < LookupEmpty || path.Chunk->Graphics == nullptr)
             continue;
         for (int b = 0; b < TreeFanOut; ++b)
             if (BlockState(path.Chunk->Blocks[b]) != BlockEmpty)
@@ -202,19 +202,22 @@ int BoxDistance(const int p[3], const int c[3]) {
     return sum;
 }
 
+// The lights of each Chunk, by key, as indices into the lights.
+using LightsByChunk = std::unordered_map<int, std::vector<int>>;
+
 // The lights that may reach a Chunk (c in Chunk units), nearest to its
 // middle first: the twelve nearest of a block are then found early and most
 // of the rest refused at once.
-std::vector<const LightSpot*> LightsInReach(const ChunkGrid& grid, const std::vector<std::vector<int>>& bySlot,
-                                            const std::vector<LightSpot>& lights, const int c[3]) {
+std::vector<const LightSpot*> LightsInReach(const LightsByChunk& byChunk, const std::vector<LightSpot>& lights,
+                                            const int c[3]) {
     std::vector<const LightSpot*> inReach;
     int n[3];
     for (n[2] = c[2] - kChunkReach; n[2] <= c[2] + kChunkReach; ++n[2])
         for (n[1] = c[1] - kChunkReach; n[1] <= c[1] + kChunkReach; ++n[1])
             for (n[0] = c[0] - kChunkReach; n[0] <= c[0] + kChunkReach; ++n[0]) {
-                int s = grid.Slot(n);
-                if (s < 0) continue;
-                for (int l : bySlot[s])
+                const auto found = byChunk.find(ChunkKey(n));
+                if (found == byChunk.end()) continue;
+                for (int l : found->second)
                     if (BoxDistance(lights[l].pos, c) <= 255) inReach.push_back(&lights[l]);
             }
     auto middle = [c](const LightSpot* l) {
@@ -229,15 +232,15 @@ std::vector<const LightSpot*> LightsInReach(const ChunkGrid& grid, const std::ve
 
 // Gives every block of one Chunk the twelve nearest of its remaining
 // entries and the lights in reach.
-void GatherChunk(Ship& ship, const ChunkGrid& grid, int chunkSlot, const std::vector<const LightSpot*>& inReach) {
+void GatherChunk(Ship& ship, int chunkKey, const std::vector<const LightSpot*>& inReach) {
     std::vector<int> rx, ry, rz;  // their coordinates, for a tight loop per block
     for (const LightSpot* light : inReach) {
         rx.push_back(light->pos[0]);
         ry.push_back(light->pos[1]);
         rz.push_back(light->pos[2]);
     }
-    const std::vector<int> slot{chunkSlot};
-    ForEachBlockIn(ship, grid, slot, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+    const std::vector<int> key{chunkKey};
+    ForEachBlockIn(ship, key, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
         GraphicBlock& graphic = chunk.Graphics[b];
         NearestEntries nearest;
         for (int e = 0; graphic.Lights != nullptr && e < graphic.LightCount; ++e) nearest.Offer(graphic.Lights[e]);
@@ -256,30 +259,28 @@ void GatherChunk(Ship& ship, const ChunkGrid& grid, int chunkSlot, const std::ve
 // blocks gather their lights instead, Chunk by Chunk on several threads. (A
 // large edit puts hundreds of lights in reach of each block; offering them
 // one by one to the list's replacement rule would take seconds.)
-void GatherNearestLights(Ship& ship, const ChunkGrid& grid, const std::vector<int>& cleared,
-                         const std::vector<LightSpot>& lights) {
-    std::vector<std::vector<int>> bySlot(grid.marks.size());
+void GatherNearestLights(Ship& ship, const std::vector<int>& cleared, const std::vector<LightSpot>& lights) {
+    LightsByChunk byChunk;
     for (size_t l = 0; l < lights.size(); ++l) {
         const int c[3] = {lights[l].pos[0] / 10, lights[l].pos[1] / 10, lights[l].pos[2] / 10};
-        bySlot[grid.Slot(c)].push_back(static_cast<int>(l));
+        byChunk[ChunkKey(c)].push_back(static_cast<int>(l));
     }
     RunSpread(cleared.size(), [&](size_t i) {
-        const int s = cleared[i];
-        const int c[3] = {grid.lo[0] + s % grid.size[0], grid.lo[1] + s / grid.size[0] % grid.size[1],
-                          grid.lo[2] + s / (grid.size[0] * grid.size[1])};
-        const std::vector<const LightSpot*> inReach = LightsInReach(grid, bySlot, lights, c);
-        if (!inReach.empty()) GatherChunk(ship, grid, s, inReach);
+        int c[3];
+        ChunkOfKey(cleared[i], c);
+        const std::vector<const LightSpot*> inReach = LightsInReach(byChunk, lights, c);
+        if (!inReach.empty()) GatherChunk(ship, cleared[i], inReach);
     });
 }
 
 void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
     std::vector<int> near, cleared;
     ChunkGrid grid = GridAround(cells, ship, near, cleared);
-    ForEachBlockIn(ship, grid, cleared, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+    ForEachBlockIn(ship, cleared, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
         ClearNearEntries(grid, chunk.Graphics[b], x, y, z);
     });
     std::vector<LightSpot> lights;
-    ForEachBlockIn(ship, grid, near, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
+    ForEachBlockIn(ship, near, [&](int x, int y, int z, ChunkSlot& chunk, int b) {
         LightSpot light{{x, y, z}, {0, 0, 0}};
         LightColourOf(chunk.Blocks[b], light.colour);
         if (light.colour[0] != 0 || light.colour[1] != 0 || light.colour[2] != 0) lights.push_back(light);
@@ -288,7 +289,7 @@ void RelightShip(Ship& ship, const std::vector<ChangedCell>& cells) {
         CastShadowedLights(ship, lights);
         return;
     }
-    GatherNearestLights(ship, grid, cleared, lights);
+    GatherNearestLights(ship, cleared, lights);
 }
 
 void RelightChangedCells() {
@@ -318,6 +319,17 @@ void EndLightBatchLocked() {
         return;
     }
     if (--batchDepth == 0) RelightChangedCells();
+}
+
+void LightAll(Ship& ship) {
+    std::vector<ChangedCell> sources;
+    ForEachBlock(ship, [&](const TreeIndex& index, const Block& block, const GraphicBlock*) {
+        if (!IsLightSource(block)) return;
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        sources.push_back(ChangedCell{&ship, x, y, z});
+    });
+    if (!sources.empty()) RelightShip(ship, sources);
 }
 
 bool LightBatchOpen() { return batchDepth > 0; }

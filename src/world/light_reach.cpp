@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "defs/component.h"
@@ -342,8 +343,10 @@ LightEntry EntryFor(const int d[3], const uint8_t colour[3], int steps) {
                       static_cast<uint8_t>(steps)};
 }
 
+// On the heap (it is large for a thread's stack) and freed when the thread
+// ends: the light batches start helper threads for every round of walks.
 Reach& ThreadReach() {
-    thread_local Reach* reach = new Reach{};
+    thread_local std::unique_ptr<Reach> reach = std::make_unique<Reach>();
     return *reach;
 }
 

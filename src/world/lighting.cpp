@@ -101,17 +101,6 @@ void UncastLight(Ship& ship, int sx, int sy, int sz) {
     });
 }
 
-void LightAll(Ship& ship) {
-    ForEachBlock(ship, [&](const TreeIndex& index, const Block& block, const GraphicBlock*) {
-        uint8_t colour[3];
-        LightColourOf(block, colour);
-        if (colour[0] == 0 && colour[1] == 0 && colour[2] == 0) return;
-        uint16_t x, y, z;
-        JoinCoordinate(index, x, y, z);
-        CastLight(ship, x, y, z, colour);
-    });
-}
-
 void ClearAllLights(Ship& ship) {
     NoteWorldChange();
     ForEachBlock(ship, [](const TreeIndex&, const Block&, GraphicBlock* graphic) {

@@ -25,7 +25,9 @@ int RemoveLightEntry(Ship& ship, int dx, int dy, int dz, int x, int y, int z);
 void CastLight(Ship& ship, int sx, int sy, int sz, const uint8_t colour[3]);
 // Removes the source's entries from the 32 x 32 x 32 cube around it.
 void UncastLight(Ship& ship, int sx, int sy, int sz);
-// Casts every light source of the ship, in tree order.
+// Casts every light source of the ship at once, as the end of a light batch
+// that changed every one of them does (below), replacing any entries they
+// gave before. The caller holds WorldLock or owns the ship alone.
 void LightAll(Ship& ship);
 // Empties every light list of the ship.
 void ClearAllLights(Ship& ship);

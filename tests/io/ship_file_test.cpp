@@ -10,6 +10,7 @@
 
 #include "core/error_log.h"
 #include "core/helpers.h"
+#include "defs/options.h"
 #include "io/ship_fixture.h"
 #include "support/block_rows.h"
 #include "support/log_capture.h"
@@ -190,6 +191,77 @@ TEST_F(ShipFiles, ATruncatedStreamLoadsTheWholeGroupsAndIsKeptAside) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
     EXPECT_EQ(got.size() % 100, 0u);  // every Chunk of this ship holds 100 blocks
 }
+
+namespace {
+
+constexpr uint16_t kCubeRow = 3;
+
+// Ships lit with and without shadows (the parameter is ExperimentalLight).
+struct LitShipFiles : ShipFiles, ::testing::WithParamInterface<int> {
+    void SetUp() override {
+        ShipFiles::SetUp();
+        GameOptions.experimentalLight = static_cast<uint8_t>(GetParam());
+    }
+    void TearDown() override { GameOptions = Options{}; }
+};
+
+// A 40 x 40 floor with a lamp set into it every eleventh block along both axes,
+// a wall across it that shadows part of the floor, and two lamps on the
+// wall's sides; placed one by one, so each placement lights as it goes.
+void BuildLampFloor(Ship& ship) {
+    for (int x = 5000; x < 5040; ++x)
+        for (int z = 5000; z < 5040; ++z) {
+            const bool lamp = (x - 5000) % 11 == 4 && (z - 5000) % 11 == 4;
+            ASSERT_EQ(PlaceBlock(ship, WholeBlock(1, 0, 1, lamp ? kLightRow : kCubeRow), x, 5000, z), 1);
+        }
+    for (int y = 5001; y < 5007; ++y)
+        for (int z = 5000; z < 5030; ++z) ASSERT_EQ(PlaceBlock(ship, WholeBlock(1, 0, 1, kCubeRow), 5020, y, z), 1);
+    ASSERT_EQ(PlaceBlock(ship, WholeBlock(1, 0, 1, kLightRow), 5019, 5004, 5010), 1);
+    ASSERT_EQ(PlaceBlock(ship, WholeBlock(1, 0, 1, kLightRow), 5021, 5002, 5020), 1);
+}
+
+// The light lists of every block; the flags without TempUnstable, which a
+// load does not restore.
+std::vector<LitBlock> LoadedLighting(const Ship& ship) {
+    std::vector<LitBlock> rows = LightingOf(ship);
+    for (LitBlock& row : rows) std::get<3>(std::get<0>(row)) &= 0x7f;
+    return rows;
+}
+
+}  // namespace
+
+TEST_P(LitShipFiles, ALampFloorLoadsLitAsPlacingItsLampsOneByOneLitIt) {
+    TestShip placed;
+    BuildLampFloor(placed.ship);
+    const std::vector<LitBlock> expected = LoadedLighting(placed.ship);
+    // The comparison holds only while no list had to choose which lights
+    // to keep; and the lamps must overlap for it to mean anything.
+    size_t most = 0;
+    for (const LitBlock& row : expected) most = std::max(most, std::get<1>(row).size());
+    ASSERT_LT(most, static_cast<size_t>(MaxLightEntries));
+    ASSERT_GE(most, 3u);
+    ASSERT_TRUE(SaveShipFile(placed.ship, "saves/Lamps.sts"));
+    TestShip loaded;
+    ASSERT_TRUE(LoadShipFile(loaded.ship, "saves/Lamps.sts"));
+    EXPECT_EQ(LoadedLighting(loaded.ship), expected);
+}
+
+TEST_P(LitShipFiles, ALampRemovedOrAddedAfterLoadingLightsAsInTheShipItCameFrom) {
+    TestShip placed;
+    BuildLampFloor(placed.ship);
+    ASSERT_TRUE(SaveShipFile(placed.ship, "saves/Lamps.sts"));
+    TestShip loaded;
+    ASSERT_TRUE(LoadShipFile(loaded.ship, "saves/Lamps.sts"));
+    for (Ship* ship : {&placed.ship, &loaded.ship}) {
+        ASSERT_TRUE(RemoveBlock(*ship, 5015, 5000, 5015));
+        ASSERT_TRUE(RemoveBlock(*ship, 5019, 5004, 5010));
+        ASSERT_EQ(PlaceBlock(*ship, WholeBlock(1, 0, 1, kLightRow), 5030, 5001, 5008), 1);
+        ASSERT_EQ(PlaceBlock(*ship, WholeBlock(1, 0, 1, kLightRow), 5004, 5000, 5004), 1);  // over a lamp
+    }
+    EXPECT_EQ(LoadedLighting(loaded.ship), LoadedLighting(placed.ship));
+}
+
+INSTANTIATE_TEST_SUITE_P(LightModes, LitShipFiles, ::testing::Values(0, 1));
 
 TEST_F(ShipFiles, BadIndicesSkipTheirGroupOrRecordAndTheRestLoads) {
     const std::string content = ShipHeader("Bad") + Words({1000, 0, 0, 1}) +

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "voxel/flashlight.h"
+#include "voxel/voxel_emit.h"
 #include "voxel_fixture.h"
 
 namespace {
@@ -179,6 +180,32 @@ TEST_F(BlockCacheTest, AnimatedComponentBuildsARingOfTwoFrames) {
     BuildBlockCache(MakeBlock(kAnimHead), Own(), 10, 10, 10, player, head, nullptr);
     ASSERT_NE(head.NextFrame, nullptr);
     EXPECT_EQ(head.NextFrame->NextFrame, &head);
+}
+
+TEST_F(BlockCacheTest, AnimationFramesKeepNoPointerIntoTheBlocksLightList) {
+    // A lamp of the test's own: a row given a light colour.
+    ComponentTable[kAlpha150].lightRed = 255;
+    GraphicBlock& head = Place(MakeBlock(kAnimHead), 10, 10, 10);
+    ASSERT_EQ(PlaceBlock(Own(), MakeBlock(kAlpha150), 12, 10, 10), 1);
+    ASSERT_NE(head.Lights, nullptr);
+    head.GfxFlags |= GfxRebuild;
+    ASSERT_EQ(BuildBlockCache(MakeBlock(kAnimHead), Own(), 10, 10, 10, player, head, nullptr), 1);
+    ASSERT_NE(head.NextFrame, nullptr);
+    for (GraphicBlock* frame = head.NextFrame; frame != &head; frame = frame->NextFrame) {
+        EXPECT_EQ(frame->Lights, nullptr);
+        EXPECT_EQ(frame->LightCount, 0);
+    }
+    // The lamp goes, which frees the list, and another lamp gives a new one
+    // while the ring of the old build still stands: every frame shows the
+    // block by the new list.
+    ASSERT_TRUE(RemoveBlock(Own(), 12, 10, 10));
+    ASSERT_EQ(head.Lights, nullptr);
+    ASSERT_EQ(PlaceBlock(Own(), MakeBlock(kAlpha150), 10, 12, 10), 1);
+    ASSERT_NE(head.Lights, nullptr);
+    for (int emission = 0; emission < 2 * kFrameTime; ++emission)
+        ASSERT_TRUE(EmitWholeBlock(&head, GameVoxelList, MakeBlock(kAnimHead), Own()));
+    for (GraphicBlock* frame = head.NextFrame; frame != &head; frame = frame->NextFrame)
+        EXPECT_EQ(frame->Lights, nullptr);
 }
 
 TEST_F(BlockCacheTest, FlashlightLightsTheNearFace) {

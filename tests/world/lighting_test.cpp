@@ -249,26 +249,6 @@ TEST_F(Lighting, ClearAndLightAllRebuildTheLists) {
 
 namespace {
 
-// Every non-empty block with its light entries, sorted so that lists holding
-// the same entries in another order compare equal.
-using LitBlock = std::tuple<BlockRow, std::vector<std::tuple<int, int, int, int, int, int, int>>>;
-
-std::vector<LitBlock> LightingOf(const Ship& ship) {
-    std::vector<LitBlock> rows;
-    ForEachBlock(ship, [&rows](const TreeIndex& index, const Block& block, const GraphicBlock* graphic) {
-        uint16_t x, y, z;
-        JoinCoordinate(index, x, y, z);
-        std::vector<std::tuple<int, int, int, int, int, int, int>> entries;
-        for (int e = 0; graphic != nullptr && e < graphic->LightCount; ++e) {
-            const LightEntry& l = graphic->Lights[e];
-            entries.emplace_back(l.Dx, l.Dy, l.Dz, l.R, l.G, l.B, l.Steps);
-        }
-        std::sort(entries.begin(), entries.end());
-        rows.emplace_back(BlockRow{x, y, z, block.Flags, block.Material, block.Component}, entries);
-    });
-    return rows;
-}
-
 // One edit of the comparison: a block placed, or (component 0) removed.
 struct Edit {
     int x, y, z;
@@ -349,4 +329,19 @@ TEST_P(LightBatch, EditsOneByOneLeaveTheListsAFreshCastGives) {
     ClearAllLights(ship);
     LightAll(ship);
     EXPECT_EQ(edited, LightingOf(ship));
+}
+
+TEST_P(LightBatch, LightsAtBothEndsOfTheShipsSpaceAreLit) {
+    GameOptions.experimentalLight = GetParam();
+    const int ends[2] = {5, ShipSpan - 6};
+    BeginLightBatch();
+    for (int end : ends) {
+        ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), end, end, end), 1);
+        ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), end + 1, end, end), 1);
+    }
+    EndLightBatch();
+    for (int end : ends) EXPECT_EQ(EntriesOf(end, end, end, end + 1, end, end), 1);
+    ClearAllLights(ship);
+    LightAll(ship);
+    for (int end : ends) EXPECT_EQ(EntriesOf(end, end, end, end + 1, end, end), 1);
 }
