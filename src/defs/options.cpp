@@ -70,6 +70,7 @@ const IntKey kIntKeys[] = {
     {"MaxVoxels", &Options::maxVoxels, 32},
     {"LevelOfDetail", &Options::levelOfDetail, 1},
     {"CachePerFrame", &Options::cachePerFrame, 16},
+    {"MinFrameRate", &Options::minFrameRate, 8},
     {"StealCpu", &Options::stealCpu, 1},
 };
 

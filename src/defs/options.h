@@ -50,6 +50,7 @@ struct Options {
     Relaxed<uint32_t> maxVoxels{1000000};         // capacity of the drawn-voxel buffers
     Relaxed<uint8_t> levelOfDetail{1};            // 1 bit
     Relaxed<uint16_t> cachePerFrame{75};          // cache rebuilds allowed per pass
+    Relaxed<uint8_t> minFrameRate{30};            // below it the voxel budget shrinks, 0 never
     Relaxed<uint8_t> stealCpu{0};                 // 1 bit, kept and written only
 
     // Float section.

@@ -26,6 +26,7 @@
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
+#include "voxel/detail_control.h"
 #include "voxel/flashlight.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
@@ -52,6 +53,10 @@ static bool frameWaiting = false;
 
 double Render() {
     const double swapStart = GameTime();
+    // A run that presents a frame and draws the next is what each frame of
+    // a moving view costs; a frame after a pause waits for no present, so
+    // its cost says nothing about the frame rate.
+    const bool backToBack = frameWaiting;
     // The input handlers run in here.
     if (frameWaiting) {
         PresentFrame();
@@ -73,6 +78,7 @@ double Render() {
     const Player& view = FramePlayer();
     if (!FrameDue(view, drawStart)) return NextRenderDelay(swapStart, GameTime());
     DrawFrame(view, GameVoxelList);
+    if (backToBack) NoteDrawnFrame(GameTime() - swapStart);
     frameWaiting = true;
     const std::string shot = TakePendingScreenshot();
     if (!shot.empty()) {

@@ -14,6 +14,7 @@
 #include "ui/menus.h"
 #include "ui/ship_guide.h"
 #include "ui/tutorial.h"
+#include "voxel/detail_control.h"
 #include "world/block.h"
 #include "world/ship_list.h"
 
@@ -170,8 +171,10 @@ void DrawHud(const Player& player) {
     DrawNote(PlatformSeconds());
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
     if (DebugOverlay) {
-        char fps[16];
-        std::snprintf(fps, sizeof(fps), "%d", static_cast<int>(FramesPerSecond.load()));
+        // Beside the rate, the share of the voxel budget that it allows.
+        char fps[32];
+        std::snprintf(fps, sizeof(fps), "%d  x%.2f", static_cast<int>(FramesPerSecond.load()),
+                      static_cast<double>(DetailScale.load()));
         DrawLine(fps, 0, 500);
         RedrawAt(PlatformSeconds() + 1.0);  // the count is published once a second
     }

@@ -28,7 +28,8 @@ struct TextEntryLine {
 
 extern TextEntryLine TextEntry;
 
-// The debug overlay (F2): the HUD shows the frame rate while it is set.
+// The debug overlay (F2): the HUD shows the frame rate and the detail scale
+// while it is set.
 extern Relaxed<uint8_t> DebugOverlay;
 // The HUD is drawn while this is set; steering look (F3) clears it.
 extern Relaxed<uint8_t> DebugHud;

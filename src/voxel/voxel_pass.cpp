@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "voxel/block_cache.h"
 #include "voxel/cache_pool.h"
+#include "voxel/detail_control.h"
 #include "voxel/face_emit.h"
 #include "voxel/frustum.h"
 #include "voxel/other_ships.h"
@@ -236,13 +237,14 @@ void AppendBytes(std::vector<unsigned char>& out, const T& value) {
 }
 
 // The ship records hold the positions and velocities that place the other
-// ships, the options the budget, the player record the camera, the aim and
-// the preview.
+// ships, the options and the detail scale the budget, the player record the
+// camera, the aim and the preview.
 void GatherInputs(std::vector<unsigned char>& out, const Player& snapshot) {
     out.clear();
     AppendBytes(out, WorldChanges.load());
     AppendBytes(out, snapshot);
     AppendBytes(out, GameOptions);
+    AppendBytes(out, DetailScale.load());
     AppendBytes(out, PassDrawing);
     AppendBytes(out, RebuildSeconds);
     AppendBytes(out, VoxelListLimit.load());
@@ -320,7 +322,8 @@ int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
     if (n == 0) return 0;
     SortVisibleList(list);
     // A negative budget means nothing to spend, never "unlimited".
-    const double budgetValue = static_cast<double>(GameOptions.maxVoxels.load()) - 0.5 * n - list.otherVoxelCount;
+    const double scaled = static_cast<double>(GameOptions.maxVoxels.load()) * DetailScale.load();
+    const double budgetValue = scaled - 0.5 * n - list.otherVoxelCount;
     const int64_t b = std::max<int64_t>(0, static_cast<int64_t>(budgetValue));
     const bool levelOfDetail = GameOptions.levelOfDetail != 0;
     const int64_t high = levelOfDetail ? static_cast<int64_t>(b * 0.6) : b;

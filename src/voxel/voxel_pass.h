@@ -55,7 +55,7 @@ void RunBlockPass(VoxelList& list, const Player& snapshot);
 // The pass, unless it cannot give a different list: the last walk rebuilt
 // every due cache and drew no animation, and since then neither the world
 // (WorldChanges, the ship records, loose voxels) nor the player record nor
-// the options it reads changed. Answers whether it walked.
+// the options and the detail scale it reads changed. Answers whether it walked.
 bool RunChangedBlockPass(VoxelList& list, const Player& snapshot);
 
 // The blocks of the player's ship in the view frustum, unsorted (empty for
@@ -64,8 +64,9 @@ void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship)
 // Puts the placement preview first in the visible list, unless suppressed,
 // the viewer stands in the aimed cell or the cell cannot be cached.
 void AddPlacementPreview(const Player& snapshot, Ship& ship, VoxelList& list);
-// Sorts the visible list and spends the voxel budget on it; answers N, the
-// entries (from the first) that got their fine voxels.
+// Sorts the visible list and spends the voxel budget (MaxVoxels times
+// DetailScale) on it; answers N, the entries (from the first) that got their
+// fine voxels.
 int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship);
 // The translucent voxels of the first n entries.
 void EmitTranslucent(VoxelList& list, const Player& snapshot, int n);

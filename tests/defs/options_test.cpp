@@ -49,7 +49,7 @@ TEST_F(OptionsFile, WritesEveryKeyInOrderWithItsFormat) {
         std::string::npos);
     EXPECT_NE(text.find("\nThirdMouse 2\nEnd 1\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "\nEnd 1\n");
-    EXPECT_EQ(defaults.size(), 35u + 8u + 3u + 17u + 4u);
+    EXPECT_EQ(defaults.size(), 36u + 8u + 3u + 17u + 4u);
 }
 
 TEST_F(OptionsFile, WrittenFileReadsBackTheSame) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include "support/real_content.h"
 #include "support/temp_dir.h"
 #include "voxel/block_cache.h"
+#include "voxel/detail_control.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
@@ -58,6 +60,7 @@ protected:
         GameOptions.screenHeight = kHeight;
         GameOptions.antiAliasing = 0;
         GameOptions.flashlight = 1;
+        ResetDetailControl();
         ASSERT_TRUE(InitGraphics());
         VoxelListLimit = VoxelBufferCapacity();
         ASSERT_TRUE(StartShipList());
@@ -71,6 +74,7 @@ protected:
     }
     void TearDown() override {
         PassDrawing = OpaqueDrawing::Faces;
+        ResetDetailControl();
         KeepCubeLists = false;
         FreeMeshCaches(PreviewBlock);
     }
@@ -226,12 +230,17 @@ TEST_F(FacePicture, ARemovedBlockDisappears) {
     EXPECT_LT(DifferingPixels(removed, Picture()), 50);
 }
 
+// The budget is MaxVoxels times the frame rate's detail scale.
 TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
     BuildScene();
-    for (uint32_t budget : {3000u, 20000u, 200000u}) {
-        SCOPED_TRACE(budget);
+    int fineAtWholeScale = 0;
+    for (const auto& [budget, scale] : {std::pair{3000u, 1.0f}, {20000u, 1.0f}, {200000u, 1.0f}, {200000u, 0.1f}}) {
+        SCOPED_TRACE(testing::Message() << budget << " at " << scale);
         GameOptions.maxVoxels = budget;
+        DetailScale = scale;
         EXPECT_LT(CompareBothWays("budget"), kWidth * kHeight / 500);
+        if (scale == 1.0f) fineAtWholeScale = LastPassStats.fullResolution;
+        else EXPECT_LT(LastPassStats.fullResolution, fineAtWholeScale);
         // No face twice, and no block both as faces and as one whole voxel.
         const std::vector<FaceVertex>& corners = GameVoxelList.publishedFaces.vertices;
         std::set<std::vector<float>> quads;

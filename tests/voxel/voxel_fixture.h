@@ -18,6 +18,7 @@
 #include "support/block_rows.h"
 #include "support/temp_dir.h"
 #include "voxel/block_cache.h"
+#include "voxel/detail_control.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/block_access.h"
@@ -97,6 +98,7 @@ protected:
         MakeVoxelTables();
         GameOptions = Options{};
         GameOptions.flashlight = 0;
+        ResetDetailControl();
         VoxelListLimit = kBufferVoxels;
         ASSERT_TRUE(StartShipList());
         InitVoxelList(&GameVoxelList);
@@ -111,6 +113,7 @@ protected:
     void TearDown() override {
         FreeMeshCaches(PreviewBlock);
         KeepCubeLists = false;
+        ResetDetailControl();
     }
 
     Ship& Own() { return WorldShips.Ships[0]; }

@@ -85,6 +85,21 @@ TEST_F(VoxelPassTest, LevelOfDetailSpendsTheBudgetNearestFirst) {
     EXPECT_EQ(CountSize(4.0f), 56);
 }
 
+// The frame rate's share of the budget is spent like a smaller MaxVoxels.
+TEST_F(VoxelPassTest, TheDetailScaleSharesTheBudget) {
+    PlaceRow();
+    GameOptions.maxVoxels = 16 * (1352 + 300);
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(LastPassStats.fullResolution, 3);
+    EXPECT_EQ(CountSize(1.0f), 3 * 1352);
+    DetailScale = 1.0f / 16;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(LastPassStats.fullResolution, 1);
+    EXPECT_EQ(CountSize(1.0f), 1352);
+    EXPECT_EQ(CountSize(2.0f), 296);
+    EXPECT_EQ(CountSize(4.0f), 56);
+}
+
 TEST_F(VoxelPassTest, BlocksBeyondTheRebuildLimitAreDrawnWholeInTheirLitColour) {
     PlaceRow();
     GameOptions.cachePerFrame = 1;
@@ -245,6 +260,7 @@ protected:
 
 TEST_F(IdlePassTest, AnIdlePassDoesNotWalkAndAChangeIsDrawnInTheNext) {
     PlaceRow();
+    GameOptions.maxVoxels = 16 * (1352 + 300);  // a sixteenth draws the far blocks coarser
     ASSERT_LT(WalkUntilIdle(), 5);
     EXPECT_FALSE(RunChangedBlockPass(GameVoxelList, player));
     const struct {
@@ -255,6 +271,8 @@ TEST_F(IdlePassTest, AnIdlePassDoesNotWalkAndAChangeIsDrawnInTheNext) {
         {"placed block", [&] { Place(MakeBlock(kCube), 100, 100, 95); }, true},
         {"removed block", [&] { RemoveBlockLocked(Own(), 100, 100, 105); }, true},
         {"rebuild mark", [&] { MarkForRebuild(Own(), 100, 100, 110); }, false},
+        {"detail scale lowered", [] { DetailScale = 1.0f / 16; }, true},
+        {"detail scale raised", [] { DetailScale = 1.0f; }, true},
         {"player turned", [&] { player.yaw += 180.0f; }, true},
         {"player moved past the blocks", [&] { player.shipPos[2] = 80.5f; }, true},
     };
