@@ -7,6 +7,7 @@
 
 DetailControl FrameDetail;
 Relaxed<float> DetailScale{1.0f};
+Relaxed<uint8_t> BulkCacheBuilding{0};
 
 namespace {
 
@@ -39,6 +40,7 @@ bool Raise(DetailControl& control) {
 void ResetDetailControl() {
     FrameDetail = DetailControl{};
     DetailScale = 1.0f;
+    BulkCacheBuilding = 0;
 }
 
 bool NoteFrameCost(DetailControl& control, double seconds, int minFrameRate) {
@@ -64,5 +66,6 @@ bool NoteFrameCost(DetailControl& control, double seconds, int minFrameRate) {
 float DetailScaleOf(const DetailControl& control) { return std::exp2(-0.5f * static_cast<float>(control.level)); }
 
 void NoteDrawnFrame(double seconds) {
+    if (BulkCacheBuilding) return;
     if (NoteFrameCost(FrameDetail, seconds, GameOptions.minFrameRate)) DetailScale = DetailScaleOf(FrameDetail);
 }

@@ -16,7 +16,7 @@ constexpr int kDetailFloorLevel = 8;
 constexpr int kDetailWindow = 16;
 // Frames cheaper than this share of the target period are clearly faster;
 // between it and the whole period nothing changes.
-constexpr double kDetailFastShare = 0.5;
+constexpr double kDetailFastShare = 0.7;
 // A raise that the next judgement undoes doubles the fast judgements in a
 // row the next raise waits for, up to this many.
 constexpr int kDetailLongestRaiseWait = 64;
@@ -35,6 +35,15 @@ struct DetailControl {
 extern DetailControl FrameDetail;
 extern Relaxed<float> DetailScale;
 
+// Set by the voxel pass while it builds caches in bulk (a ship loading,
+// every cache rebuilt): frames then share the processors with the builders,
+// so their cost says nothing about what the scene costs, and they are not
+// noted.
+extern Relaxed<uint8_t> BulkCacheBuilding;
+// Caches one pass builds that count as building in bulk; placing a block
+// rebuilds it and its six neighbours.
+constexpr int kBulkCacheBuild = 32;
+
 // Both back to the whole budget.
 void ResetDetailControl();
 
@@ -47,5 +56,6 @@ bool NoteFrameCost(DetailControl& control, double seconds, int minFrameRate);
 float DetailScaleOf(const DetailControl& control);
 
 // The render step's call: the cost into FrameDetail against the
-// MinFrameRate option, a changed level published in DetailScale.
+// MinFrameRate option, a changed level published in DetailScale; nothing
+// while caches are built in bulk.
 void NoteDrawnFrame(double seconds);

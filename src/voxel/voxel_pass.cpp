@@ -337,6 +337,7 @@ int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
     StageCoarse(budget, b);
     StageRest(budget);
     LastPassStats.rebuilt = budget.rebuilt;
+    BulkCacheBuilding = budget.rebuilt >= kBulkCacheBuild;
     return fullResolution;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-// At 30 frames a second the period is 33 ms; clearly faster is below 16.7 ms.
+// At 30 frames a second the period is 33 ms; clearly faster is below 23.3 ms.
 constexpr double kSlow = 0.050;
 constexpr double kFast = 0.010;
 
@@ -59,7 +59,7 @@ TEST(DetailControl, FrameCostSequences) {
         {"fast frames raise back to the whole budget", kDetailFloorLevel, 30, {{kFast, 20 * kDetailWindow}}, {0, 8}},
         {"fast frames at the whole budget change nothing", 0, 30, {{kFast, 10 * kDetailWindow}}, {0, 0}},
         {"frames within the band change nothing", 4, 30, {{0.025, 10 * kDetailWindow}}, {4, 0}},
-        {"the band's edges change nothing", 4, 30, {{0.0333, 5 * kDetailWindow}, {0.0167, 5 * kDetailWindow}}, {4, 0}},
+        {"the band's edges change nothing", 4, 30, {{0.0333, 5 * kDetailWindow}, {0.0234, 5 * kDetailWindow}}, {4, 0}},
         {"a window short of a judgement changes nothing", 4, 30, {{1.0, kDetailWindow - 1}}, {4, 0}},
         {"fast frames short of a judgement change nothing", 4, 30, {{kFast, kDetailWindow - 1}}, {4, 0}},
         {"a few stalls in a window do not lower", 0, 30, {{0.020, 9}, {1.0, 7}}, {0, 0}},
@@ -122,6 +122,11 @@ TEST(DetailControl, TheRenderStepsCallPublishesAChangedScale) {
     NoteDrawnFrame(kSlow);
     EXPECT_EQ(FrameDetail.level, 1);
     EXPECT_EQ(DetailScale, DetailScaleOf(FrameDetail));
+    // A ship loading: the builders share the processors, nothing is noted.
+    BulkCacheBuilding = 1;
+    for (int i = 0; i < 4 * kDetailWindow; ++i) NoteDrawnFrame(kSlow);
+    EXPECT_EQ(FrameDetail.level, 1);
+    BulkCacheBuilding = 0;
     GameOptions.minFrameRate = 0;
     NoteDrawnFrame(kSlow);
     EXPECT_EQ(DetailScale, 1.0f);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "voxel/block_cache.h"
+#include "voxel/detail_control.h"
 #include "voxel/frustum.h"
 #include "voxel_fixture.h"
 
@@ -98,6 +99,25 @@ TEST_F(VoxelPassTest, TheDetailScaleSharesTheBudget) {
     EXPECT_EQ(CountSize(1.0f), 1352);
     EXPECT_EQ(CountSize(2.0f), 296);
     EXPECT_EQ(CountSize(4.0f), 56);
+}
+
+// A pass that builds caches in bulk (a loaded ship) says so, so that the
+// slow frames meanwhile do not lower the detail; a pass with a few
+// rebuilds does not.
+TEST_F(VoxelPassTest, APassBuildingCachesInBulkSaysSo) {
+    for (int x = 96; x <= 104; x += 2) {
+        for (int y = 96; y <= 104; y += 2) {
+            for (int z : {90, 95}) Place(MakeBlock(kCube), x, y, z);
+        }
+    }
+    GameOptions.cachePerFrame = 1000;
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_GE(LastPassStats.rebuilt, kBulkCacheBuild);
+    EXPECT_TRUE(BulkCacheBuilding);
+    Place(MakeBlock(kCube), 100, 100, 100);
+    RunBlockPass(GameVoxelList, player);
+    EXPECT_EQ(LastPassStats.rebuilt, 1);
+    EXPECT_FALSE(BulkCacheBuilding);
 }
 
 TEST_F(VoxelPassTest, BlocksBeyondTheRebuildLimitAreDrawnWholeInTheirLitColour) {
