@@ -203,6 +203,10 @@ void EndEditStep() {
     Current.seenAt.clear();
     if (Current.ship == nullptr) return;
     FinishStep(*Current.ship, step);
+    RecordEditStep(std::move(step));
+}
+
+void RecordEditStep(EditStep step) {
     if (step.cells.empty()) return;
     DropRedo();
     RecordsHeld += RecordsOf(step);

@@ -48,6 +48,9 @@ void BeginEditStep(uint16_t shipIndex);
 // Closes the step; the outermost close stores it (when it changed anything)
 // and drops every step that could have been redone.
 void EndEditStep();
+// Stores a step made without the observer, the same way (a used door: its
+// stages come frame by frame, and the step holds the one it comes to rest at).
+void RecordEditStep(EditStep step);
 
 // Undo restores the newest step's cells, redo gives the last undone step's
 // again. A step whose cells no longer hold what it left (or found) is

@@ -1,5 +1,6 @@
 #include "build/use_block.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,15 +63,30 @@ bool Step(DoorMotion& motion) {
     return !motion.rows.empty();
 }
 
-void StartDoor(uint16_t shipIndex, Cell cell, uint16_t row, double now) {
-    for (size_t i = 0; i < Motions.size(); ++i) {
-        const Cell m = Motions[i].cell;
-        if (Motions[i].shipIndex == shipIndex && m.x == cell.x && m.y == cell.y && m.z == cell.z) {
-            Motions.erase(Motions.begin() + static_cast<long>(i));
-            break;
-        }
-    }
+std::vector<DoorMotion>::iterator MotionAt(uint16_t shipIndex, Cell cell) {
+    return std::find_if(Motions.begin(), Motions.end(), [&](const DoorMotion& m) {
+        return m.shipIndex == shipIndex && m.cell.x == cell.x && m.cell.y == cell.y && m.cell.z == cell.z;
+    });
+}
+
+// The history holds doors at rest: a use is one step from the row the door
+// was coming to rest at to the row it will rest at now.
+void RecordDoorUse(const Ship& ship, uint16_t shipIndex, Cell cell, const std::vector<uint16_t>& rows) {
+    CellState before = ReadCellState(ship, cell.x, cell.y, cell.z), after = before;
+    const auto moving = MotionAt(shipIndex, cell);
+    if (moving != Motions.end() && moving->showing == before.component && !moving->rows.empty())
+        before.component = moving->rows.back();
+    if (!rows.empty()) after.component = rows.back();
+    const CellChange change{static_cast<uint16_t>(cell.x), static_cast<uint16_t>(cell.y), static_cast<uint16_t>(cell.z),
+                            before, after};
+    RecordEditStep(EditStep{shipIndex, {change}, {}});
+}
+
+void StartDoor(const Ship& ship, uint16_t shipIndex, Cell cell, uint16_t row, double now) {
     DoorMotion motion{shipIndex, cell, row, DoorRows(row), now};
+    RecordDoorUse(ship, shipIndex, cell, motion.rows);
+    const auto moving = MotionAt(shipIndex, cell);
+    if (moving != Motions.end()) Motions.erase(moving);
     if (Step(motion)) {
         motion.due = now + kDoorStageSeconds;
         Motions.push_back(std::move(motion));
@@ -119,13 +135,15 @@ bool UseBlock(uint16_t shipIndex, Cell cell, double now) {
         GetBlock(*ship, cell.x, cell.y, cell.z, block) != LookupFound)
         return false;
     if (DoorBase(block.Component) != 0) {
-        StartDoor(shipIndex, cell, block.Component, now);
+        StartDoor(*ship, shipIndex, cell, block.Component, now);
         return true;
     }
     const uint16_t other = LampSwitchRow(block.Component);
     if (other == 0) return false;
     block.Component = other;
+    BeginEditStep(shipIndex);
     PlaceBlock(*ship, block, cell.x, cell.y, cell.z);
+    EndEditStep();
     return true;
 }
 

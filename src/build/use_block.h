@@ -15,7 +15,8 @@ struct Ship;
 constexpr double kDoorStageSeconds = 0.12;
 
 // Uses the block at cell of the ship at shipIndex; false when it is none of
-// these (or no block). now is the game time in seconds.
+// these (or no block). now is the game time in seconds. Each use is one step
+// of the edit history; a door's step runs to the stage it comes to rest at.
 bool UseBlock(uint16_t shipIndex, Cell cell, double now);
 // Moves every door in motion on to its next stage when due (main thread,
 // once a frame).
@@ -32,5 +33,6 @@ bool DoorOpen(uint16_t row);
 // The other row of a lamp (lit to off, off to lit), 0 for no lamp.
 uint16_t LampSwitchRow(uint16_t row);
 // The same block apart from what using it changes (a door's stage, a lamp
-// switched), so the history does not take a used door for a changed cell.
+// switched), so the history does not take a door still in motion for a
+// changed cell.
 bool SameBlockInUse(const CellState& a, const CellState& b);

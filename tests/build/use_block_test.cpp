@@ -59,9 +59,58 @@ TEST_P(UseDoor, OpensOnceRestsOpenThroughFramesAndASaveAndClosesAgain) {
     ASSERT_TRUE(UseBlock(0, kDoor, now));
     RunDoors(now);
     EXPECT_EQ(RowAt(ship(), kDoor), base);
-    // The history takes the used door for the door it placed.
-    EXPECT_TRUE(UndoEdit());
+}
+
+// Each use is a step of its own: undo goes back through the closing, the
+// opening and then the placement, redo forward again, each to a door at rest.
+TEST_P(UseDoor, EachUseIsOneStepUndoneAndRedoneToTheDoorAtRest) {
+    const uint16_t base = ComponentRowOf(GetParam());
+    ASSERT_EQ(PlaceStep(Template(GetParam(), 3), kDoor), 1);
+    ASSERT_TRUE(UseBlock(0, kDoor, 0.0));
+    double now = RunDoors(0.0);
+    const uint16_t open = RowAt(ship(), kDoor);
+    ASSERT_TRUE(UseBlock(0, kDoor, now));
+    now = RunDoors(now);
+    ASSERT_EQ(UndoStepCount(), 3u);
+
+    ASSERT_TRUE(UndoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), open);
+    ASSERT_TRUE(UndoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), base);
+    ASSERT_TRUE(UndoEdit());
     EXPECT_FALSE(BlockExists(ship(), kDoor.x, kDoor.y, kDoor.z));
+
+    ASSERT_TRUE(RedoEdit());
+    ASSERT_TRUE(RedoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), open);
+    ASSERT_TRUE(RedoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), base);
+    EXPECT_EQ(RedoStepCount(), 0u);
+}
+
+// Undo while the door still moves stops it where the step began; a second
+// use before the first motion ends starts from the stage the first rests at.
+TEST_P(UseDoor, UndoInMotionStopsTheDoorAndAUseInMotionStepsFromItsRest) {
+    const uint16_t base = ComponentRowOf(GetParam());
+    ASSERT_EQ(PlaceStep(Template(GetParam(), 3), kDoor), 1);
+    ASSERT_TRUE(UseBlock(0, kDoor, 0.0));
+    ASSERT_TRUE(DoorsMoving());
+    ASSERT_TRUE(UndoEdit());
+    RunDoors(0.0);
+    EXPECT_EQ(RowAt(ship(), kDoor), base);
+
+    ASSERT_TRUE(RedoEdit());
+    const uint16_t open = RowAt(ship(), kDoor);
+    EXPECT_TRUE(DoorOpen(open));
+    ASSERT_TRUE(UndoEdit());
+    ASSERT_TRUE(UseBlock(0, kDoor, 10.0));
+    ASSERT_TRUE(UseBlock(0, kDoor, 10.0));  // closes before it stood open
+    RunDoors(10.0);
+    EXPECT_EQ(RowAt(ship(), kDoor), base);
+    ASSERT_TRUE(UndoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), open);
+    ASSERT_TRUE(UndoEdit());
+    EXPECT_EQ(RowAt(ship(), kDoor), base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Doors, UseDoor, ::testing::Values(700, 710),
@@ -79,6 +128,12 @@ TEST_F(ToolTest, ALampSwitchesOffAndItsLightGoesThenComesBack) {
     EXPECT_TRUE(SnapshotShip(ship()).at({5003, 5000, 5000}).lights.empty());
     ASSERT_TRUE(UseBlock(0, lamp, 0.0));
     EXPECT_EQ(ComponentTable[RowAt(ship(), lamp)].code, 640);
+    EXPECT_TRUE(SnapshotShip(ship()) == on);
+    // Undo switches it back off, light and all, and redo on again.
+    ASSERT_TRUE(UndoEdit());
+    EXPECT_EQ(ComponentTable[RowAt(ship(), lamp)].code, 647);
+    EXPECT_TRUE(SnapshotShip(ship()).at({5003, 5000, 5000}).lights.empty());
+    ASSERT_TRUE(RedoEdit());
     EXPECT_TRUE(SnapshotShip(ship()) == on);
     // The eyedropper gives the lit lamp for a lamp switched off.
     ASSERT_TRUE(UseBlock(0, lamp, 0.0));
