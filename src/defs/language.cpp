@@ -22,9 +22,12 @@ static PairResult ReadPair(std::FILE* file, int32_t& code, char* name) {
     return ScanToken(file, name, kDisplayNameWidth) ? PairResult::kPair : PairResult::kEnd;
 }
 
+static constexpr const char* kMaterialsStart = "0 #MatStart";
+
 // Reads the interface lines up to "0 #MatStart"; false at an early end.
+// Texts of an earlier file never outlive it.
 static bool ReadInterfaceTexts(std::FILE* file) {
-    InterfaceTexts[0].clear();
+    InterfaceTexts.fill(std::string());
     std::string line;
     bool warned = false;
     for (int k = 1; ReadLine(file, line, kInterfaceLineWidth); ++k) {
@@ -34,7 +37,12 @@ static bool ReadInterfaceTexts(std::FILE* file) {
             LogWarning("Too many interface lines in language file; lines past 1023 are dropped");
             warned = true;
         }
-        if (line == "0 #MatStart") return true;
+        if (line == kMaterialsStart) {
+            if (k <= kLastNamedText)
+                LogInfoInt("Language file has fewer interface texts than the game names; English stands in from line",
+                           k);
+            return true;
+        }
     }
     return false;
 }
@@ -113,4 +121,9 @@ int LoadLanguage() {
 
 const char* InterfaceText(int number) {
     return number >= 0 && number < kInterfaceTextCapacity ? InterfaceTexts[number].c_str() : "";
+}
+
+const char* InterfaceTextOr(int number, const char* fallback) {
+    const char* text = InterfaceText(number);
+    return text[0] == '\0' || std::strcmp(text, kMaterialsStart) == 0 ? fallback : text;
 }

@@ -63,7 +63,18 @@ enum InterfaceTextId : int {
     TextScreenshotSaved = 119,
     TextFlashlightOn = 120,
     TextFlashlightOff = 121,
+    TextShipColumn = 122,  // the ship yard's column heads
+    TextBlocksColumn = 123,
+    TextMassColumn = 124,
+    TextLastSavedColumn = 125,
+    TextCurrentShip = 126,      // after the current ship's name
+    TextFirstYardButton = 127,  // 127 on: New, Open, Rename, Duplicate, Delete, Blueprints, Back
+    TextPickBlueprint = 134,
+    TextNoBlueprints = 135,
+    TextRenameHint = 136,
 };
+// The highest text the game names; a file whose texts end before it lacks some.
+constexpr int kLastNamedText = TextRenameHint;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;
@@ -79,3 +90,6 @@ int ReadLanguage(std::FILE* file);
 
 // Interface text by number; any number without a text answers "".
 const char* InterfaceText(int number);
+// The same, or fallback where the file has no line for it (a file written
+// before the text was added).
+const char* InterfaceTextOr(int number, const char* fallback);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,19 +23,23 @@
 
 namespace {
 
-// The page's own labels; English until the language file numbers them.
-struct Labels {
-    const char* ship = "Ship";
-    const char* blocks = "Blocks";
-    const char* mass = "Mass";
-    const char* saved = "Last saved";
-    const char* current = " (current)";
-    const char* buttons[7] = {"New", "Open", "Rename", "Duplicate", "Delete", "Blueprints", "Back"};
-    const char* blueprints = "Blueprints: pick one to paste";
-    const char* noBlueprints = "No blueprints yet: Ctrl+B saves the clipboard as one";
-    const char* renameHint = "Type the ship's new name, then Enter";
+// The page's texts, with the English that stands in for a language file
+// written before them.
+struct Label {
+    InterfaceTextId id;
+    const char* english;
 };
-constexpr Labels kLabels;
+constexpr Label kShipHead{TextShipColumn, "Ship"}, kBlocksHead{TextBlocksColumn, "Blocks"},
+    kMassHead{TextMassColumn, "Mass"}, kSavedHead{TextLastSavedColumn, "Last saved"},
+    kCurrent{TextCurrentShip, "(current)"}, kPickBlueprint{TextPickBlueprint, "Blueprints: pick one to paste"},
+    kNoBlueprints{TextNoBlueprints, "No blueprints yet: Ctrl+B saves the clipboard as one"},
+    kRenameHint{TextRenameHint, "Type the ship's new name, then Enter"};
+constexpr const char* kButtonEnglish[] = {"New", "Open", "Rename", "Duplicate", "Delete", "Blueprints", "Back"};
+constexpr int kButtonCount = static_cast<int>(std::size(kButtonEnglish));
+constexpr int kBackButton = 6;
+
+const char* Text(const Label& label) { return InterfaceTextOr(label.id, label.english); }
+const char* ButtonText(int which) { return InterfaceTextOr(TextFirstYardButton + which, kButtonEnglish[which]); }
 
 enum class Request { None, New, Open, Rename, Duplicate, Delete, Paste };
 
@@ -115,7 +120,7 @@ void AddText(const std::string& text, int x, int y) {
 
 void AddShipLine(int line, int y, const std::string& current) {
     const ShipFileInfo& ship = Yard.ships[line];
-    const std::string name = ship.name + (ship.name == current ? kLabels.current : "");
+    const std::string name = ship.name + (ship.name == current ? std::string(" ") + Text(kCurrent) : "");
     AddWidget(ship.name == Yard.selected ? GuiChosenEntry : GuiEntry, 0, name.c_str(), -600, y, SelectShip, line);
     AddText(std::to_string(ship.blocks), -200, y);
     AddText(MassText(ship.mass), 100, y);
@@ -137,7 +142,7 @@ void StartRename() {
         std::lock_guard<std::mutex> hold(MotionLock);
         if (UiMode == UiMenu) ToggleMenu(GamePlayer);
     }
-    LogInfo(kLabels.renameHint);
+    LogInfo(Text(kRenameHint));
     OpenTextEntryFor(RenameTo);
 }
 
@@ -158,29 +163,29 @@ void BuildShipYard() {
     const std::string current = Yard.current;
     if (Yard.selected.empty()) Yard.selected = current;
     AddWidget(GuiPlainLabel, TextShipYard, "", 0, 470, nullptr, kOwnIndexArgument);
-    AddWidget(GuiPlainLabel, 0, kLabels.ship, -600, 400, nullptr, kOwnIndexArgument);
-    AddWidget(GuiPlainLabel, 0, kLabels.blocks, -200, 400, nullptr, kOwnIndexArgument);
-    AddWidget(GuiPlainLabel, 0, kLabels.mass, 100, 400, nullptr, kOwnIndexArgument);
-    AddWidget(GuiPlainLabel, 0, kLabels.saved, 450, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, Text(kShipHead), -600, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, Text(kBlocksHead), -200, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, Text(kMassHead), 100, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, Text(kSavedHead), 450, 400, nullptr, kOwnIndexArgument);
     const int count = static_cast<int>(Yard.ships.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
         AddShipLine(line, kListTop - shown * kLineStep, current);
     AddScrollArrows(count);
     AddText(Yard.status, 0, -300);
-    for (int b = 0; b < 7; ++b) AddWidget(GuiButton, 0, kLabels.buttons[b], -810 + 270 * b, -420, Button, b);
+    for (int b = 0; b < kButtonCount; ++b) AddWidget(GuiButton, 0, ButtonText(b), -810 + 270 * b, -420, Button, b);
 }
 
 void BuildBlueprintList() {
     ClearWidgets();
     Menu.screen = ScreenBlueprints;
     Yard.blueprints = ListBlueprints();
-    AddWidget(GuiPlainLabel, 0, Yard.blueprints.empty() ? kLabels.noBlueprints : kLabels.blueprints, 0, 420, nullptr,
+    AddWidget(GuiPlainLabel, 0, Text(Yard.blueprints.empty() ? kNoBlueprints : kPickBlueprint), 0, 420, nullptr,
               kOwnIndexArgument);
     const int count = static_cast<int>(Yard.blueprints.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
         AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
     AddScrollArrows(count);
-    AddWidget(GuiButton, 0, kLabels.buttons[6], 0, -420, Button, 6);
+    AddWidget(GuiButton, 0, ButtonText(kBackButton), 0, -420, Button, kBackButton);
 }
 
 // The page is built inside the click handler, which holds the player, so

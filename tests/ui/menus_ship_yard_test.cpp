@@ -1,6 +1,8 @@
 #include "ui/menus_ship_yard.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include "input/key_codes.h"
 #include "io/ship_file.h"
 #include "support/block_rows.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_fixture.h"
 #include "ui/text_entry_input.h"
@@ -98,6 +102,49 @@ TEST_F(ShipYardPage, BackLeadsToTheMainMenuAndTheBlueprintListSaysWhenEmpty) {
     EXPECT_EQ(Menu.screen, ScreenBlueprints);
     EXPECT_GE(FindLabel("No blueprints yet: Ctrl+B saves the clipboard as one"), 0);
     ClickPage(Button("Back"));
+    EXPECT_EQ(Menu.screen, ScreenMainMenu);
+}
+
+// The shipped language file as it was before the page's texts: its lines
+// from the ship column head to the rename hint left out.
+std::string FileWithoutYardTexts() {
+    std::ifstream real(SourceDir() + "/config/language/english");
+    std::ostringstream kept;
+    std::string line;
+    for (int number = 1; std::getline(real, line); ++number)
+        if (number < TextShipColumn || number > TextRenameHint) kept << line << '\n';
+    return kept.str();
+}
+
+TEST_F(ShipYardPage, ALanguageFileWithoutThePageTextsShowsItInEnglish) {
+    dir.WriteFile("config/language/older", FileWithoutYardTexts());
+    SetOptionText(GameOptions.language, "older");
+    ASSERT_EQ(LoadLanguage(), 1);
+    EXPECT_TRUE(ErrorLogContains("English stands in from line 122"));
+    ClickPage(4);
+    ASSERT_EQ(Menu.screen, ScreenShipYard);
+    for (const char* label : {"Ship", "Blocks", "Mass", "Last saved", "Default (current)", "New", "Open", "Rename",
+                              "Duplicate", "Delete", "Blueprints", "Back"})
+        EXPECT_GE(FindLabel(label), 0) << label;
+    EXPECT_EQ(FindLabel("0 #MatStart"), -1);
+    ClickPage(Button("Blueprints"));
+    EXPECT_GE(FindLabel("No blueprints yet: Ctrl+B saves the clipboard as one"), 0);
+}
+
+TEST_F(ShipYardPage, ThePageTakesItsTextsFromTheLanguageFile) {
+    std::string file;
+    for (int number = 1; number < TextShipColumn; ++number) file += InterfaceText(number) + std::string("\n");
+    for (int number = TextShipColumn; number <= TextRenameHint; ++number) file += "T" + std::to_string(number) + "\n";
+    dir.WriteFile("config/language/other", file + "0 #MatStart\n0 #ComStart\n0 #CatStart\n");
+    SetOptionText(GameOptions.language, "other");
+    ASSERT_EQ(LoadLanguage(), 1);
+    ClickPage(4);
+    for (const char* label : {"T122", "T123", "T124", "T125", "Default T126", "T127", "T133"})
+        EXPECT_GE(FindLabel(label), 0) << label;
+    EXPECT_EQ(FindLabel("Duplicate"), -1);
+    ClickPage(Button("T132"));
+    EXPECT_GE(FindLabel("T135"), 0);
+    ClickPage(Button("T133"));
     EXPECT_EQ(Menu.screen, ScreenMainMenu);
 }
 
