@@ -65,6 +65,13 @@ bool ValidAction(int action) { return action >= 0 && action < kActionCount; }
 
 int ActionTextNumber(int action) { return ValidAction(action) ? TextFirstAction + action : 0; }
 
+int ActionOfOptionKey(const std::string& key) {
+    for (int action = 0; action < kActionCount; ++action) {
+        if (key == kControlOptions[action].key) return action;
+    }
+    return kNoAction;
+}
+
 int32_t ActionCode(int action) {
     return ValidAction(action) ? static_cast<int32_t>(GameOptions.*kControlOptions[action].field) : kKeyUnknown;
 }

@@ -16,6 +16,8 @@ constexpr int kNoAction = -1;
 
 // The interface text that names an action.
 int ActionTextNumber(int action);
+// The action whose key in the options is this ("MainMouse"), or kNoAction.
+int ActionOfOptionKey(const std::string& key);
 // The key or button code an action is bound to, and its default.
 int32_t ActionCode(int action);
 int32_t DefaultActionCode(int action);

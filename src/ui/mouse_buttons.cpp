@@ -28,13 +28,6 @@
 
 namespace {
 
-// The tutorial's next step when it waits for what just happened.
-void AdvanceTutorialOn(uint8_t awaited) {
-    if (!TutorialAwaits(awaited)) return;
-    std::lock_guard<std::mutex> hold(MotionLock);
-    NextTutorialStep(GamePlayer);
-}
-
 Player PlayerCopy() {
     std::lock_guard<std::mutex> hold(MotionLock);
     return GamePlayer;
@@ -105,6 +98,7 @@ void PressWhilePasting(const Player& player, Ship& ship, int button) {
     if (PasteAtAim(player, ship) > 0) {
         PlayPlaceSound(player.buildBlock.Material);
         RefreshAim();
+        AdvanceTutorialOn(TutorialAwaitPaste);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/menus_ship_yard.h"
+#include "ui/tutorial.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool HistoryKey(int key) {
     bool applied;
     if (key == kKeyUndo && !ShiftHeld()) {
         applied = UndoEdit();
+        if (applied) AdvanceTutorialOn(TutorialAwaitUndo);
     } else if (key == kKeyRedo || key == kKeyUndo) {
         applied = RedoEdit();
     } else {

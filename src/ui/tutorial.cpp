@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "core/error_log.h"
+#include "core/locks.h"
 #include "defs/component.h"
 #include "defs/language.h"
 #include "defs/options.h"
@@ -14,6 +16,7 @@
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/gui_images.h"
+#include "ui/key_bindings.h"
 
 TutorialState Tutorial;
 
@@ -98,12 +101,33 @@ bool TutorialAwaits(uint8_t code) {
 
 uint8_t TutorialStepCode(const char* token) {
     static const char* const tokens[] = {
-        "#Space", "#Esc",       "#Q", "#LMB-BlockPlace",  "#EscorQ",   "#1", "#2", "#3", "#4", "#5", "#2or5",
-        "#WASD",  "#LMB-Laser", "#E", "#RMB-BlockRemove", "#MMB-Pick", "#F"};
+        "#Space", "#Esc",       "#Q", "#LMB-BlockPlace",  "#EscorQ",   "#1", "#2",    "#3",    "#4", "#5", "#2or5",
+        "#WASD",  "#LMB-Laser", "#E", "#RMB-BlockRemove", "#MMB-Pick", "#F", "#Undo", "#Paste"};
     for (size_t i = 0; i < sizeof tokens / sizeof tokens[0]; ++i) {
         if (std::strcmp(token, tokens[i]) == 0) return static_cast<uint8_t>(i + 1);
     }
     return TutorialAwaitNothing;
+}
+
+void AdvanceTutorialOn(uint8_t awaited) {
+    if (!TutorialAwaits(awaited)) return;
+    std::lock_guard<std::mutex> hold(MotionLock);
+    NextTutorialStep(GamePlayer);
+}
+
+std::string NameBoundControls(const std::string& text) {
+    std::string named;
+    size_t at = 0;
+    for (;;) {
+        const size_t open = text.find('{', at);
+        const size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos) break;
+        const int action = ActionOfOptionKey(text.substr(open + 1, close - open - 1));
+        named.append(text, at, open - at);
+        named += action != kNoAction ? ControlName(ActionCode(action)) : text.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return named.append(text, at);
 }
 
 // UTF-8 characters: every byte that does not continue a sequence.
@@ -175,7 +199,7 @@ void NextTutorialStep(Player& player) {
         EndTutorial();  // the section ran out: nothing left to show
         return;
     }
-    LayoutTutorialText(text->c_str());
+    LayoutTutorialText(NameBoundControls(*text).c_str());
     Tutorial.stepCode = TutorialAwaitNothing;
     while (const std::string* line = NextSectionLine()) {
         ControlLine control;

@@ -27,6 +27,8 @@ constexpr uint8_t TutorialAwaitUse = 14;                 // "#E"
 constexpr uint8_t TutorialAwaitRemoval = 15;             // "#RMB-BlockRemove": a removed block
 constexpr uint8_t TutorialAwaitPick = 16;                // "#MMB-Pick": a block taken with the eyedropper
 constexpr uint8_t TutorialAwaitFlashlight = 17;          // "#F": the flashlight switched
+constexpr uint8_t TutorialAwaitUndo = 18;                // "#Undo": a step undone
+constexpr uint8_t TutorialAwaitPaste = 19;               // "#Paste": the clipboard pasted
 
 struct TutorialState {
     uint8_t stepCode;                                       // the awaited input
@@ -52,8 +54,15 @@ void EndTutorial();
 bool TutorialRunning();
 // Whether the tutorial runs and waits for this input.
 bool TutorialAwaits(uint8_t code);
+// Shows the next step when the tutorial waits for this input (what just
+// happened). Takes MotionLock for the player.
+void AdvanceTutorialOn(uint8_t awaited);
 // The step code of a control token; 0 for a token not in the table.
 uint8_t TutorialStepCode(const char* token);
+// A step text with each "{MainMouse}" (any control's key in the options)
+// replaced by the name of the key or button bound to it now, so a step never
+// names a key the player rebound. Other braces stay as they are.
+std::string NameBoundControls(const std::string& text);
 // Breaks a step text into the box lines.
 void LayoutTutorialText(const char* text);
 // Draws the box and its lines with the given anchor (4 top right, 5 top left).

@@ -1,5 +1,8 @@
+#include "build/clipboard.h"
+#include "build/edit_history.h"
 #include "support/log_capture.h"
 #include "ui/input_fixture.h"
+#include "ui/tutorial.h"
 #include "world/block_access.h"
 
 namespace {
@@ -106,6 +109,40 @@ TEST_F(MouseButtons, TheThirdButtonPicksTheBaseVariantButNoDebugBlock) {
     ASSERT_EQ(PlaceBlock(ship(), Whole(1), 5000, 5000, 5000), 1);
     Click(2);
     EXPECT_EQ(GamePlayer.buildBlock.Component, ComponentRowOf(20));
+}
+
+// The tutorial's building-tool steps wait for an undo that happened and
+// then for a paste, each through the player's own keys and buttons.
+TEST_F(MouseButtons, TheTutorialAdvancesOnAnUndoneStepAndThenOnAPaste) {
+    ClearEditHistory();
+    dir.WriteFile("config/language/case", "0 #DemoTutorialStart\nUndo.\n1 #Undo\nPaste.\n1 #Paste\nEnd.\n1 #F1\n");
+    SetOptionText(GameOptions.language, "case");
+    ASSERT_TRUE(StartTutorial());
+    NextTutorialStep(GamePlayer);
+    Hold(kKeyLeftControl);
+    Tap('Z');  // nothing to undo yet
+    EXPECT_TRUE(TutorialAwaits(TutorialAwaitUndo));
+    RecordKey(kKeyLeftControl, false);
+    Click(0);
+    ASSERT_TRUE(BlockExists(ship(), 5000, 5001, 5000));
+    Tap('Z');  // without Control it is no undo
+    EXPECT_TRUE(TutorialAwaits(TutorialAwaitUndo));
+    Hold(kKeyLeftControl);
+    Tap('Z');
+    EXPECT_FALSE(BlockExists(ship(), 5000, 5001, 5000));
+    EXPECT_TRUE(TutorialAwaits(TutorialAwaitPaste));
+    RecordKey(kKeyLeftControl, false);
+
+    SetClipboard(CopyBox(ship(), Cell{5000, 5000, 5000}, Cell{5000, 5000, 5000}));
+    SetPasting(true);
+    AimAt(5000, 5000, 5000, 5001);
+    Click(0);
+    EXPECT_TRUE(BlockExists(ship(), 5000, 5001, 5000));
+    EXPECT_TRUE(TutorialRunning());
+    EXPECT_EQ(Tutorial.stepCode, TutorialAwaitNothing);  // the last box, until F1
+    ResetPasteTool();
+    EndTutorial();
+    ClearEditHistory();
 }
 
 }  // namespace

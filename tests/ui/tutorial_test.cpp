@@ -7,6 +7,7 @@
 
 #include "menu_fixture.h"
 #include "support/log_capture.h"
+#include "ui/key_bindings.h"
 
 namespace {
 
@@ -62,14 +63,15 @@ TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
     ASSERT_TRUE(StartTutorial());
     EXPECT_TRUE(TutorialRunning());
     const uint8_t awaited[] = {
-        TutorialAwaitMovement,  TutorialAwaitStop,  TutorialAwaitFlashlight,  TutorialAwaitPlacement,
-        TutorialAwaitRemoval,   TutorialAwaitPick,  TutorialAwaitBlockSelect, TutorialAwaitEscapeOrBlockSelect,
-        TutorialAwaitPlacement, TutorialAwaitEscape};
+        TutorialAwaitMovement,  TutorialAwaitStop,   TutorialAwaitFlashlight,  TutorialAwaitPlacement,
+        TutorialAwaitRemoval,   TutorialAwaitPick,   TutorialAwaitBlockSelect, TutorialAwaitEscapeOrBlockSelect,
+        TutorialAwaitPlacement, TutorialAwaitEscape, TutorialAwaitUndo,        TutorialAwaitPaste};
     for (uint8_t code : awaited) {
         NextTutorialStep(GamePlayer);
         EXPECT_TRUE(TutorialAwaits(code)) << int{code};
         EXPECT_GE(Tutorial.lineCount, 1);
         EXPECT_EQ(Tutorial.lines[0][0], ' ');
+        EXPECT_LT(Tutorial.lineCount, kTutorialBoxLines) << int{code};  // nothing cut
     }
     EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 640);  // the lamp of the lamp step
     NextTutorialStep(GamePlayer);                                        // the last box stays until F1
@@ -78,6 +80,37 @@ TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
     NextTutorialStep(GamePlayer);  // past the end of the section
     EXPECT_FALSE(TutorialRunning());
     EXPECT_TRUE(ErrorLogContains("info: Ending Tutorial \n"));
+}
+
+TEST_F(TutorialRun, BracedControlNamesGiveTheKeyBoundNow) {
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"Drag with {MainMouse}.", "Drag with Left mouse."},
+        {"{ThirdMouse} or {ToggleTutorial}", "Middle mouse or F1"},
+        {"{Unknown} stays, {MainMouse", "{Unknown} stays, {MainMouse"},
+        {"no braces", "no braces"},
+        {"{}{Stop}", "{}Space"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameBoundControls(c.text), c.named) << c.text;
+    BindAction(ActionOfOptionKey("MainMouse"), 'G');
+    EXPECT_EQ(NameBoundControls("Drag with {MainMouse}."), "Drag with G.");
+}
+
+// The building-tool step of the shipped tutorial names the buttons the
+// player bound, not the ones it ships with.
+TEST_F(TutorialRun, TheBoxStepNamesTheReboundButtons) {
+    BindAction(ActionOfOptionKey("MainMouse"), 'G');
+    BindAction(ActionOfOptionKey("SecondaryMouse"), 'H');
+    ASSERT_TRUE(StartTutorial());
+    while (TutorialRunning() && Tutorial.stepCode != TutorialAwaitUndo) NextTutorialStep(GamePlayer);
+    ASSERT_TRUE(TutorialAwaits(TutorialAwaitUndo));
+    std::string box;
+    for (const std::string& line : BoxLines()) box += line.substr(1);  // each line starts with a space
+    EXPECT_NE(box.find("drag with G to fill a box, or with H to clear"), std::string::npos) << box;
+    EXPECT_EQ(box.find("mouse"), std::string::npos) << box;
+    EXPECT_EQ(box.find('{'), std::string::npos) << box;
 }
 
 TEST_F(TutorialRun, SetComponentPicksTheRowOfItsCodeBeforeTheAwaitedInput) {
