@@ -1,6 +1,8 @@
 // The suit jets' sound as the movement and sound steps drive it, heard on a
 // recording of the real device.
 #include <chrono>
+#include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -41,16 +43,18 @@ protected:
         SoundTest::TearDown();
     }
 
-    // Both steps once per 0.033 s tick, as their threads run them, until
-    // the device has recorded `seconds` more.
+    // Both steps once per 0.033 s tick, as their threads run them, for
+    // `seconds` of ticks; then the recording is let reach that length. The
+    // steps count ticks, so a loaded machine changes neither how far the
+    // motion gets nor how much of it the recording holds.
     static void RunTicks(double seconds) {
-        const double end = MixedSeconds() + seconds;
-        const auto tick = [end] {
+        const double start = MixedSeconds();
+        for (long tick = 0; tick < std::lround(seconds / 0.033); ++tick) {
             Movement();
             SoundUpdates();
-            return MixedSeconds() >= end;
-        };
-        EXPECT_TRUE(WaitUntil(tick, std::chrono::milliseconds(33)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+        WaitUntilMixed(start + seconds);
     }
 
     // The loudest any of the three jet sounds gets, in windows of 25 ms.
