@@ -30,7 +30,10 @@ function(quarnel_tests name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE quarnel_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # Discovery splits a list-valued property into separate arguments, so the
+  # two variables go in two properties of one entry each.
   gtest_discover_tests(test_${name}
-    PROPERTIES ENVIRONMENT "QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUARNEL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QUARNEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT_MODIFICATION "QUARNEL_BUILD_DIR=set:${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

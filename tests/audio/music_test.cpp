@@ -1,6 +1,4 @@
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "audio/sound.h"
 #include "audio/sound_fixture.h"
@@ -8,8 +6,6 @@
 #include "support/log_capture.h"
 
 namespace {
-
-void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Two short tracks: "Other.ogg" sorts first, so the designated track is not
 // simply the first entry.
@@ -33,22 +29,26 @@ TEST_F(MusicTest, ScheduleStartsTheDesignatedTrackThenRandomOnesAfterPauses) {
     EXPECT_EQ(Sound.lastSong, 1);
     EXPECT_TRUE(ErrorLogContains("info: Playing song 1 \n"));
     EXPECT_EQ(Sound.musicPlaying, 1);
-    Wait(0.8);
+    const double first = SourceStartSeconds(MusicSource);
+    ASSERT_GE(first, 0);
+    WaitUntilMixed(first + 0.8);
 
     // With two tracks the random choice must take the other one.
     const double pause = SongStep();
     EXPECT_EQ(Sound.lastSong, 0);
     EXPECT_GE(pause, 120.0 + 5);
     EXPECT_LE(pause, 359.0 + 5);
-    Wait(0.8);
+    const double second = SourceStartSeconds(MusicSource);
+    ASSERT_GE(second, 0);
+    WaitUntilMixed(second + 0.8);
 
     const Recording r = StopAndRecord();
     // The music plays at MusicVolume * 0.5 on a stereo-centred mono track.
     const double level = 0.5 * 0.7 * 0.5 * 0.7071;
-    EXPECT_NEAR(r.ToneAmplitude(DesignatedHz, 0.2, 0.7), level, level * 0.3);
-    EXPECT_LT(r.ToneAmplitude(OtherHz, 0.2, 0.7), 0.02);
-    EXPECT_NEAR(r.ToneAmplitude(OtherHz, 1.0, 1.5), level, level * 0.3);
-    EXPECT_LT(r.ToneAmplitude(DesignatedHz, 1.0, 1.5), 0.02);
+    EXPECT_NEAR(r.ToneAmplitude(DesignatedHz, first + 0.2, first + 0.7), level, level * 0.3);
+    EXPECT_LT(r.ToneAmplitude(OtherHz, first + 0.2, first + 0.7), 0.02);
+    EXPECT_NEAR(r.ToneAmplitude(OtherHz, second + 0.2, second + 0.7), level, level * 0.3);
+    EXPECT_LT(r.ToneAmplitude(DesignatedHz, second + 0.2, second + 0.7), 0.02);
 }
 
 TEST_F(MusicTest, EndOfTheSongClearsThePlayingFlag) {
@@ -57,8 +57,7 @@ TEST_F(MusicTest, EndOfTheSongClearsThePlayingFlag) {
     ASSERT_EQ(InitSound(), 1);
     EXPECT_EQ(PlaySong(0), 0);  // shorter than a second
     EXPECT_EQ(Sound.musicPlaying, 1);
-    for (int i = 0; i < 30 && Sound.musicPlaying; ++i) Wait(0.1);
-    EXPECT_EQ(Sound.musicPlaying, 0);
+    EXPECT_TRUE(WaitUntil([] { return Sound.musicPlaying == 0; }));
 }
 
 TEST_F(MusicTest, QuietMusicStartsNoSongButTheScheduleRuns) {
@@ -71,9 +70,10 @@ TEST_F(MusicTest, QuietMusicStartsNoSongButTheScheduleRuns) {
     EXPECT_LE(pause, 359.0);
     EXPECT_FALSE(ErrorLogContains("Playing song"));
     EXPECT_EQ(Sound.musicPlaying, 0);
-    Wait(0.5);
+    const double scheduled = MixedSeconds();
+    WaitUntilMixed(scheduled + 0.5);
     const Recording r = StopAndRecord();
-    EXPECT_GT(r.Seconds(), 0.3);
+    EXPECT_GE(r.Seconds(), scheduled + 0.5);
     EXPECT_EQ(r.Rms(0, r.Seconds()), 0.0);
 }
 

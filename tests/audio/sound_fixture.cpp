@@ -1,5 +1,7 @@
 #include "audio/sound_fixture.h"
 
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alext.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "audio/sound.h"
+#include "audio/sound_local.h"
 #include "core/error_log.h"
 #include "defs/options.h"
 
@@ -158,6 +162,45 @@ double OggRms(const std::string& path, double from, double to) {
     }
     ov_clear(&file);
     return counted ? std::sqrt(sum / static_cast<double>(counted)) : 0;
+}
+
+double MixedSeconds() {
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    if (device == nullptr) return 0;
+    ALCint64SOFT nanoseconds = 0;
+    alcGetInteger64vSOFT(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(poll);
+    }
+    return true;
+}
+
+void WaitUntilMixed(double seconds) {
+    EXPECT_TRUE(WaitUntil([seconds] { return MixedSeconds() >= seconds; }))
+        << "the device mixed " << MixedSeconds() << " s of the " << seconds << " s waited for";
+}
+
+double SourceStartSeconds(int index) {
+    ALuint source;
+    {
+        std::lock_guard<std::mutex> hold(SoundMutex);
+        if (!ValidSource(index)) return -1;
+        source = Device.sources[index];
+    }
+    ALdouble offsetAndClock[2] = {0, 0};
+    alGetSourcedvSOFT(source, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
+    // Asked after the offset: a source still playing was playing when its
+    // offset was read, while one that ended in between reads 0.
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return -1;
+    return offsetAndClock[1] - offsetAndClock[0];
 }
 
 double MixAlignedHz(int cyclesPerPeriod) { return static_cast<double>(cyclesPerPeriod) * FixtureRate / MixPeriod; }

@@ -3,6 +3,8 @@
 // and the helpers here measure that recording.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,22 @@ double MixAlignedHz(int cyclesPerPeriod);
 // Writes a mono 16-bit wave file of a sine at half of full scale. The decoder
 // goes by content, so fixtures may carry the game's .ogg names.
 void WriteToneFile(const std::string& path, const Tone& tone);
+
+// The open device's clock: the seconds of sound it has mixed, which is how
+// far its recording has got; 0 when no device is open. The wave back end
+// keeps pace with the wall clock only while it gets a processor, so tests
+// place what they measure by this clock instead of by sleeping.
+double MixedSeconds();
+// Asks `done` every `poll` until it answers true; false after a minute, a
+// limit that only ends a hung test.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds poll = std::chrono::milliseconds(5));
+// Waits until the device has mixed `seconds` of sound in all; a failure
+// when it has not within WaitUntil's limit.
+void WaitUntilMixed(double seconds);
+// Where in the recording source `index` of the sound table began playing,
+// from its offset and the device clock read together; -1 when it is not
+// playing.
+double SourceStartSeconds(int index);
 
 class SoundTest : public ::testing::Test {
 protected:

@@ -1,14 +1,9 @@
-#include <chrono>
-#include <thread>
-
 #include "audio/sound.h"
 #include "audio/sound_fixture.h"
 #include "defs/options.h"
 #include "support/log_capture.h"
 
 namespace {
-
-void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 using StartUpTest = SoundTest;
 
@@ -21,12 +16,16 @@ TEST_F(StartUpTest, BreathPlaysQuietlyFromTheGeneratedSounds) {
     EXPECT_EQ(Sound.soundOff, 0);
     EXPECT_EQ(Sound.songCount, 2);
     EXPECT_EQ(Sound.designatedSong, 0);
-    Wait(2.0);
+    // Loading the sounds takes a while on a loaded machine, and the device
+    // records from its opening: the breath's window starts where it began.
+    const double start = SourceStartSeconds(SlowBreathingSound);
+    ASSERT_GE(start, 0);
+    WaitUntilMixed(start + 1.5);
     const Recording recording = StopAndRecord();
-    ASSERT_GT(recording.Seconds(), 1.5);
+    ASSERT_GE(recording.Seconds(), start + 1.5);
 
     const double expected = 0.03 * 0.7071 * OggRms("config/audio/sounds/slowbreathing.ogg", 0.1, 1.5);
-    const double measured = recording.Rms(0.1, 1.5);
+    const double measured = recording.Rms(start + 0.1, start + 1.5);
     EXPECT_GT(expected, 0.0005);
     EXPECT_NEAR(measured, expected, expected * 0.35);
 }
@@ -74,9 +73,10 @@ TEST_P(BrokenEffectTest, SwitchesSoundOffWithBothWarnings) {
     EXPECT_FALSE(PlayEffect(SlowBreathingSound, 1.0f, 1.0f));
     EXPECT_EQ(PlaySong(0), 0);
 
-    Wait(0.5);
+    const double tried = MixedSeconds();
+    WaitUntilMixed(tried + 0.5);
     const Recording recording = StopAndRecord();
-    EXPECT_GT(recording.Seconds(), 0.3);
+    EXPECT_GE(recording.Seconds(), tried + 0.5);
     EXPECT_EQ(recording.Rms(0, recording.Seconds()), 0.0);
 }
 
@@ -115,15 +115,14 @@ TEST_F(PlacementTest, EachGroupPlaysUntilItsPoolRunsOut) {
     WriteEffectFixtures(tones);
     ASSERT_EQ(InitSound(), 1);
 
-    const auto start = std::chrono::steady_clock::now();
     std::vector<double> startedAt;
     for (const PoolCase& c : PoolCases) {
-        startedAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        startedAt.push_back(MixedSeconds());
         for (int i = 0; i < c.sources; ++i) EXPECT_TRUE(PlayPlacementSound(c.group)) << c.warning << " copy " << i;
         EXPECT_FALSE(ErrorLogContains(c.warning));
         EXPECT_FALSE(PlayPlacementSound(c.group));
         EXPECT_TRUE(ErrorLogContains(c.warning));
-        Wait(1.2);
+        WaitUntilMixed(startedAt.back() + 1.2);
     }
     const Recording recording = StopAndRecord();
     for (int g = 0; g < 4; ++g) {

@@ -1,6 +1,7 @@
 // The suit jets' sound as the movement and sound steps drive it, heard on a
 // recording of the real device.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -42,14 +43,18 @@ protected:
         SoundTest::TearDown();
     }
 
-    // Both steps once per 0.033 s tick, as their threads run them.
-    void RunTicks(double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
+    // Both steps once per 0.033 s tick, as their threads run them, for
+    // `seconds` of ticks; then the recording is let reach that length. The
+    // steps count ticks, so a loaded machine changes neither how far the
+    // motion gets nor how much of it the recording holds.
+    static void RunTicks(double seconds) {
+        const double start = MixedSeconds();
+        for (long tick = 0; tick < std::lround(seconds / 0.033); ++tick) {
             Movement();
             SoundUpdates();
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
+        WaitUntilMixed(start + seconds);
     }
 
     // The loudest any of the three jet sounds gets, in windows of 25 ms.
@@ -82,18 +87,18 @@ TEST_F(JetSoundTest, TheStartUpNudgeIsSilent) {
 
 // After a thrust the dampening jets keep the level the thrust gave them.
 TEST_F(JetSoundTest, DampeningJetsSoundAtTheLastThrustsLevel) {
+    const double pressed = MixedSeconds();
     RecordKey(GameOptions.keyMoveForward, true);
     RunTicks(0.7);
     RecordKey(GameOptions.keyMoveForward, false);
     GamePlayer.modeFlags &= static_cast<uint8_t>(~MovingBit);  // as the key handler does on release
-    const auto released = std::chrono::steady_clock::now();
+    const double released = MixedSeconds();
     RunTicks(0.4);
-    const double dampedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - released).count();
     EXPECT_EQ(DampeningMode, 1);
     const Recording r = StopAndRecord();
-    const double thrust = LoudestJet(r, 0.1, 0.6);
+    const double thrust = LoudestJet(r, pressed + 0.1, pressed + 0.6);
     EXPECT_GT(thrust, Heard);
-    EXPECT_NEAR(LoudestJet(r, r.Seconds() - dampedFor + 0.1, r.Seconds() - 0.05), thrust, 0.02);
+    EXPECT_NEAR(LoudestJet(r, released + 0.1, r.Seconds() - 0.05), thrust, 0.02);
 }
 
 }  // namespace

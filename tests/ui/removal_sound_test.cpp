@@ -1,8 +1,5 @@
 // Removing a block with the mouse plays the sound group of its material, a
 // fourth below the placement sound, on a real OpenAL device.
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "audio/sound.h"
@@ -35,12 +32,11 @@ TEST_F(RemovalSound, RemovingABlockPlaysItsMaterialsGroupLower) {
     for (uint16_t& axis : GamePlayer.hitCell) axis = 5000;
     UiMode = UiPlay;
 
-    const auto start = std::chrono::steady_clock::now();
+    const double clicked = MixedSeconds();
     OnMouseButton(GameOptions.secondaryMouse, 1);
     OnMouseButton(GameOptions.secondaryMouse, 0);
-    const double clicked = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(BlockExists(WorldShips.Ships[0], 5000, 5000, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    WaitUntilMixed(clicked + 1.2);
     const Recording recording = StopAndRecord();
     EXPECT_GT(recording.ToneAmplitude(hz * RemovePitch, clicked + 0.2, clicked + 0.8), 0.1);
     EXPECT_LT(recording.ToneAmplitude(hz, clicked + 0.2, clicked + 0.8), 0.05);
