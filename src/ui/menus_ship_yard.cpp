@@ -1,5 +1,6 @@
 #include "ui/menus_ship_yard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -13,9 +14,11 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/language.h"
+#include "defs/options.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/gui_images.h"
+#include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"
 #include "ui/text_entry_input.h"
@@ -54,9 +57,6 @@ struct YardState {
     std::string current;  // the current ship's name, read outside the click
 };
 YardState Yard;  // main thread only
-
-constexpr int kListTop = 330;
-constexpr int kLineStep = 45;
 
 std::string SavedText(int64_t savedAt) {
     const std::time_t at = static_cast<std::time_t>(savedAt);
@@ -108,8 +108,8 @@ void PickBlueprint(int32_t line) {
 
 void AddScrollArrows(int lines) {
     if (lines <= kShipYardLines) return;
-    AddWidget(GuiScrollUp, 0, "", -860, kListTop, Scroll, -1);
-    AddWidget(GuiScrollDown, 0, "", -860, kListTop - (kShipYardLines - 1) * kLineStep, Scroll, 1);
+    AddWidget(GuiScrollUp, 0, "", -860, kShipYardListTop, Scroll, -1);
+    AddWidget(GuiScrollDown, 0, "", -860, kShipYardListTop - (kShipYardLines - 1) * kShipYardLineStep, Scroll, 1);
 }
 
 // A plain label of any length: AddWidget leaves out one-character texts.
@@ -154,6 +154,34 @@ void PasteBlueprint(const std::string& name) {
     Report(true, "Blueprint " + name + " ready to paste");
 }
 
+// Half the window's height in layout units: 540 on a 16:9 window, more on a
+// taller one.
+float VisibleHalfHeight() {
+    const float scale = GameWindow.guiScale;
+    return scale > 0.0f ? std::max(540.0f, 540.0f * GameOptions.guiScaleY / scale) : 540.0f;
+}
+
+// Seven buttons do not fit one row of the 1920-unit layout: four above,
+// three below, each row centred, spaced by the size the buttons are drawn
+// at (they grow on a small window) and kept above the window's lower edge.
+// Answers the top of the upper row.
+float AddYardButtons() {
+    constexpr int kTopRow = 4;
+    const GuiImage& image = GuiImages[GuiButton];
+    const float grow = GameWindow.interfaceFactor;
+    const float stepX = (image.width + 20) * grow, stepY = (image.height + 8) * grow;
+    const float bottomRow = -VisibleHalfHeight() + (image.height / 2 + 10) * grow;
+    for (int b = 0; b < kButtonCount; ++b) {
+        const bool top = b < kTopRow;
+        const int inRow = top ? kTopRow : kButtonCount - kTopRow;
+        const float column = (top ? b : b - kTopRow) - (inRow - 1) / 2.0f;
+        const float y = top ? bottomRow + stepY : bottomRow;
+        AddWidget(GuiButton, 0, ButtonText(b), static_cast<int16_t>(column * stepX), static_cast<int16_t>(y), Button,
+                  b);
+    }
+    return bottomRow + stepY + image.height / 2 * grow;
+}
+
 }  // namespace
 
 void BuildShipYard() {
@@ -169,10 +197,10 @@ void BuildShipYard() {
     AddWidget(GuiPlainLabel, 0, Text(kSavedHead), 450, 400, nullptr, kOwnIndexArgument);
     const int count = static_cast<int>(Yard.ships.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
-        AddShipLine(line, kListTop - shown * kLineStep, current);
+        AddShipLine(line, kShipYardListTop - shown * kShipYardLineStep, current);
     AddScrollArrows(count);
-    AddText(Yard.status, 0, -300);
-    for (int b = 0; b < kButtonCount; ++b) AddWidget(GuiButton, 0, ButtonText(b), -810 + 270 * b, -420, Button, b);
+    const float buttonsTop = AddYardButtons();
+    AddText(Yard.status, 0, static_cast<int>(buttonsTop + 40.0f));
 }
 
 void BuildBlueprintList() {
@@ -183,7 +211,8 @@ void BuildBlueprintList() {
               kOwnIndexArgument);
     const int count = static_cast<int>(Yard.blueprints.size());
     for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
-        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kListTop - shown * kLineStep, PickBlueprint, line);
+        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kShipYardListTop - shown * kShipYardLineStep,
+                  PickBlueprint, line);
     AddScrollArrows(count);
     AddWidget(GuiButton, 0, ButtonText(kBackButton), 0, -420, Button, kBackButton);
 }

@@ -7,8 +7,11 @@
 constexpr unsigned char ScreenShipYard = 14;
 constexpr unsigned char ScreenBlueprints = 15;
 
-// Lines of ships or blueprints a page shows at once.
+// Lines of ships or blueprints a page shows at once, the first line's height
+// and the step down to the next, in layout units.
 constexpr int kShipYardLines = 12;
+constexpr int kShipYardListTop = 330;
+constexpr int kShipYardLineStep = 45;
 
 void BuildShipYard();
 void BuildBlueprintList();

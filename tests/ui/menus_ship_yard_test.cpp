@@ -1,15 +1,21 @@
 #include "ui/menus_ship_yard.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "build/ship_yard.h"
 #include "core/helpers.h"
+#include "defs/options.h"
 #include "input/key_codes.h"
 #include "io/ship_file.h"
+#include "render/gui_images.h"
+#include "render/window.h"
 #include "support/block_rows.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -62,6 +68,45 @@ TEST_F(ShipYardPage, TheMainMenuButtonShowsEveryShipWithItsBlocks) {
     ASSERT_GE(alpha, 0);
     EXPECT_STREQ(At(alpha + 1).label, "3");  // one character, shown all the same
     EXPECT_STREQ(At(current + 1).label, "1");
+}
+
+// The page's buttons, at the size they are drawn at (larger on a small
+// window), lie wholly in the window, clear of each other and below the
+// ship list, on a wide, a 4:3 and the smallest window.
+TEST_F(ShipYardPage, EveryButtonLiesWhollyInTheWindowAndApartFromTheOthers) {
+    const struct { int width, height; } windows[] = {{1920, 1080}, {1024, 768}, {640, 480}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        // What the window's resize handler keeps for the layout.
+        GameOptions.guiScaleX = window.width / 1920.0f;
+        GameOptions.guiScaleY = window.height / 1080.0f;
+        GameWindow.guiScale = std::min(GameOptions.guiScaleX.load(), GameOptions.guiScaleY.load());
+        GameWindow.interfaceFactor = InterfaceFactor(0.0f, window.width, window.height, 1.0f);
+        const float halfWidth = 960.0f * GameOptions.guiScaleX / GameWindow.guiScale;
+        const float halfHeight = 540.0f * GameOptions.guiScaleY / GameWindow.guiScale;
+        BuildShipYard();
+        std::vector<int> buttons;
+        for (int i = 0; i < Widgets.count; ++i) {
+            if (At(i).image == GuiButton) buttons.push_back(i);
+        }
+        ASSERT_EQ(buttons.size(), 7u);
+        const float w = GuiImages[GuiButton].width * GameWindow.interfaceFactor;
+        const float h = GuiImages[GuiButton].height * GameWindow.interfaceFactor;
+        ASSERT_GT(w, 0.0f);
+        for (size_t a = 0; a < buttons.size(); ++a) {
+            const Widget& one = At(buttons[a]);
+            EXPECT_LE(std::abs(one.x) + w / 2, halfWidth) << "button " << a;
+            EXPECT_LE(std::abs(one.y) + h / 2, halfHeight) << "button " << a;
+            EXPECT_LT(one.y + h / 2, kShipYardListTop - kShipYardLines * kShipYardLineStep)
+                << "button " << a << " covers the list";
+            for (size_t b = a + 1; b < buttons.size(); ++b) {
+                const Widget& other = At(buttons[b]);
+                EXPECT_TRUE(std::abs(one.x - other.x) >= w || std::abs(one.y - other.y) >= h)
+                    << "buttons " << a << " and " << b;
+            }
+        }
+    }
+    ResetWindowMetrics();
 }
 
 TEST_F(ShipYardPage, DuplicateDeleteAndOpenActOnTheSelectedShip) {
