@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,8 +60,14 @@ Answer RunLinuxTool(const std::vector<std::string>& args, const TempDir& dir) {
     return RunIn(BuildDir() + "/quarnel-tool", args, dir);
 }
 
+// Once in a CI run on a loaded two-core machine a Wine run printed nothing
+// at all, not even its error line, and passed alone every time since: a
+// run without a single line is tried once more, and says so.
 Answer RunWindowsTool(std::vector<std::string> args, const TempDir& dir) {
     args.insert(args.begin(), WindowsDist() + "/quarnel-tool.exe");
+    const Answer first = RunIn(kWine, args, dir);
+    if (!first.output.empty()) return first;
+    std::fprintf(stderr, "Wine printed nothing for %s (exit %d); running it again\n", args.back().c_str(), first.code);
     return RunIn(kWine, args, dir);
 }
 
