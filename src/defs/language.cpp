@@ -127,3 +127,16 @@ const char* InterfaceTextOr(int number, const char* fallback) {
     const char* text = InterfaceText(number);
     return text[0] == '\0' || std::strcmp(text, kMaterialsStart) == 0 ? fallback : text;
 }
+
+std::string FillText(const char* pattern, const std::string& first, const std::string& second) {
+    std::string filled;
+    for (const char* at = pattern; *at != '\0'; ++at) {
+        if (at[0] == '{' && (at[1] == '1' || at[1] == '2') && at[2] == '}') {
+            filled += at[1] == '1' ? first : second;
+            at += 2;
+        } else {
+            filled += *at;
+        }
+    }
+    return filled;
+}

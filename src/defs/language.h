@@ -72,9 +72,19 @@ enum InterfaceTextId : int {
     TextPickBlueprint = 134,
     TextNoBlueprints = 135,
     TextRenameHint = 136,
+    // The ship yard's outcomes; {1} and {2} stand for the names.
+    TextYardNewShip = 137,
+    TextYardOpened = 138,
+    TextYardRenamed = 139,
+    TextYardCopied = 140,
+    TextYardDeletedKept = 141,
+    TextYardDeleted = 142,
+    TextYardBlueprint = 143,
+    TextYardBlueprintReady = 144,
+    TextYardFailed = 145,  // {1} is one of the outcomes above
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextRenameHint;
+constexpr int kLastNamedText = TextYardFailed;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;
@@ -93,3 +103,7 @@ const char* InterfaceText(int number);
 // The same, or fallback where the file has no line for it (a file written
 // before the text was added).
 const char* InterfaceTextOr(int number, const char* fallback);
+
+// The pattern with each "{1}" and "{2}" replaced by first and second, in
+// one pass: a name that holds "{2}" itself stays as it is.
+std::string FillText(const char* pattern, const std::string& first, const std::string& second = std::string());

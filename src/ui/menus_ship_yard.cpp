@@ -36,12 +36,20 @@ constexpr Label kShipHead{TextShipColumn, "Ship"}, kBlocksHead{TextBlocksColumn,
     kMassHead{TextMassColumn, "Mass"}, kSavedHead{TextLastSavedColumn, "Last saved"},
     kCurrent{TextCurrentShip, "(current)"}, kPickBlueprint{TextPickBlueprint, "Blueprints: pick one to paste"},
     kNoBlueprints{TextNoBlueprints, "No blueprints yet: Ctrl+B saves the clipboard as one"},
-    kRenameHint{TextRenameHint, "Type the ship's new name, then Enter"};
+    kRenameHint{TextRenameHint, "Type the ship's new name, then Enter"}, kNewShip{TextYardNewShip, "New ship {1}"},
+    kOpened{TextYardOpened, "Opened {1}"}, kRenamed{TextYardRenamed, "Rename of {1} to {2}"},
+    kCopied{TextYardCopied, "Copy of {1} as {2}"}, kDeletedKept{TextYardDeletedKept, "Deleted {1}, kept as {2}"},
+    kDeleted{TextYardDeleted, "Deleted {1}"}, kBlueprint{TextYardBlueprint, "Blueprint {1}"},
+    kBlueprintReady{TextYardBlueprintReady, "Blueprint {1} ready to paste"},
+    kFailed{TextYardFailed, "{1} failed (see the log)"};
 constexpr const char* kButtonEnglish[] = {"New", "Open", "Rename", "Duplicate", "Delete", "Blueprints", "Back"};
 constexpr int kButtonCount = static_cast<int>(std::size(kButtonEnglish));
 constexpr int kBackButton = 6;
 
 const char* Text(const Label& label) { return InterfaceTextOr(label.id, label.english); }
+std::string Text(const Label& label, const std::string& first, const std::string& second = std::string()) {
+    return FillText(Text(label), first, second);
+}
 const char* ButtonText(int which) { return InterfaceTextOr(TextFirstYardButton + which, kButtonEnglish[which]); }
 
 enum class Request { None, New, Open, Rename, Duplicate, Delete, Paste };
@@ -129,13 +137,11 @@ void AddShipLine(int line, int y, const std::string& current) {
 
 // A request's outcome, shown on the page and written to the log.
 void Report(bool done, const std::string& what) {
-    Yard.status = (done ? what : what + " failed (see the log)");
+    Yard.status = done ? what : Text(kFailed, what);
     LogInfoText("Ship yard:", Yard.status.c_str());
 }
 
-void RenameTo(const char* line) {
-    Report(RenameShip(Yard.argument, line), "Rename of " + Yard.argument + " to " + line);
-}
+void RenameTo(const char* line) { Report(RenameShip(Yard.argument, line), Text(kRenamed, Yard.argument, line)); }
 
 void StartRename() {
     {
@@ -148,10 +154,10 @@ void StartRename() {
 
 void PasteBlueprint(const std::string& name) {
     Clipboard clip;
-    if (!LoadBlueprint(name.c_str(), clip)) return Report(false, "Blueprint " + name);
+    if (!LoadBlueprint(name.c_str(), clip)) return Report(false, Text(kBlueprint, name));
     SetClipboard(clip);
     SetPasting(true);
-    Report(true, "Blueprint " + name + " ready to paste");
+    Report(true, Text(kBlueprintReady, name));
 }
 
 // Half the window's height in layout units: 540 on a 16:9 window, more on a
@@ -234,17 +240,17 @@ void RunShipYardRequest() {
     const std::string name = Yard.argument;
     Yard.request = Request::None;
     switch (request) {
-        case Request::New: Report(CreateShip(name), "New ship " + name); break;
-        case Request::Open: Report(OpenShip(name), "Opened " + name); break;
+        case Request::New: Report(CreateShip(name), Text(kNewShip, name)); break;
+        case Request::Open: Report(OpenShip(name), Text(kOpened, name)); break;
         case Request::Rename: StartRename(); return;
         case Request::Duplicate: {
             const std::string copy = FreeShipName(name + " copy");
-            Report(DuplicateShip(name, copy), "Copy of " + name + " as " + copy);
+            Report(DuplicateShip(name, copy), Text(kCopied, name, copy));
             break;
         }
         case Request::Delete: {
             const std::string aside = DeleteShip(name);
-            Report(!aside.empty(), "Deleted " + name + (aside.empty() ? "" : ", kept as " + aside));
+            Report(!aside.empty(), aside.empty() ? Text(kDeleted, name) : Text(kDeletedKept, name, aside));
             if (!aside.empty()) Yard.selected.clear();
             break;
         }

@@ -111,3 +111,22 @@ TEST(Language, MissingOrUnsafeFile) {
         EXPECT_TRUE(ErrorLogContains("*ERR: Could not open language file! \n"));
     }
 }
+
+// The names go in as they are: a ship called "{2}" is not filled again.
+TEST(Language, FillTextPutsTheNamesInOnce) {
+    const struct {
+        const char* pattern;
+        const char* first;
+        const char* second;
+        const char* filled;
+    } cases[] = {
+        {"Opened {1}", "Alpha", "", "Opened Alpha"},
+        {"Copy of {1} as {2}", "Alpha", "Alpha copy", "Copy of Alpha as Alpha copy"},
+        {"{2} from {1}", "a", "b", "b from a"},
+        {"Opened {1}", "{2}", "x", "Opened {2}"},
+        {"{3} {1 {1}}", "a", "b", "{3} {1 a}"},
+        {"", "a", "b", ""},
+        {"{", "a", "b", "{"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillText(c.pattern, c.first, c.second), c.filled) << c.pattern;
+}

@@ -157,7 +157,7 @@ std::string FileWithoutYardTexts() {
     std::ostringstream kept;
     std::string line;
     for (int number = 1; std::getline(real, line); ++number)
-        if (number < TextShipColumn || number > TextRenameHint) kept << line << '\n';
+        if (number < TextShipColumn || number > kLastNamedText) kept << line << '\n';
     return kept.str();
 }
 
@@ -179,7 +179,9 @@ TEST_F(ShipYardPage, ALanguageFileWithoutThePageTextsShowsItInEnglish) {
 TEST_F(ShipYardPage, ThePageTakesItsTextsFromTheLanguageFile) {
     std::string file;
     for (int number = 1; number < TextShipColumn; ++number) file += InterfaceText(number) + std::string("\n");
-    for (int number = TextShipColumn; number <= TextRenameHint; ++number) file += "T" + std::to_string(number) + "\n";
+    for (int number = TextShipColumn; number <= kLastNamedText; ++number) {
+        file += number == TextYardCopied ? "Twin {2} of {1}\n" : "T" + std::to_string(number) + "\n";
+    }
     dir.WriteFile("config/language/other", file + "0 #MatStart\n0 #ComStart\n0 #CatStart\n");
     SetOptionText(GameOptions.language, "other");
     ASSERT_EQ(LoadLanguage(), 1);
@@ -187,6 +189,9 @@ TEST_F(ShipYardPage, ThePageTakesItsTextsFromTheLanguageFile) {
     for (const char* label : {"T122", "T123", "T124", "T125", "Default T126", "T127", "T133"})
         EXPECT_GE(FindLabel(label), 0) << label;
     EXPECT_EQ(FindLabel("Duplicate"), -1);
+    ClickPage(FindLabel("Default T126"));
+    ClickPage(Button("T130"));  // duplicate: the outcome in the file's words
+    EXPECT_GE(FindLabel("Twin Default copy of Default"), 0);
     ClickPage(Button("T132"));
     EXPECT_GE(FindLabel("T135"), 0);
     ClickPage(Button("T133"));
