@@ -1,7 +1,6 @@
 #include "core/error_log.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <string>
 
