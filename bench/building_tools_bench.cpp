@@ -4,9 +4,9 @@
 // made ready outside the timing.
 #include <benchmark/benchmark.h>
 
-#include "build/box_tool.h"
-#include "build/clipboard.h"
-#include "build/edit_history.h"
+#include "building/box_tool.h"
+#include "building/clipboard.h"
+#include "building/edit_history.h"
 #include "lit_slab.h"
 #include "world/block_access.h"
 #include "world/ship.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/sound.h"
-#include "build/use_block.h"
+#include "building/use_block.h"
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"

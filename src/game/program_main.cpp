@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "audio/sound.h"
-#include "build/tool_marks.h"
+#include "building/tool_marks.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/helpers.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "build/clipboard.h"
-#include "build/ship_yard.h"
-#include "build/symmetry.h"
+#include "building/clipboard.h"
+#include "building/ship_yard.h"
+#include "building/symmetry.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/language.h"

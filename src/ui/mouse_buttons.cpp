@@ -2,12 +2,12 @@
 // the aimed block.
 #include <mutex>
 
-#include "build/box_tool.h"
-#include "build/clipboard.h"
-#include "build/edit_history.h"
-#include "build/placement.h"
-#include "build/symmetry.h"
-#include "build/tool_keys.h"
+#include "building/box_tool.h"
+#include "building/clipboard.h"
+#include "building/edit_history.h"
+#include "building/placement.h"
+#include "building/symmetry.h"
+#include "building/tool_keys.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"

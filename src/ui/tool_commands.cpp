@@ -3,11 +3,11 @@
 #include <mutex>
 #include <string>
 
-#include "build/clipboard.h"
-#include "build/edit_history.h"
-#include "build/symmetry.h"
-#include "build/tool_keys.h"
-#include "build/use_block.h"
+#include "building/clipboard.h"
+#include "building/edit_history.h"
+#include "building/symmetry.h"
+#include "building/tool_keys.h"
+#include "building/use_block.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "build/edit_history.h"
-#include "build/symmetry.h"
-#include "build/use_block.h"
+#include "building/edit_history.h"
+#include "building/symmetry.h"
+#include "building/use_block.h"
 #include "render/window.h"
 #include "support/block_rows.h"
 #include "support/private_display.h"

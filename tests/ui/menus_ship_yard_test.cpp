@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/ship_yard.h"
+#include "building/ship_yard.h"
 #include "core/helpers.h"
 #include "defs/options.h"
 #include "input/key_codes.h"

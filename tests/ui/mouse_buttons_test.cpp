@@ -1,5 +1,5 @@
-#include "build/clipboard.h"
-#include "build/edit_history.h"
+#include "building/clipboard.h"
+#include "building/edit_history.h"
 #include "support/log_capture.h"
 #include "ui/input_fixture.h"
 #include "ui/tutorial.h"

@@ -4,7 +4,7 @@
 
 #include "audio/sound.h"
 #include "audio/sound_fixture.h"
-#include "build/placement.h"
+#include "building/placement.h"
 #include "defs/material.h"
 #include "defs/options.h"
 #include "input/ui_mode.h"

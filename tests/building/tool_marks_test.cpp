@@ -1,10 +1,10 @@
-#include "build/tool_marks.h"
+#include "building/tool_marks.h"
 
 #include <gtest/gtest.h>
 
-#include "build/box_tool.h"
-#include "build/clipboard.h"
-#include "build/tool_fixture.h"
+#include "building/box_tool.h"
+#include "building/clipboard.h"
+#include "building/tool_fixture.h"
 #include "player/player.h"
 
 namespace {

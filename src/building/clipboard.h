@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "build/edit_history.h"
-#include "build/placement_rules.h"
+#include "building/edit_history.h"
+#include "building/placement_rules.h"
 
 struct Player;
 struct Ship;

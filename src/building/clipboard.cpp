@@ -1,10 +1,10 @@
-#include "build/clipboard.h"
+#include "building/clipboard.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
 
-#include "build/symmetry.h"
+#include "building/symmetry.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/helpers.h"

@@ -1,12 +1,12 @@
-#include "build/tool_marks.h"
+#include "building/tool_marks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
-#include "build/box_tool.h"
-#include "build/clipboard.h"
-#include "build/symmetry.h"
+#include "building/box_tool.h"
+#include "building/clipboard.h"
+#include "building/symmetry.h"
 #include "defs/material.h"
 #include "player/player.h"
 

@@ -1,7 +1,7 @@
 // The facing rules: the aimed face, the eye, and the neighbours.
 #include <cstdlib>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 
 int PlaceAimedFace(Ship& ship, Block g, Cell target, Cell aimed) {
     if (target.y < aimed.y) {

@@ -1,11 +1,11 @@
-#include "build/placement.h"
+#include "building/placement.h"
 
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "defs/material.h"

@@ -1,10 +1,10 @@
-#include "build/clipboard.h"
+#include "building/clipboard.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 
-#include "build/tool_fixture.h"
+#include "building/tool_fixture.h"
 #include "io/ship_file.h"
 #include "player/player.h"
 

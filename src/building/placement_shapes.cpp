@@ -3,7 +3,7 @@
 
 #include <dSFMT.h>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "world/block_tree.h"
 
 int PlaceBox(Ship& ship, const Block& g, Cell origin, int width, int height, int depth) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "build/edit_history.h"
-#include "build/placement_rules.h"
+#include "building/edit_history.h"
+#include "building/placement_rules.h"
 
 struct Ship;
 

@@ -1,12 +1,12 @@
-#include "build/box_tool.h"
+#include "building/box_tool.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
-#include "build/edit_history.h"
-#include "build/placement.h"
-#include "build/symmetry.h"
+#include "building/edit_history.h"
+#include "building/placement.h"
+#include "building/symmetry.h"
 #include "core/error_log.h"
 #include "player/player.h"
 #include "world/block_access.h"

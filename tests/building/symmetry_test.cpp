@@ -1,7 +1,7 @@
-#include "build/symmetry.h"
+#include "building/symmetry.h"
 
 #include <gtest/gtest.h>
-#include "build/tool_fixture.h"
+#include "building/tool_fixture.h"
 
 namespace {
 

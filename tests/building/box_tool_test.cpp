@@ -1,7 +1,7 @@
-#include "build/box_tool.h"
+#include "building/box_tool.h"
 
 #include <gtest/gtest.h>
-#include "build/tool_fixture.h"
+#include "building/tool_fixture.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "build/placement.h"
+#include "building/placement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "audio/sound.h"
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "defs/component.h"
 #include "defs/material.h"
 #include "world/block_access.h"

@@ -3,7 +3,7 @@
 // of a nearby edge piece.
 #include <initializer_list>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "world/block.h"
 
 struct Player;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "world/block.h"
 
 struct Ship;

@@ -1,11 +1,11 @@
-#include "build/edit_history.h"
+#include "building/edit_history.h"
 
 #include <random>
 
 #include <gtest/gtest.h>
 
-#include "build/box_tool.h"
-#include "build/tool_fixture.h"
+#include "building/box_tool.h"
+#include "building/tool_fixture.h"
 #include "defs/options.h"
 #include "support/log_capture.h"
 #include "world/lighting.h"

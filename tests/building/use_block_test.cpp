@@ -1,8 +1,8 @@
-#include "build/use_block.h"
+#include "building/use_block.h"
 
 #include <gtest/gtest.h>
 
-#include "build/tool_fixture.h"
+#include "building/tool_fixture.h"
 #include "io/ship_file.h"
 #include "world/lighting.h"
 

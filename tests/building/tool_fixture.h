@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "build/box_tool.h"
-#include "build/clipboard.h"
-#include "build/edit_history.h"
-#include "build/symmetry.h"
+#include "building/box_tool.h"
+#include "building/clipboard.h"
+#include "building/edit_history.h"
+#include "building/symmetry.h"
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "support/block_rows.h"

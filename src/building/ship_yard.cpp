@@ -1,4 +1,4 @@
-#include "build/ship_yard.h"
+#include "building/ship_yard.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <utility>
 
-#include "build/edit_history.h"
-#include "build/use_block.h"
+#include "building/edit_history.h"
+#include "building/use_block.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/helpers.h"

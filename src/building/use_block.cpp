@@ -1,10 +1,10 @@
-#include "build/use_block.h"
+#include "building/use_block.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "build/placement.h"
+#include "building/placement.h"
 #include "defs/component.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"

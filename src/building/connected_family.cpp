@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "build/placement_rules.h"
+#include "building/placement_rules.h"
 #include "defs/component.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "build/edit_history.h"
+#include "building/edit_history.h"
 
 #include <atomic>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "build/use_block.h"
+#include "building/use_block.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "world/block_access.h"

@@ -1,8 +1,8 @@
-#include "build/symmetry.h"
+#include "building/symmetry.h"
 
 #include <unordered_map>
 
-#include "build/placement.h"
+#include "building/placement.h"
 #include "defs/component.h"
 #include "world/block_access.h"
 #include "world/orientation.h"

@@ -1,11 +1,11 @@
-#include "build/ship_yard.h"
+#include "building/ship_yard.h"
 
 #include <ctime>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "build/tool_fixture.h"
+#include "building/tool_fixture.h"
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "io/ship_file.h"
