@@ -1,0 +1,76 @@
+# Fails when modules of one folder under src/ depend on each other in a loop.
+# A module is a header and its source (the files of one stem); module A
+# depends on module B of its folder when a file of A includes B's header.
+# Run as a test:
+#   cmake -DSOURCE_DIR=<repo> -P check_module_loops.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src
+  ${SOURCE_DIR}/src/*/*.cpp ${SOURCE_DIR}/src/*/*.h)
+
+# Each module's dependencies, as "folder/stem" names in deps_<folder>_<stem>.
+set(modules)
+foreach(source IN LISTS sources)
+  string(REGEX REPLACE "\\.(cpp|h)$" "" module ${source})
+  string(REGEX MATCH "^[^/]+" folder ${source})
+  list(APPEND modules ${module})
+  string(MAKE_C_IDENTIFIER ${module} key)
+  file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${folder}/[^\"/]+\\.h\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\\.h\".*$" "\\1" used "${line}")
+    if(NOT used STREQUAL module)
+      list(APPEND deps_${key} ${used})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES modules)
+
+# Takes away, until nothing changes, every module that depends on none of
+# the modules left, and every module that none of those left depends on:
+# what remains lies on a loop (or between two loops).
+set(left ${modules})
+set(changed TRUE)
+while(changed)
+  set(changed FALSE)
+  set(used_by_left)
+  foreach(module IN LISTS left)
+    string(MAKE_C_IDENTIFIER ${module} key)
+    list(APPEND used_by_left ${deps_${key}})
+  endforeach()
+  set(kept)
+  foreach(module IN LISTS left)
+    string(MAKE_C_IDENTIFIER ${module} key)
+    set(uses_left FALSE)
+    foreach(used IN LISTS deps_${key})
+      if(used IN_LIST left)
+        set(uses_left TRUE)
+        break()
+      endif()
+    endforeach()
+    if(uses_left AND module IN_LIST used_by_left)
+      list(APPEND kept ${module})
+    else()
+      set(changed TRUE)
+    endif()
+  endforeach()
+  set(left ${kept})
+endwhile()
+
+foreach(module IN LISTS left)
+  string(MAKE_C_IDENTIFIER ${module} key)
+  set(within)
+  foreach(used IN LISTS deps_${key})
+    if(used IN_LIST left)
+      list(APPEND within ${used})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES within)
+  list(JOIN within ", " within)
+  message("src/${module} is in a loop: it includes ${within}")
+endforeach()
+list(LENGTH left count)
+if(count GREATER 0)
+  message(FATAL_ERROR "${count} modules depend on each other in loops")
+endif()
+list(LENGTH modules count)
+message("${count} modules, no loop inside a folder")
