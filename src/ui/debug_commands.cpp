@@ -12,7 +12,7 @@
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "player/player.h"
-#include "ui/input_handlers.h"
+#include "ui/input_state.h"
 #include "voxel/block_cache.h"
 #include "world/block_access.h"
 #include "world/block_dump.h"

@@ -18,7 +18,6 @@
 #include "world/block.h"
 #include "world/ship_list.h"
 
-TextEntryLine TextEntry = {};
 Relaxed<uint8_t> DebugOverlay{0};
 Relaxed<uint8_t> DebugHud{1};
 HudState Hud;

@@ -9,24 +9,12 @@
 #include <string>
 
 #include "core/relaxed.h"
+#include "ui/text_entry_line.h"
 
 struct Block;
 struct Player;
 
 constexpr int kHudMessageLines = 10;
-constexpr int kTextEntryBytes = 256;
-// Cursor index while no text entry is open.
-constexpr int16_t kNoTextEntry = -2;
-
-// The text-entry line opened with T; edited by the key handlers, drawn here.
-struct TextEntryLine {
-    char text[kTextEntryBytes];  // typed text with the cursor mark at cursor
-    int16_t cursor;              // -1 right after opening, kNoTextEntry when closed
-    int16_t count;               // typed characters
-    double blinkDeadline;        // PlatformSeconds
-};
-
-extern TextEntryLine TextEntry;
 
 // The debug overlay (F2): the HUD shows the frame rate and the detail scale
 // while it is set.

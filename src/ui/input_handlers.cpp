@@ -1,21 +1,19 @@
 #include "ui/input_handlers.h"
 
 #include <cmath>
-#include <mutex>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "core/locks.h"
-#include "input/key_codes.h"
-#include "player/aim.h"
-#include "player/player.h"
+#include "input/ui_mode.h"
 #include "render/key_callbacks.h"
 #include "render/window.h"
-#include "world/ship_list.h"
-
-InputState Input;
-Relaxed<uint8_t> DebugBlocks{0};
+#include "ui/key_bindings.h"
+#include "ui/key_commands.h"
+#include "ui/menu_state.h"
+#include "ui/menus_settings.h"
+#include "ui/mouse_buttons.h"
+#include "ui/text_entry_input.h"
 
 namespace {
 
@@ -31,6 +29,24 @@ void ScrollCallback(GLFWwindow*, double, double yOffset) {
     const double whole = std::trunc(wheelFraction);
     wheelFraction -= whole;
     if (whole != 0) OnMouseWheel(static_cast<int>(whole));
+}
+
+// Keys and mouse buttons are codes of one table (a button's code is below
+// any key's), so a press is resolved here once: a control waiting for its
+// new binding takes it; the left button always clicks the menus, whatever
+// else it is bound to; a code bound to placing, removing or picking runs
+// that button action, key or button; anything else runs as a key.
+void OnControl(int code, int action) {
+    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(code)) {
+        BuildSettingsTab(ScreenControlsTab);
+        return;
+    }
+    const bool menuClick = UiMode == UiMenu && code == 0;
+    if (menuClick || BoundToButtonAction(code)) {
+        RunButtonAction(code, action);
+    } else {
+        RunKeyAction(code, action);
+    }
 }
 
 }  // namespace
@@ -54,17 +70,10 @@ void RegisterInputHandlers() {
     glfwSetScrollCallback(Renderer.window, ScrollCallback);
 }
 
-bool RefreshAim() {
-    // The main thread never waits: the voxel pass holds WorldLock, the
-    // movement step MotionLock, and the aim is cast again next frame.
-    std::unique_lock<std::mutex> world(WorldLock, std::try_to_lock);
-    if (!world.owns_lock()) return false;
-    std::unique_lock<std::mutex> motion(MotionLock, std::try_to_lock);
-    if (!motion.owns_lock()) return false;
-    const Player snapshot = GamePlayer;
-    if (snapshot.shipIndex >= WorldShips.Count) return false;
-    const Ship ship = WorldShips.Ships[snapshot.shipIndex];
-    world.unlock();
-    UpdateAim(GamePlayer, snapshot, ship);
-    return true;
+void OnKey(int key, int action) { OnControl(key, action); }
+
+void OnMouseButton(int button, int action) { OnControl(button, action); }
+
+void OnChar(int character, int action) {
+    if (action == 1) TypeCharacter(character);
 }

@@ -1,6 +1,8 @@
 // Key presses and releases outside the text-entry line: the block menu and
 // the main menu, movement bits, scrolling the block pages, and the
 // function-key commands.
+#include "ui/key_commands.h"
+
 #include <mutex>
 
 #include "audio/sound.h"
@@ -19,12 +21,9 @@
 #include "render/window.h"
 #include "ui/debug_commands.h"
 #include "ui/hud.h"
-#include "ui/input_handlers.h"
-#include "ui/key_bindings.h"
+#include "ui/input_state.h"
 #include "ui/menu_state.h"
-#include "ui/menus.h"
 #include "ui/menus_block.h"
-#include "ui/menus_settings.h"
 #include "ui/text_entry_input.h"
 #include "ui/tool_commands.h"
 #include "ui/tutorial.h"
@@ -212,16 +211,7 @@ void ReleaseMovement(bool counts) {
 
 }  // namespace
 
-void OnKey(int key, int action) {
-    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(key)) {
-        BuildSettingsTab(ScreenControlsTab);
-        return;
-    }
-    // A key bound to placing, removing or picking acts as that button.
-    if (BoundToButtonAction(key)) {
-        OnMouseButton(key, action);
-        return;
-    }
+void RunKeyAction(int key, int action) {
     if (action == 1) {
         if (UiMode == UiTextEntry) {
             TextEntryKey(key);

@@ -3,10 +3,12 @@
 #include <thread>
 
 #include "core/error_log.h"
+#include "defs/language.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
+#include "render/gui_images.h"
 #include "render/window.h"
-#include "ui/menus.h"
+#include "ui/widgets.h"
 
 Relaxed<uint8_t> UiToggleAllowed{0};
 // The start values, so the first opening is right even before InitMenuState.
@@ -56,3 +58,15 @@ void BuildPendingMainMenu() {
     Menu.mainMenuPending = 0;
     BuildMainMenu();
 }
+
+void BuildMainMenu() {
+    ClearWidgets();
+    Menu.screen = ScreenMainMenu;
+    AddWidget(GuiButton, TextContinueBuilding, "", 0, 400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextOnlinePlay, "", 0, -200, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextSettings, "", 0, 200, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextQuit, "", 0, -400, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, TextShipYard, "", 0, 0, nullptr, kOwnIndexArgument);
+}
+
+bool MenuShowsBlockPage() { return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents; }

@@ -1,5 +1,5 @@
-// The switch between play and the menu, and the state the menu screens keep
-// between clicks.
+// The switch between play and the menu (opening on the main menu), and the
+// state the menu screens keep between clicks.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,14 @@ constexpr uint8_t ScreenSoundTab = 10;
 constexpr uint8_t ScreenAdvancedTab = 11;
 constexpr uint8_t ScreenMaterials = 12;
 constexpr uint8_t ScreenComponents = 13;
+
+// Main-menu buttons by index; none has an action, the click handler acts by
+// index.
+constexpr int kMainContinue = 0;
+constexpr int kMainOnline = 1;
+constexpr int kMainSettings = 2;
+constexpr int kMainQuit = 3;
+constexpr int kMainShipYard = 4;
 
 // Values of MenuState::lastBlockPage.
 constexpr uint8_t LastPageComponents = 1;
@@ -54,5 +62,11 @@ void InitMenuState();
 // caller holds what guards the player record.
 uint8_t ToggleMenu(Player& player);
 
+// Screen 0: five buttons (continue, online play, settings, quit, ship yard).
+void BuildMainMenu();
 // Builds the main menu now if a worker thread opened the menu. Main thread.
 void BuildPendingMainMenu();
+
+// Whether a block page (screen 12 or 13) is on show; the wheel and the
+// arrow and page keys scroll only there.
+bool MenuShowsBlockPage();

@@ -16,24 +16,6 @@
 constexpr float kPanelTutorialX = 560.0f;
 constexpr float kPanelTutorialY = 150.0f;
 
-// Main-menu buttons by index; none has an action, the click handler acts by
-// index.
-constexpr int kMainContinue = 0;
-constexpr int kMainOnline = 1;
-constexpr int kMainSettings = 2;
-constexpr int kMainQuit = 3;
-constexpr int kMainShipYard = 4;
-
-void BuildMainMenu() {
-    ClearWidgets();
-    Menu.screen = ScreenMainMenu;
-    AddWidget(GuiButton, TextContinueBuilding, "", 0, 400, nullptr, kOwnIndexArgument);
-    AddWidget(GuiButton, TextOnlinePlay, "", 0, -200, nullptr, kOwnIndexArgument);
-    AddWidget(GuiButton, TextSettings, "", 0, 200, nullptr, kOwnIndexArgument);
-    AddWidget(GuiButton, TextQuit, "", 0, -400, nullptr, kOwnIndexArgument);
-    AddWidget(GuiButton, TextShipYard, "", 0, 0, nullptr, kOwnIndexArgument);
-}
-
 void BuildTextScreen() {
     ClearWidgets();
     Menu.screen = ScreenText;
@@ -82,8 +64,6 @@ uint8_t MenuClick(Player& player) {
     }
     return answer;
 }
-
-bool MenuShowsBlockPage() { return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents; }
 
 // The settings tabs stand on the block menu's panel, so their texts keep
 // their contrast over a bright scene.

@@ -12,12 +12,6 @@ struct Player;
 constexpr uint8_t MenuClickDone = 1;
 constexpr uint8_t MenuClickQuit = 2;  // the caller sets QuitFlag
 
-// Directions of ScrollBlockList.
-constexpr uint8_t ScrollDown = 0;
-constexpr uint8_t ScrollUp = 1;
-
-// Screen 0: five buttons (continue, online play, settings, quit, ship yard).
-void BuildMainMenu();
 // Screen 6: a short notice and a button back to the game.
 void BuildTextScreen();
 
@@ -27,10 +21,6 @@ void BuildTextScreen();
 // pages write GamePlayer.buildBlock and ToggleMenu the player's menu bit, so
 // the caller holds MotionLock.
 uint8_t MenuClick(Player& player);
-
-// Whether a block page (screen 12 or 13) is on show; the wheel and the
-// arrow and page keys scroll only there.
-bool MenuShowsBlockPage();
 
 // Draws the dimmed backdrop, every widget and, on the block pages while the
 // tutorial runs, the tutorial box. Called by the frame's 2D pass in menu mode.

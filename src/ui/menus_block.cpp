@@ -15,7 +15,6 @@
 #include "render/text.h"
 #include "render/window.h"
 #include "ui/menu_state.h"
-#include "ui/menus.h"
 #include "ui/widgets.h"
 
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};

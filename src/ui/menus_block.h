@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// Directions of ScrollBlockList.
+constexpr uint8_t ScrollDown = 0;
+constexpr uint8_t ScrollUp = 1;
+
 // Lines of a list shown at once.
 constexpr int kBlockListLines = 18;
 

@@ -20,7 +20,6 @@
 #include "render/gui_images.h"
 #include "render/window.h"
 #include "ui/menu_state.h"
-#include "ui/menus.h"
 #include "ui/text_entry_input.h"
 #include "ui/widgets.h"
 

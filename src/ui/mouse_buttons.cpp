@@ -1,5 +1,7 @@
 // The mouse buttons: menu clicks, and in play placing, removing and picking
 // the aimed block.
+#include "ui/mouse_buttons.h"
+
 #include <mutex>
 
 #include "building/box_tool.h"
@@ -15,11 +17,9 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
-#include "ui/input_handlers.h"
-#include "ui/key_bindings.h"
-#include "ui/menu_state.h"
+#include "ui/frame_aim.h"
+#include "ui/input_state.h"
 #include "ui/menus.h"
-#include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
@@ -165,18 +165,7 @@ void Release(int button) {
 
 }  // namespace
 
-void OnMouseButton(int button, int action) {
-    if (action == 1 && UiMode == UiMenu && TakeRebindingPress(button)) {
-        BuildSettingsTab(ScreenControlsTab);
-        return;
-    }
-    // The left button always clicks the menus, whatever else it is bound to;
-    // a button bound to a key's action (or to nothing) goes the keys' way.
-    const bool menuClick = UiMode == UiMenu && button == 0;
-    if (!menuClick && !BoundToButtonAction(button)) {
-        OnKey(button, action);
-        return;
-    }
+void RunButtonAction(int button, int action) {
     if (action == 0) {
         Release(button);
     } else if (UiMode == UiMenu) {

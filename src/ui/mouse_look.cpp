@@ -11,7 +11,7 @@
 #include "player/player.h"
 #include "render/window.h"
 #include "ui/input_handlers.h"
-#include "ui/menus.h"
+#include "ui/menu_state.h"
 #include "ui/menus_block.h"
 #include "ui/widgets.h"
 

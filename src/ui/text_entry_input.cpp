@@ -8,10 +8,10 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "render/window.h"
-#include "ui/hud.h"
-#include "ui/input_handlers.h"
+#include "ui/input_state.h"
 #include "ui/menus_block.h"
 #include "ui/text_entry_input.h"
+#include "ui/text_entry_line.h"
 
 namespace {
 
@@ -88,10 +88,10 @@ void TextEntryKey(int key) {
     }
 }
 
-void OnChar(int character, int action) {
+void TypeCharacter(int character) {
     // In the menu, typing on a block page filters its list.
-    if (UiMode == UiMenu && action == 1) TypeBlockFilter(character);
-    if (UiMode != UiTextEntry || action != 1 || !Storable(character)) return;
+    if (UiMode == UiMenu) TypeBlockFilter(character);
+    if (UiMode != UiTextEntry || !Storable(character)) return;
     if (TextEntry.count >= kMaxTyped || TextEntry.cursor == kNoTextEntry) return;
     // The T that opened the line arrives as its first character.
     if (TextEntry.cursor >= 0) TextEntry.text[TextEntry.cursor] = static_cast<char>(character);

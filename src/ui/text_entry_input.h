@@ -11,6 +11,9 @@ void OpenTextEntryFor(TextLineTaker taker);
 // A key press while the line is open: Enter takes the line, Backspace
 // deletes one character, Escape closes it.
 void TextEntryKey(int key);
+// A typed character (a press): on a block page it goes to the filter, in
+// the open line it is stored when it fits in one byte.
+void TypeCharacter(int character);
 // Called every frame on the main thread, which owns the line: while
 // Backspace stays held past its first repeat deadline, one more character
 // goes every 0.05 s.

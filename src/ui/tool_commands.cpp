@@ -14,7 +14,7 @@
 #include "defs/options.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
-#include "ui/input_handlers.h"
+#include "ui/frame_aim.h"
 #include "ui/menu_state.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"

@@ -61,6 +61,26 @@ TEST_F(MouseButtons, TheMainButtonPlacesTheBuildBlockOnTheAimedFace) {
     EXPECT_TRUE(ErrorLogContains("WARN: Unable to place block \n"));
 }
 
+// Keys and buttons are codes of one binding table: what a code is bound to
+// decides its action, whether it came as a key or as a button.
+TEST_F(MouseButtons, AKeyBoundToPlacingPlacesAndAButtonBoundToAKeysActionRunsIt) {
+    GamePlayer.buildBlock = Whole(5);
+    GameOptions.mainMouse = 'P';
+    Tap('P');
+    EXPECT_TRUE(BlockExists(ship(), 5000, 5001, 5000));
+    EXPECT_EQ(Input.placeRepeat, 0);  // the key's release ends the repeat
+
+    // The left button, bound to nothing now, places nothing.
+    AimAt(5000, 5001, 5000, 5002);
+    Click(0);
+    EXPECT_FALSE(BlockExists(ship(), 5000, 5002, 5000));
+
+    GameOptions.keyFlashlight = 4;
+    const int before = GameOptions.flashlight;
+    Click(4);
+    EXPECT_NE(GameOptions.flashlight, before);
+}
+
 TEST_F(MouseButtons, NothingIsPlacedWithoutAValidAimOrPlacementCell) {
     GamePlayer.aimFlags[1] |= AimInvalidBit;
     Click(0);

@@ -1,0 +1,3 @@
+#include "ui/text_entry_line.h"
+
+TextEntryLine TextEntry = {};
