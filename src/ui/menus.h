@@ -1,7 +1,7 @@
-// The menu screens: the main menu, the text screen, the settings tabs and
-// the two block pages, what a click on their widgets does, and drawing the
-// screen on show. Everything here runs on the main thread (the input
-// handlers and the frame's 2D pass).
+// The menu's page table: the text screen, what a click on the widgets of
+// any screen (main menu, settings tabs, block pages, ship yard) does, and
+// drawing the screen on show. Everything here runs on the main thread (the
+// input handlers and the frame's 2D pass).
 #pragma once
 
 #include <cstdint>
