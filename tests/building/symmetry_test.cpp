@@ -37,12 +37,12 @@ TEST_F(ToolTest, ABoxMirrorsToTheCellsItSpansOnTheOtherSide) {
     EXPECT_FALSE(MirrorPlanesNow().on[0]);
 }
 
-}  // namespace
 
 // A block that turns to face the eye turns, at its mirror image, to face the
 // mirrored eye: the plane runs through the middle of its block, so an eye one
-// cell off the target is one cell off the image too. Each eye ties two axes
-// for the target; an image eye one cell further out would break the tie.
+// cell off the target is one cell off the image too. On the mirrored axis
+// each eye is no farther off than on another one; an image eye one cell
+// further out would make the mirrored axis win and turn the image to it.
 TEST_F(ToolTest, AnAutomaticBlockAtAMirrorImageFacesTheMirroredEye) {
     struct Case {
         int axis;
@@ -68,3 +68,5 @@ TEST_F(ToolTest, AnAutomaticBlockAtAMirrorImageFacesTheMirroredEye) {
         EXPECT_EQ(BlockFacing(BlockAt(ship(), image)), c.facing);
     }
 }
+
+}  // namespace
