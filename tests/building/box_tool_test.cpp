@@ -1,7 +1,10 @@
 #include "building/box_tool.h"
 
 #include <gtest/gtest.h>
+
 #include "building/tool_fixture.h"
+#include "player/aim.h"
+#include "player/player.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -47,6 +50,34 @@ TEST_F(ToolTest, ABoxLargerThanTheLimitIsRefused) {
     EXPECT_EQ(FillBox(ship(), 0, Template(2), Cell{4000, 4000, 4000}, Cell{4100, 4100, 4100}, Cell{0, 1, 0}, eye), 0);
     EXPECT_TRUE(ErrorLogContains("WARN: Box too large to fill or clear"));
     EXPECT_EQ(UndoStepCount(), 0u);
+}
+
+// A drag over a floor, looking straight down, as the mouse does it: every
+// block of the box goes in as if the top face of the floor under it had been
+// clicked, so a block that takes its facing from the clicked face faces up.
+TEST_F(ToolTest, ADragAcrossTheTopOfAFloorFillsItWithBlocksStandingOnIt) {
+    for (int x = 4995; x <= 5005; ++x)
+        for (int z = 4995; z <= 5005; ++z) ASSERT_EQ(PlaceBlock(ship(), Template(2, 1), x, 5000, z), 1);
+    Player player{};
+    InitPlayer(player);
+    player.shipIndex = 0;
+    player.buildBlock = Template(5);
+    player.sinPitch = -1.0f;  // looking down
+    player.cosPitch = 0.0f;
+    auto aimFrom = [&](float x, float z) {
+        player.shipPos[0] = x, player.shipPos[1] = 5005.5f, player.shipPos[2] = z;
+        const Player snapshot = player;
+        ASSERT_EQ(UpdateAim(player, snapshot, ship()), 1);
+        ASSERT_EQ(player.placeCell[1], 5001);
+    };
+    aimFrom(5000.5f, 5000.5f);
+    ASSERT_TRUE(StartBoxDrag(player, true));
+    aimFrom(5002.5f, 5001.5f);
+    EXPECT_EQ(FinishBoxDrag(player, ship()), 6);
+    for (int x = 5000; x <= 5002; ++x)
+        for (int z = 5000; z <= 5001; ++z)
+            EXPECT_EQ(BlockFacing(BlockAt(ship(), Cell{x, 5001, z})), 5) << x << " " << z;
+    EXPECT_EQ(UndoStepCount(), 1u);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "player/collision.h"
 
+#include <cstdio>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "core/free_voxels.h"
 #include "motion_fixture.h"
 #include "player/movement.h"
 #include "support/log_capture.h"
+#include "support/stdout_capture.h"
 #include "world/ray.h"
 
 namespace {
@@ -87,14 +90,14 @@ TEST_F(MotionTest, NoSpeedPassesThroughOrEndsInsideAWall) {
         GamePlayer.shipPos[1] = lane[0];
         GamePlayer.shipPos[2] = lane[1];
         GamePlayer.velocity[0] = -c.speed;
-        testing::internal::CaptureStdout();  // the impact lines
+        StdoutCapture impactLines;
         for (int tick = 0; tick < 400 && GamePlayer.velocity[0] < 0; ++tick) {
             RunCollisionPass();
             const float* p = GamePlayer.shipPos;
             ASSERT_EQ(PointSolid(ship, p[0], p[1], p[2]), 0) << "tick " << tick;
             ASSERT_LT(p[0], front) << "tick " << tick;
         }
-        testing::internal::GetCapturedStdout();
+        impactLines.Take();
         EXPECT_GT(GamePlayer.velocity[0], 0) << "the player bounced back";
         EXPECT_EQ(GamePlayer.shipPos[1], lane[0]);
     }
@@ -197,6 +200,18 @@ TEST_F(CollisionTest, HeldF4MarksTheSweepWithWhiteVoxels) {
     EXPECT_FLOAT_EQ(first.x, 100.5f);
     EXPECT_EQ(first.red + first.green + first.blue, 3 * 255);
     EXPECT_EQ(first.life, 120);
+}
+
+// An assertion that fails while the impact lines are captured ends the
+// capture with it: the failure report is seen, and the next capture starts.
+TEST_F(CollisionTest, AFailedAssertionInsideACaptureLeavesTheNextCaptureWorking) {
+    EXPECT_FATAL_FAILURE(
+        {
+            StdoutCapture impactLines;
+            ASSERT_TRUE(false) << "inside the capture";
+        },
+        "inside the capture");
+    EXPECT_EQ(Printed([] { std::printf("impact\n"); }), "impact\n");
 }
 
 }  // namespace

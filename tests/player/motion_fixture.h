@@ -3,7 +3,6 @@
 // key held, in a fresh working directory.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "input/ui_mode.h"
 #include "player/collision.h"
 #include "player/player.h"
+#include "support/stdout_capture.h"
 #include "support/temp_dir.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
@@ -56,10 +56,9 @@ protected:
     // Standard output of fn, with what it printf'd flushed into it.
     template <typename Fn>
     std::string Printed(Fn fn) {
-        testing::internal::CaptureStdout();
+        StdoutCapture printed;
         fn();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return printed.Take();
     }
 
     TempDir dir;

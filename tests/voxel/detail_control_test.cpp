@@ -60,6 +60,17 @@ TEST(DetailControl, FrameCostSequences) {
         {"fast frames at the whole budget change nothing", 0, 30, {{kFast, 10 * kDetailWindow}}, {0, 0}},
         {"frames within the band change nothing", 4, 30, {{0.025, 10 * kDetailWindow}}, {4, 0}},
         {"the band's edges change nothing", 4, 30, {{0.0333, 5 * kDetailWindow}, {0.0234, 5 * kDetailWindow}}, {4, 0}},
+        // Fast raises to 1, slow undoes it (the next raise waits for two fast
+        // judgements in a row), then fast, within the band, fast: no two in a row.
+        {"a judgement within the band breaks a run of fast ones",
+         2,
+         30,
+         {{kFast, kDetailWindow},
+          {kSlow, kDetailWindow},
+          {kFast, kDetailWindow},
+          {0.025, kDetailWindow},
+          {kFast, kDetailWindow}},
+         {2, 2}},
         {"a window short of a judgement changes nothing", 4, 30, {{1.0, kDetailWindow - 1}}, {4, 0}},
         {"fast frames short of a judgement change nothing", 4, 30, {{kFast, kDetailWindow - 1}}, {4, 0}},
         {"a few stalls in a window do not lower", 0, 30, {{0.020, 9}, {1.0, 7}}, {0, 0}},

@@ -345,3 +345,14 @@ TEST_P(LightBatch, LightsAtBothEndsOfTheShipsSpaceAreLit) {
     LightAll(ship);
     for (int end : ends) EXPECT_EQ(EntriesOf(end, end, end, end + 1, end, end), 1);
 }
+
+// A light 12 cells away, in the Chunk two over, still reaches a block a
+// batch places, in either mode.
+TEST_P(LightBatch, ABatchedBlockGathersALightTwoChunksAway) {
+    GameOptions.experimentalLight = GetParam();
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kLamp), 100, 100, 109), 1);
+    BeginLightBatch();
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(kCube), 100, 100, 121), 1);
+    EndLightBatch();
+    EXPECT_EQ(EntriesOf(100, 100, 121, 100, 100, 109), 1);
+}
