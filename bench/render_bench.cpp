@@ -28,6 +28,7 @@
 #include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
+#include "render/textured_strip.h"
 #include "render/window.h"
 #include "scene_ships.h"
 #include "voxel/block_cache.h"

@@ -7,8 +7,8 @@
 
 #include "core/error_log.h"
 #include "core/game_paths.h"
-#include "render/draw2d.h"
 #include "render/images.h"
+#include "render/textured_strip.h"
 
 namespace {
 

@@ -1,51 +1,18 @@
 #include "render/draw2d.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <vector>
 
-#include "core/error_log.h"
 #include "core/helpers.h"
-#include "defs/options.h"
-#include "render/gpu_buffers.h"
-#include "render/gui_images.h"
-#include "render/images.h"
+#include "render/renderer.h"
 #include "render/text.h"
-#include "render/window.h"
-#include "voxel/camera.h"
-
-GuiImage GuiImages[kGuiImageCapacity] = {};
+#include "render/textured_strip.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The button image; the one after it is the button pressed.
 constexpr uint8_t kButtonImage = 1;
 // Labels above or below the quad carry their vertical offset beyond +-1000.
 constexpr float kVerticalOffsetBase = 1000.0f;
-
-void FillFlat(std::vector<uint8_t>& pixels, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-        pixels[i] = red;
-        pixels[i + 1] = green;
-        pixels[i + 2] = blue;
-        pixels[i + 3] = alpha;
-    }
-}
-
-void UploadMipmapped(uint32_t texture, uint16_t width, uint16_t height, const std::vector<uint8_t>& pixels) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-}
 
 int16_t ClampToShort(float value) { return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f)); }
 
@@ -79,30 +46,6 @@ HitArea CoverQuadAndLabel(float x, float y, float width, float height, const Spa
 }
 
 }  // namespace
-
-void ClearGuiImages() {
-    for (GuiImage& entry : GuiImages) entry = {};
-}
-
-bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset, float fontSize,
-                  uint8_t red, uint8_t green, uint8_t blue, uint8_t flags) {
-    uint32_t texture = 0;
-    glGenTextures(1, &texture);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-    bool read = true;
-    if (textOffset < kFlatColourOffset) {
-        FillFlat(pixels, red, green, blue, static_cast<uint8_t>(std::clamp(fontSize, 0.0f, 255.0f)));
-    } else if (ReadPng(pixels.data(), pixels.size(), path) == 0 && ReadTga(pixels.data(), pixels.size(), path) == 0) {
-        std::printf("%s :", path);
-        LogError("Could not load button");
-        std::fill(pixels.begin(), pixels.end(), 0);
-        read = false;
-    }
-    if (width > 0 && height > 0) UploadMipmapped(texture, width, height, pixels);
-    GuiImages[image] = {texture,  width,     height, red, green, blue, static_cast<uint8_t>(flags & 0x03),
-                        fontSize, textOffset};
-    return read;
-}
 
 QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, uint8_t anchor,
                            float angle, float scale, int windowWidth, int windowHeight) {
@@ -191,31 +134,6 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
         label = {sx, sy + vertical * scale, kAlignCentre, label.size};
     }
     return label;
-}
-
-void DrawTexturedStrip(const float corners[16], float x, float y, float angle, uint32_t texture) {
-    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    DrawTintedStrip(corners, x, y, angle, texture, kWhite);
-}
-
-void DrawTintedStrip(const float corners[16], float x, float y, float angle, uint32_t texture, const float tint[4]) {
-    const float radians = angle * kPi / 180.0f;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const float model[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, x, y, 0.9f, 1};
-    float matrix[16];
-    MultiplyMatrices(Renderer.projection2d, model, matrix);
-    glUniformMatrix4fv(glGetUniformLocation(Gpu.program2d, "Projection2DModel"), 1, GL_FALSE, matrix);
-    glUniform4fv(Gpu.quadTintUniform, 1, tint);
-    glBindBuffer(GL_ARRAY_BUFFER, Gpu.quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), corners, GL_DYNAMIC_DRAW);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // The 3D pass culls back faces; a flat quad has no back worth hiding,
-    // and a tilted or mirrored one must still show.
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    if (culling) glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (culling) glEnable(GL_CULL_FACE);
 }
 
 uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "render/renderer.h"
 #include "render/shaders.h"
-#include "render/window.h"
 #include "voxel/voxel_list.h"
 
 FacePassObjects FacePass;

@@ -10,8 +10,8 @@
 #include "player/player.h"
 #include "render/face_pass.h"
 #include "render/gpu_buffers.h"
+#include "render/renderer.h"
 #include "render/skybox.h"
-#include "render/window.h"
 #include "voxel/camera.h"
 #include "voxel/voxel_list.h"
 

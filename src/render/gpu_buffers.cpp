@@ -4,7 +4,7 @@
 
 #include "core/error_log.h"
 #include "defs/options.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 GpuObjects Gpu;
 

@@ -1,11 +1,43 @@
-// The GUI image table as the game loads it: which file (under
-// config/graphics/) or flat colour fills each entry, its size and label
-// style. The image generator reads the same rows, so files and table agree.
+// The GUI image table: the loaded entries the 2D layer draws, and the rows
+// the game loads them from (which file under config/graphics/ or flat
+// colour fills each entry, its size and label style). The image generator
+// reads the same rows, so files and table agree.
 #pragma once
 
 #include <cstdint>
 
-#include "render/draw2d.h"
+constexpr int kGuiImageCapacity = 256;
+// Text offsets below this mark a flat-colour entry (no file).
+constexpr float kFlatColourOffset = -4200.0f;
+// The flat-colour entry drawn over the whole window.
+constexpr float kWholeWindowOffset = -4243.0f;
+
+// Image flags.
+constexpr uint8_t kImageDecoration = 0;  // never hovered
+constexpr uint8_t kImageClickable = 1;
+constexpr uint8_t kImageExpandSign = 2;  // clickable plus or minus of a list
+
+struct GuiImage {
+    uint32_t texture;                      // RGBA, mipmapped; 0 for an empty entry
+    uint16_t width, height;                // GUI units, and the pixel size of the file
+    uint8_t textRed, textGreen, textBlue;  // colour of a label on it
+    uint8_t flags;                         // kImageDecoration, kImageClickable or kImageExpandSign
+    float fontSize;                        // base label size; alpha of a flat-colour entry
+    float textOffset;                      // label placement; see DrawGuiQuad
+};
+
+extern GuiImage GuiImages[kGuiImageCapacity];
+
+// Empties every entry (textures are not deleted: the table is filled once).
+void ClearGuiImages();
+
+// Fills one entry: from the PNG (or else TGA) file of exactly width x height
+// pixels, or with one colour when textOffset is below kFlatColourOffset.
+// A file that cannot be read logs "Could not load button" and leaves a
+// transparent image. Uploads on the active texture unit. Answers whether
+// the image was read (flat entries always are).
+bool LoadGuiImage(uint8_t image, const char* path, uint16_t width, uint16_t height, float textOffset, float fontSize,
+                  uint8_t red, uint8_t green, uint8_t blue, uint8_t flags);
 
 struct GuiImageRow {
     uint8_t image;     // table entry

@@ -7,7 +7,7 @@
 
 #include "input/key_codes.h"
 #include "render/frame.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 namespace {
 

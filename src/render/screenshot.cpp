@@ -11,7 +11,7 @@
 #include "core/game_paths.h"
 #include "core/relaxed.h"
 #include "render/images.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 namespace {
 

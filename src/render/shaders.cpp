@@ -8,7 +8,7 @@
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "render/gpu_buffers.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/game_paths.h"
 #include "render/images.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 uint32_t SkyboxTextures[6];
 

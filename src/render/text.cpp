@@ -12,8 +12,8 @@
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "defs/options.h"
-#include "render/draw2d.h"
-#include "render/window.h"
+#include "render/renderer.h"
+#include "render/textured_strip.h"
 
 TextFonts Fonts = {};
 

@@ -21,8 +21,6 @@
 #include "render/gl_setup.h"
 #include "voxel/camera.h"
 
-RenderState Renderer;
-WindowMetrics GameWindow;
 Relaxed<uint8_t> ProjectionRefreshRequest{0};
 
 namespace {
@@ -261,8 +259,6 @@ bool InitGraphics() {
     if (!CheckGlVersion()) return LogError("Absolutely unable to get an appropriate window. Sorry.");
     return InitGlResources();
 }
-
-void ResetWindowMetrics() { GameWindow = WindowMetrics{}; }
 
 void OnWindowResize(int width, int height) {
     // An iconified window reports no size; the last one stays.

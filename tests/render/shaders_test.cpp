@@ -6,8 +6,8 @@
 
 #include "core/error_log.h"
 #include "render/frame.h"
+#include "render/gl_setup.h"
 #include "render/gpu_buffers.h"
-#include "render/window.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
