@@ -387,6 +387,11 @@ std::vector<std::string> OptionLines(bool sectionKeys) {
     return lines;
 }
 
+bool ChangeSavedOption(Relaxed<uint8_t> Options::*field, uint8_t value) {
+    GameOptions.*field = value;
+    return WriteOptions();
+}
+
 bool WriteOptions() { return WriteOptionsFile(Paths.options.c_str()); }
 
 bool WriteOptionsFile(const char* path) {

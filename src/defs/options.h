@@ -1,8 +1,11 @@
 // Every user setting, read from and written to config/text/options. One
-// process-wide record, read directly by every subsystem. Fields that threads
-// share at run time are Relaxed, so a reader sees the old or the new value,
-// never a torn one. Values the game only keeps while it runs live in the
-// module that owns them.
+// process-wide record, read directly by every subsystem. It holds what the
+// file holds and changes only when the player changes a setting (the
+// settings tabs, or a key through ChangeSavedOption), on the main thread.
+// Fields that threads share at run time are Relaxed, so a reader sees the old
+// or the new value, never a torn one. Values the game derives or clamps while
+// it runs (the window's size, the GUI scale, what the voxel buffers hold) live
+// in the module that owns them.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,7 @@ struct Options {
     // Int section, in the order the file is written.
     Relaxed<uint8_t> antiAliasing{2};     // 5 bits: multisample count, 0 none
     Relaxed<uint8_t> fullScreen{0};       // 1 bit
-    Relaxed<uint16_t> screenWidth{1024};  // kept equal to the window after resizes
+    Relaxed<uint16_t> screenWidth{1024};  // the size the window opens at; GameWindow has the current one
     Relaxed<uint16_t> screenHeight{768};
     Relaxed<uint8_t> invertMouse{1};         // 1 bit
     Relaxed<uint8_t> fov{75};                // vertical field of view, degrees
@@ -47,7 +50,7 @@ struct Options {
     Relaxed<uint8_t> singlePlayer{1};             // 1 bit
     Relaxed<uint8_t> eightCache{1};               // 1 bit
     Relaxed<uint8_t> quadCache{1};                // 1 bit
-    Relaxed<uint32_t> maxVoxels{1000000};         // capacity of the drawn-voxel buffers
+    Relaxed<uint32_t> maxVoxels{1000000};         // voxel budget; the voxel buffers are sized from it
     Relaxed<uint8_t> levelOfDetail{1};            // 1 bit
     Relaxed<uint16_t> cachePerFrame{75};          // cache rebuilds allowed per pass
     Relaxed<uint8_t> minFrameRate{30};            // below it the voxel budget shrinks, 0 never
@@ -55,7 +58,7 @@ struct Options {
 
     // Float section.
     Relaxed<float> mouseSensitivity{0.05f};
-    Relaxed<float> guiScaleX{0.5f};
+    Relaxed<float> guiScaleX{0.5f};  // kept and written only: GameWindow has the GUI scale in effect
     Relaxed<float> guiScaleY{0.5f};
     Relaxed<float> soundVolume{1.0f};
     Relaxed<float> musicVolume{0.7f};
@@ -122,6 +125,11 @@ struct ControlOption {
 };
 constexpr int kControlOptionCount = 17;
 extern const ControlOption kControlOptions[kControlOptionCount];
+
+// A saved setting the player changes outside the settings tabs (a key):
+// sets the field and writes the options file at once, so the next start
+// keeps it. Answers whether the file was written. Main thread.
+bool ChangeSavedOption(Relaxed<uint8_t> Options::*field, uint8_t value);
 
 // Copies a text into a text option, cut to kOptionTextWidth characters.
 void SetOptionText(char (&field)[kOptionTextWidth + 1], const char* text);

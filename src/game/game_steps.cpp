@@ -10,7 +10,6 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "defs/language.h"
-#include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "io/ship_file.h"
@@ -66,12 +65,12 @@ double Render() {
     frameWaiting = false;
     const double drawStart = GameTime();
     ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
-    if (UiMode == UiPlay) SetMousePosition(GameOptions.screenWidth / 2, GameOptions.screenHeight / 2);
+    if (UiMode == UiPlay) SetMousePosition(GameWindow.width / 2, GameWindow.height / 2);
     RepeatBackspace(drawStart);
     AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
     RefreshAim();             // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {
-        OnWindowResize(GameOptions.screenWidth, GameOptions.screenHeight);
+        OnWindowResize(GameWindow.width, GameWindow.height);
         ProjectionRefreshRequest = 0;
         RequestRedraw();
     }

@@ -65,7 +65,6 @@ void CreateVoxelBuffer(uint32_t bytes, GLenum format, GLuint* buffer, GLuint* te
 void InitTextureBuffers(uint32_t driverLimit) {
     const VoxelBufferSizes sizes = ComputeVoxelBufferSizes(GameOptions.maxVoxels, driverLimit);
     LogInfoInt("MaxMaxVoxels:", static_cast<int>(driverLimit / 16));
-    GameOptions.maxVoxels = sizes.maxVoxels;
     Gpu.locationBytes = sizes.locationBytes;
     Gpu.colourBytes = sizes.colourBytes;
     GlCheckpoint("TextureBufferInit0");

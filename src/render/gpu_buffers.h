@@ -41,12 +41,13 @@ struct VoxelBufferSizes {
 
 // 33,000,000 location bytes up to 2,000,000 MaxVoxels, else 19.2 bytes per
 // voxel (16 and a fifth spare); never above the driver limit, which then
-// sets MaxVoxels to limit / 16. Colour bytes are a quarter.
+// allows limit / 16 voxels. Colour bytes are a quarter.
 VoxelBufferSizes ComputeVoxelBufferSizes(uint32_t maxVoxels, uint32_t driverLimit);
 
 // Voxels the buffers hold: what an upload may send at most.
 inline uint32_t VoxelBufferCapacity() { return Gpu.locationBytes / 16; }
 
-// Sizes the buffers from MaxVoxels and GL_MAX_TEXTURE_BUFFER_SIZE, updates
-// MaxVoxels, creates both buffers and their textures on units 0 and 1.
+// Sizes the buffers from MaxVoxels and GL_MAX_TEXTURE_BUFFER_SIZE, creates
+// both buffers and their textures on units 0 and 1. The option stays as the
+// player set it; what the buffers hold is VoxelBufferCapacity.
 void InitTextureBuffers(uint32_t driverLimit);

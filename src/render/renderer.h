@@ -25,12 +25,15 @@ struct RenderState {
 extern RenderState Renderer;
 
 // The window's size and the GUI scale, kept by the resize handler and read by
-// the 2D layer and the interface on any thread.
+// the 2D layer and the interface on any thread. They follow the window: the
+// options keep the size it opens at.
 struct WindowMetrics {
     Relaxed<uint16_t> width{0};  // current window size, set when the window opens
     Relaxed<uint16_t> height{0};
     Relaxed<uint16_t> desktopWidth{1024};  // the desktop mode, found when opening full screen
     Relaxed<uint16_t> desktopHeight{768};
+    Relaxed<float> guiScaleX{0.5f};        // framebuffer width / 1920
+    Relaxed<float> guiScaleY{0.5f};        // framebuffer height / 1080
     Relaxed<float> guiScale{0.5f};         // uniform GUI scale, the smaller of the two axes
     Relaxed<float> pixelsPerUnit{1.0f};    // framebuffer pixels per unit of the window's size
     Relaxed<float> contentScale{1.0f};     // the monitor's content scale (1 on a plain screen)

@@ -170,14 +170,11 @@ GLFWwindow* OpenWindowed(const GLFWvidmode* mode) {
     const WindowSize size = ClampWindowSize(requested, display);
     if (size.width != requested.width || size.height != requested.height) {
         LogInfo(ClampedWindowLine(requested, display, size).c_str());
-        GameOptions.screenWidth = static_cast<uint16_t>(size.width);
-        GameOptions.screenHeight = static_cast<uint16_t>(size.height);
     }
     return glfwCreateWindow(size.width, size.height, "Quarnel", nullptr, nullptr);
 }
 
-// Windowed, or full screen at the desktop size, which then becomes the
-// screen size the options file keeps.
+// Windowed, or full screen at the desktop size.
 GLFWwindow* OpenWindow() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
@@ -187,8 +184,6 @@ GLFWwindow* OpenWindow() {
     if (!mode) return nullptr;
     GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
     GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
-    GameOptions.screenWidth = static_cast<uint16_t>(mode->width);
-    GameOptions.screenHeight = static_cast<uint16_t>(mode->height);
     return glfwCreateWindow(mode->width, mode->height, "Quarnel", monitor, nullptr);
 }
 
@@ -270,9 +265,11 @@ void OnWindowResize(int width, int height) {
     int pixelsHigh = height;
     if (Renderer.window) glfwGetFramebufferSize(Renderer.window, &pixelsWide, &pixelsHigh);
     if (pixelsWide <= 0 || pixelsHigh <= 0) return;
-    GameOptions.guiScaleX = static_cast<float>(pixelsWide) / 1920.0f;
-    GameOptions.guiScaleY = static_cast<float>(pixelsHigh) / 1080.0f;
-    GameWindow.guiScale = GameOptions.guiScaleX < GameOptions.guiScaleY ? GameOptions.guiScaleX : GameOptions.guiScaleY;
+    const float scaleX = static_cast<float>(pixelsWide) / 1920.0f;
+    const float scaleY = static_cast<float>(pixelsHigh) / 1080.0f;
+    GameWindow.guiScaleX = scaleX;
+    GameWindow.guiScaleY = scaleY;
+    GameWindow.guiScale = scaleX < scaleY ? scaleX : scaleY;
     GameWindow.pixelsPerUnit = static_cast<float>(pixelsWide) / static_cast<float>(width);
     // What of the screen's content scale the framebuffer does not carry already.
     GameWindow.interfaceFactor =
@@ -281,8 +278,7 @@ void OnWindowResize(int width, int height) {
     const uint16_t h = static_cast<uint16_t>(height);
     GameWindow.width = w;
     GameWindow.height = h;
-    GameOptions.screenWidth = w;
-    GameOptions.screenHeight = h;
+    SetViewSize(w, h);
     const float fov = static_cast<float>(GameOptions.fov.load());
     glViewport(0, 0, pixelsWide, pixelsHigh);
     // The fixed-function matrices only serve the skybox; a strict context
@@ -318,7 +314,7 @@ bool ToggleFullScreen() {
         const WindowedPlace place =
             windowedPlace.width > 0 ? windowedPlace : WindowedPlace{0, 0, defaults.screenWidth, defaults.screenHeight};
         glfwSetWindowMonitor(window, nullptr, place.x, place.y, place.width, place.height, GLFW_DONT_CARE);
-        GameOptions.fullScreen = 0;
+        ChangeSavedOption(&Options::fullScreen, 0);
     } else {
         GLFWmonitor* monitor = glfwGetPrimaryMonitor();
         const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
@@ -328,7 +324,7 @@ bool ToggleFullScreen() {
         GameWindow.desktopWidth = static_cast<uint16_t>(mode->width);
         GameWindow.desktopHeight = static_cast<uint16_t>(mode->height);
         glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
-        GameOptions.fullScreen = 1;
+        ChangeSavedOption(&Options::fullScreen, 1);
     }
     // The size handler follows, but not on every system: the projections
     // are set from the size the window has now.

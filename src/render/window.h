@@ -17,17 +17,18 @@ constexpr int SmallestWindowWidth = 640;
 constexpr int SmallestWindowHeight = 480;
 
 // Set by the field-of-view slider and the graphics reset; the render step
-// then calls OnWindowResize with ScreenWidth and ScreenHeight and clears it.
+// then calls OnWindowResize with the window's size and clears it.
 extern Relaxed<uint8_t> ProjectionRefreshRequest;
 
 // Opens the window and sets up every renderer resource: shaders, voxel
 // buffers, skybox, the free-voxel list. Main thread, once, before any GL use.
 bool InitGraphics();
 
-// The window's new size in its own units (the pointer's): keeps it as the
-// window size and ScreenWidth/ScreenHeight, and sets the viewport, both
+// The window's new size in its own units (the pointer's): keeps it in
+// GameWindow and as the camera's view size, and sets the viewport, both
 // projections and the GUI scales from the framebuffer's size in pixels. A
-// size of 0 (an iconified window) changes nothing.
+// size of 0 (an iconified window) changes nothing. The options keep the size
+// the window opens at.
 void OnWindowResize(int width, int height);
 
 // How much interface text and buttons grow over the fitted layout: the
@@ -37,8 +38,9 @@ void OnWindowResize(int width, int height);
 float InterfaceFactor(float option, int width, int height, float contentScale);
 
 // Switches between a window and full screen on the primary monitor without
-// a restart; the window comes back at its old place and size. Keeps the
-// FullScreen option in step. Answers whether it switched. Main thread.
+// a restart; the window comes back at its old place and size. Saves the
+// FullScreen option (ChangeSavedOption), so the next start opens the same
+// way. Answers whether it switched. Main thread.
 bool ToggleFullScreen();
 
 // Sets QuitFlag and answers false: the window stays open and the main loop

@@ -43,9 +43,7 @@ bool MovementKeyHeld() {
 
 bool AltHeld() { return KeyDown(kKeyLeftAlt) || KeyDown(kKeyRightAlt); }
 
-void FullScreenKey() {
-    if (ToggleFullScreen()) WriteOptions();
-}
+void FullScreenKey() { ToggleFullScreen(); }
 
 void AdvanceTutorialIf(bool awaited) {
     if (!awaited) return;
@@ -56,8 +54,7 @@ void AdvanceTutorialIf(bool awaited) {
 // The flashlight's state is a setting: written at once, so the next start
 // keeps it.
 void FlashlightKey() {
-    GameOptions.flashlight = GameOptions.flashlight ? 0 : 1;
-    WriteOptions();
+    ChangeSavedOption(&Options::flashlight, GameOptions.flashlight ? 0 : 1);
     ShowHudNote(InterfaceText(GameOptions.flashlight ? TextFlashlightOn : TextFlashlightOff), PlatformSeconds());
     AdvanceTutorialIf(TutorialAwaits(TutorialAwaitFlashlight));
 }

@@ -14,7 +14,6 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "defs/language.h"
-#include "defs/options.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/gui_images.h"
@@ -163,7 +162,7 @@ void PasteBlueprint(const std::string& name) {
 // taller one.
 float VisibleHalfHeight() {
     const float scale = GameWindow.guiScale;
-    return scale > 0.0f ? std::max(540.0f, 540.0f * GameOptions.guiScaleY / scale) : 540.0f;
+    return scale > 0.0f ? std::max(540.0f, 540.0f * GameWindow.guiScaleY / scale) : 540.0f;
 }
 
 // Seven buttons do not fit one row of the 1920-unit layout: four above,

@@ -91,8 +91,8 @@ void TurnBuildBlock(Player& player, int notches) {
 }
 
 void OnMousePos(int x, int y) {
-    const int centreX = GameOptions.screenWidth / 2;
-    const int centreY = GameOptions.screenHeight / 2;
+    const int centreX = GameWindow.width / 2;
+    const int centreY = GameWindow.height / 2;
     if (UiMode == UiMenu) {
         // Widgets are drawn (and hit) in framebuffer pixels.
         const float pixels = GameWindow.pixelsPerUnit;

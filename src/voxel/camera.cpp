@@ -4,6 +4,8 @@
 
 #include "defs/options.h"
 
+ViewSize PassViewSize;
+
 void ProjectionMatrix(float fovDegrees, uint16_t width, uint16_t height, float out[16]) {
     float aspect = static_cast<float>(width) / static_cast<float>(height == 0 ? 1 : height);
     float f = 1.0f / std::tan(fovDegrees * kDegreesToRadians * 0.5f);
@@ -43,9 +45,14 @@ void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees
     MultiplyMatrices(projection, view, out);
 }
 
+void SetViewSize(uint16_t width, uint16_t height) {
+    PassViewSize.width = width;
+    PassViewSize.height = height;
+}
+
 void CurrentProjectionView(float pitchDegrees, float yawDegrees, float out[16]) {
-    ProjectionViewMatrix(pitchDegrees, yawDegrees, static_cast<float>(GameOptions.fov.load()), GameOptions.screenWidth,
-                         GameOptions.screenHeight, out);
+    ProjectionViewMatrix(pitchDegrees, yawDegrees, static_cast<float>(GameOptions.fov.load()), PassViewSize.width,
+                         PassViewSize.height, out);
 }
 
 void PlanesFromMatrix(const float m[16], FrustumPlanes* out) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/relaxed.h"
+
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 10000.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -27,8 +29,18 @@ void MultiplyMatrices(const float a[16], const float b[16], float out[16]);
 void ProjectionViewMatrix(float pitchDegrees, float yawDegrees, float fovDegrees, uint16_t width, uint16_t height,
                           float out[16]);
 
-// The same from GameOptions (FOV, ScreenWidth, ScreenHeight, which the resize
-// handler keeps equal to the window): what both the pass and the frame use.
+// The window's size the pass culls for, in the window's units: the window's
+// resize handler passes it in (SetViewSize), the voxel pass reads it on its
+// worker thread.
+struct ViewSize {
+    Relaxed<uint16_t> width{1024};
+    Relaxed<uint16_t> height{768};
+};
+extern ViewSize PassViewSize;
+void SetViewSize(uint16_t width, uint16_t height);
+
+// The same from the FOV option and the view size: what both the pass and
+// the frame use.
 void CurrentProjectionView(float pitchDegrees, float yawDegrees, float out[16]);
 
 // Six planes (a, b, c, d), not normalised. Their value at a point p relative

@@ -207,4 +207,15 @@ TEST_F(OptionsFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_NE(dir.ReadFile("config/text/other").find("\nFOV 60\n"), std::string::npos);
 }
 
+// A key's setting is kept in the record and in the file in one step.
+TEST_F(OptionsFile, ASavedOptionChangesTheRecordAndTheFile) {
+    dir.WriteFile("config/text/.keep", "");
+    EXPECT_TRUE(ChangeSavedOption(&Options::fullScreen, 1));
+    EXPECT_EQ(GameOptions.fullScreen, 1);
+    EXPECT_EQ(Changed(), Lines({"FullScreen 1"}));
+    GameOptions.fullScreen = 0;
+    ASSERT_TRUE(ReadOptions());
+    EXPECT_EQ(GameOptions.fullScreen, 1);
+}
+
 }  // namespace

@@ -55,8 +55,10 @@ TEST(StopSignals, EveryStopLeavesTheExitSaveAndAHugeWindowOpensClamped) {
         EXPECT_GT(GunzippedSize(dir.path() + "/saves/Default.sts"), 100u) << log;
         if (c.options[0] == '\0') continue;
         EXPECT_NE(log.find("info: Window size 65535x65535 does not fit the display "), std::string::npos) << log;
+        // The clamp is the window's: the file keeps what the player wrote,
+        // and every start opens within the display again.
         const std::string options = dir.ReadFile("config/text/options");
-        EXPECT_EQ(options.find("ScreenWidth 65535\n"), std::string::npos) << options;
-        EXPECT_EQ(options.find("ScreenHeight 65535\n"), std::string::npos) << options;
+        EXPECT_NE(options.find("ScreenWidth 65535\n"), std::string::npos) << options;
+        EXPECT_NE(options.find("ScreenHeight 65535\n"), std::string::npos) << options;
     }
 }

@@ -22,6 +22,7 @@
 #include "render/gpu_buffers.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+#include "voxel/camera.h"
 #include "voxel/voxel_list.h"
 #include "window_close_message.h"
 
@@ -156,6 +157,17 @@ TEST_F(RealWindow, StartsInCompatibilityModeWithNoCheckpointError) {
     EXPECT_EQ(Gpu.colourBytes, 8250000u);
 }
 
+// A driver that takes fewer voxels than the budget asks for limits the
+// buffers, not the player's setting.
+TEST_F(RealWindow, TheDriverLimitShrinksTheBuffersNotTheVoxelBudget) {
+    Open(false);
+    InitTextureBuffers(16777216);
+    EXPECT_EQ(VoxelBufferCapacity(), 1048576u);
+    EXPECT_EQ(Gpu.colourBytes, 4194304u);
+    EXPECT_EQ(GameOptions.maxVoxels, 1000000u);
+    EXPECT_TRUE(GlCheckpoint("after the second buffers"));
+}
+
 TEST_F(RealWindow, MultisamplingFollowsAntiAliasing) {
     Open(false, 0);
     EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
@@ -174,14 +186,18 @@ TEST_F(RealWindow, SoftwareRendererSkipsTheDefaultTwoSamples) {
     EXPECT_TRUE(ErrorLogContains("info: Software renderer: no multisampling below 4 samples, AntiAliasing 2"));
 }
 
+// The window takes the desktop's size; the options keep the size the
+// player's file asked for.
 TEST_F(RealWindow, FullScreenTakesTheDesktopSizeAsTheScreenSize) {
     Open(false, 0, 1);
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(GameWindow.desktopWidth, mode->width);
     EXPECT_EQ(GameWindow.desktopHeight, mode->height);
-    EXPECT_EQ(GameOptions.screenWidth, mode->width);
-    EXPECT_EQ(GameOptions.screenHeight, mode->height);
+    EXPECT_EQ(GameWindow.width, mode->width);
+    EXPECT_EQ(GameWindow.height, mode->height);
+    EXPECT_EQ(GameOptions.screenWidth, 1024);
+    EXPECT_EQ(GameOptions.screenHeight, 768);
 }
 
 TEST_F(RealWindow, MouseCaptureIsAppliedWhenTheFrameIsPresented) {
@@ -306,8 +322,15 @@ TEST_F(RealWindow, TheViewFitsEveryWindowSize) {
         glfwGetFramebufferSize(Renderer.window, &width, &height);
         ASSERT_EQ(width, size[0]);
         ASSERT_EQ(height, size[1]);
-        EXPECT_EQ(GameOptions.screenWidth, width);
-        EXPECT_EQ(GameOptions.screenHeight, height);
+        // The window keeps what follows from its size; the options keep
+        // what the file holds.
+        EXPECT_EQ(PassViewSize.width, width);
+        EXPECT_EQ(PassViewSize.height, height);
+        EXPECT_EQ(GameOptions.screenWidth, 1024);
+        EXPECT_EQ(GameOptions.screenHeight, 768);
+        EXPECT_FLOAT_EQ(GameWindow.guiScaleX, width / 1920.0f);
+        EXPECT_FLOAT_EQ(GameWindow.guiScaleY, height / 1080.0f);
+        EXPECT_FLOAT_EQ(GameOptions.guiScaleX, Options{}.guiScaleX);
         EXPECT_FLOAT_EQ(GameWindow.guiScale, std::min(width / 1920.0f, height / 1080.0f));
         GLint viewport[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);

@@ -161,4 +161,17 @@ TEST_F(KeyCommands, TheTestExplosionThrowsTheBlocksColour) {
     }
 }
 
+// The flashlight is a saved setting: its key changes the option and writes
+// the file at once, so the next start has it as the player left it.
+TEST_F(KeyCommands, TheFlashlightKeySavesTheFlashlight) {
+    dir.WriteFile("config/text/.keep", "");
+    GameOptions.flashlight = 0;
+    Tap(GameOptions.keyFlashlight);
+    EXPECT_EQ(GameOptions.flashlight, 1);
+    EXPECT_NE(dir.ReadFile("config/text/options").find("\nFlashlight 1\n"), std::string::npos);
+    Tap(GameOptions.keyFlashlight);
+    EXPECT_EQ(GameOptions.flashlight, 0);
+    EXPECT_NE(dir.ReadFile("config/text/options").find("\nFlashlight 0\n"), std::string::npos);
+}
+
 }  // namespace

@@ -78,12 +78,12 @@ TEST_F(ShipYardPage, EveryButtonLiesWhollyInTheWindowAndApartFromTheOthers) {
     for (const auto& window : windows) {
         SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
         // What the window's resize handler keeps for the layout.
-        GameOptions.guiScaleX = window.width / 1920.0f;
-        GameOptions.guiScaleY = window.height / 1080.0f;
-        GameWindow.guiScale = std::min(GameOptions.guiScaleX.load(), GameOptions.guiScaleY.load());
+        GameWindow.guiScaleX = window.width / 1920.0f;
+        GameWindow.guiScaleY = window.height / 1080.0f;
+        GameWindow.guiScale = std::min(GameWindow.guiScaleX.load(), GameWindow.guiScaleY.load());
         GameWindow.interfaceFactor = InterfaceFactor(0.0f, window.width, window.height, 1.0f);
-        const float halfWidth = 960.0f * GameOptions.guiScaleX / GameWindow.guiScale;
-        const float halfHeight = 540.0f * GameOptions.guiScaleY / GameWindow.guiScale;
+        const float halfWidth = 960.0f * GameWindow.guiScaleX / GameWindow.guiScale;
+        const float halfHeight = 540.0f * GameWindow.guiScaleY / GameWindow.guiScale;
         BuildShipYard();
         std::vector<int> buttons;
         for (int i = 0; i < Widgets.count; ++i) {

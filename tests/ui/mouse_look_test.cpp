@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "render/renderer.h"
 #include "ui/input_fixture.h"
 #include "ui/widgets.h"
 
@@ -60,8 +61,9 @@ TEST_F(MouseLook, PitchStopsAtTheVerticalAndYawWraps) {
 }
 
 TEST_F(MouseLook, ThePointerTurnsTheViewOnlyAwayFromTheCentre) {
-    GameOptions.screenWidth = 800;
-    GameOptions.screenHeight = 600;
+    // The window's size, as its resize handler keeps it.
+    GameWindow.width = 800;
+    GameWindow.height = 600;
     OnMousePos(400, 300);
     EXPECT_FLOAT_EQ(GamePlayer.yaw, 0);
     OnMousePos(410, 300);
@@ -73,6 +75,7 @@ TEST_F(MouseLook, ThePointerTurnsTheViewOnlyAwayFromTheCentre) {
     EXPECT_EQ(PointerX, 300);
     EXPECT_EQ(PointerY, -200);
     EXPECT_FLOAT_EQ(GamePlayer.yaw, -10 * GameOptions.mouseSensitivity);
+    ResetWindowMetrics();
 }
 
 TEST_F(MouseLook, TheWheelTurnsAnExplicitFacing) {
