@@ -130,7 +130,8 @@ int ProgramMain(int argc, char** argv) {
     if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
     ApplyCommandLine(argc, argv);                                                                   // Step 19
     WriteOptions();                                                                                 // Step 20
-    GameOptions.singlePlayer = 1;            // Step 21: the game always runs single-player
+    // Step 21: the game runs single-player whatever SinglePlayer says; the
+    // option stays as the player gave it.
     InitVoxelList(&GameVoxelList);           // Step 22
     VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
     if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23
