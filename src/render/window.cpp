@@ -64,12 +64,12 @@ void FramebufferSizeCallback(GLFWwindow*, int, int) {
 // cannot make the window smaller, and a smaller size from the options
 // file opens at this size.
 void KeepAtLeastSmallestWindow(GLFWwindow* window) {
-    glfwSetWindowSizeLimits(window, SmallestWindowWidth, SmallestWindowHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    glfwSetWindowSizeLimits(window, kSmallestWindow.width, kSmallestWindow.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
     int width = 0;
     int height = 0;
     glfwGetWindowSize(window, &width, &height);
-    if (glfwGetWindowMonitor(window) == nullptr && (width < SmallestWindowWidth || height < SmallestWindowHeight))
-        glfwSetWindowSize(window, std::max(width, SmallestWindowWidth), std::max(height, SmallestWindowHeight));
+    if (glfwGetWindowMonitor(window) == nullptr && (width < kSmallestWindow.width || height < kSmallestWindow.height))
+        glfwSetWindowSize(window, std::max(width, kSmallestWindow.width), std::max(height, kSmallestWindow.height));
 }
 
 void FocusCallback(GLFWwindow*, int focused) {

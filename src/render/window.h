@@ -12,10 +12,6 @@
 #include "core/relaxed.h"
 #include "render/renderer.h"
 
-// The smallest window the game lays itself out for.
-constexpr int SmallestWindowWidth = 640;
-constexpr int SmallestWindowHeight = 480;
-
 // Set by the field-of-view slider and the graphics reset; the render step
 // then calls OnWindowResize with the window's size and clears it.
 extern Relaxed<uint8_t> ProjectionRefreshRequest;
