@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "player/ship_switch.h"
 #include "render/frame.h"
+#include "render/renderer.h"
 #include "render/screenshot.h"
 #include "render/window.h"
 #include "ui/frame_aim.h"

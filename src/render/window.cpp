@@ -19,6 +19,7 @@
 #include "defs/window_size.h"
 #include "render/frame.h"
 #include "render/gl_setup.h"
+#include "render/renderer.h"
 #include "voxel/camera.h"
 
 Relaxed<uint8_t> ProjectionRefreshRequest{0};

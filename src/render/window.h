@@ -2,15 +2,13 @@
 // of the renderer, the resize and close handlers, the mode the context allows,
 // and the window services the rest of the game uses (mouse capture, focus,
 // presenting a frame). The shared records it keeps (Renderer, GameWindow)
-// come with it from render/renderer.h. Everything here that touches the
-// window library runs on the main thread; what worker threads may call says
-// so.
+// are in render/renderer.h. Everything here that touches the window library
+// runs on the main thread; what worker threads may call says so.
 #pragma once
 
 #include <cstdint>
 
 #include "core/relaxed.h"
-#include "render/renderer.h"
 
 // Set by the field-of-view slider and the graphics reset; the render step
 // then calls OnWindowResize with the window's size and clears it.

@@ -7,7 +7,7 @@
 
 #include "input/ui_mode.h"
 #include "render/key_callbacks.h"
-#include "render/window.h"
+#include "render/renderer.h"
 #include "ui/key_bindings.h"
 #include "ui/key_commands.h"
 #include "ui/menu_state.h"

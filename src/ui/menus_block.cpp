@@ -12,8 +12,8 @@
 #include "player/player.h"
 #include "render/block_icons.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "render/text.h"
-#include "render/window.h"
 #include "ui/menu_state.h"
 #include "ui/widgets.h"
 

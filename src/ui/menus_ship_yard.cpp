@@ -17,7 +17,7 @@
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/gui_images.h"
-#include "render/window.h"
+#include "render/renderer.h"
 #include "ui/menu_state.h"
 #include "ui/text_entry_input.h"
 #include "ui/widgets.h"

@@ -7,6 +7,7 @@
 #include "defs/language.h"
 #include "defs/options.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "render/window.h"
 #include "ui/widgets.h"
 

@@ -9,7 +9,7 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
-#include "render/window.h"
+#include "render/renderer.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/menus_block.h"

@@ -7,7 +7,7 @@
 #include "defs/language.h"
 #include "defs/options.h"
 #include "render/gui_images.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 WidgetList Widgets = {};
 int16_t PointerX = 0;

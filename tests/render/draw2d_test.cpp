@@ -16,6 +16,7 @@
 #include "defs/options.h"
 #include "render/gpu_buffers.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "render/text.h"
 #include "render/window.h"
 #include "support/log_capture.h"

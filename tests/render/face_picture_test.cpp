@@ -23,6 +23,7 @@
 #include "player/player.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
+#include "render/renderer.h"
 #include "render/window.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"

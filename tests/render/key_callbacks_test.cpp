@@ -14,6 +14,7 @@
 #include "core/error_log.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
+#include "render/renderer.h"
 #include "render/window.h"
 #include "support/private_display.h"
 #include "support/temp_dir.h"

@@ -20,6 +20,7 @@
 #include "player/player.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
+#include "render/renderer.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "voxel/camera.h"

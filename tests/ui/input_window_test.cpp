@@ -10,6 +10,7 @@
 #include "building/edit_history.h"
 #include "building/symmetry.h"
 #include "building/use_block.h"
+#include "render/renderer.h"
 #include "render/window.h"
 #include "support/block_rows.h"
 #include "support/private_display.h"

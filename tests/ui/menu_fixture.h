@@ -18,7 +18,7 @@
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/gui_images.h"
-#include "render/window.h"
+#include "render/renderer.h"
 #include "support/temp_dir.h"
 #include "ui/menu_state.h"
 #include "ui/menus.h"

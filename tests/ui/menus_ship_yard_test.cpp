@@ -15,6 +15,7 @@
 #include "input/key_codes.h"
 #include "io/ship_file.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "render/window.h"
 #include "support/block_rows.h"
 #include "support/log_capture.h"

@@ -21,6 +21,7 @@
 #include "menu_fixture.h"
 #include "render/frame.h"
 #include "render/key_callbacks.h"
+#include "render/renderer.h"
 #include "render/text.h"
 #include "render/window.h"
 #include "support/private_display.h"

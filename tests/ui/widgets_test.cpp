@@ -9,7 +9,7 @@
 
 #include "defs/language.h"
 #include "defs/options.h"
-#include "render/window.h"
+#include "render/renderer.h"
 
 namespace {
 
