@@ -107,3 +107,15 @@ uint8_t SystemReport() {
     // More than 255 processors saturate rather than wrap to a small count.
     return static_cast<uint8_t>(std::min(PlatformProcessorCount(), 255u));
 }
+
+void LogGamePaths() {
+    if (Paths.layout == GameLayout::InPlace) {
+        LogInfo("Layout: run in place (data in config/, files in the working directory)");
+        return;
+    }
+    LogInfo("Layout: installed");
+    LogInfo(("Data folder: " + Paths.data).c_str());
+    LogInfo(("Options file: " + Paths.options).c_str());
+    LogInfo(("Ship folder: " + Paths.saves).c_str());
+    LogInfo(("Log file: " + Paths.log).c_str());
+}

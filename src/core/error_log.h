@@ -37,5 +37,8 @@ bool LogRateAllows(LogRate& rate);
 // processor count (low 8 bits).
 uint8_t SystemReport();
 
+// Logs the layout of Paths and its folders.
+void LogGamePaths();
+
 // The naming of Windows versions by (major, minor), as the report writes it.
 void ReportWindowsVersion(int major, int minor);

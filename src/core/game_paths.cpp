@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "core/error_log.h"
 #include "core/platform.h"
 
 // The build says which layout it makes and, for an installed game, where
@@ -89,18 +88,6 @@ bool MakePlayerFolders() {
         made = MakeFolders(folder) && made;
     }
     return made;
-}
-
-void LogGamePaths() {
-    if (Paths.layout == GameLayout::InPlace) {
-        LogInfo("Layout: run in place (data in config/, files in the working directory)");
-        return;
-    }
-    LogInfo("Layout: installed");
-    LogInfo(("Data folder: " + Paths.data).c_str());
-    LogInfo(("Options file: " + Paths.options).c_str());
-    LogInfo(("Ship folder: " + Paths.saves).c_str());
-    LogInfo(("Log file: " + Paths.log).c_str());
 }
 
 std::string DataPath(const std::string& sourcePath) {

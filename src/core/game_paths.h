@@ -48,8 +48,6 @@ bool InitGamePaths();
 // Creates the player's folders of an installed game (nothing in place).
 // False when one cannot be made.
 bool MakePlayerFolders();
-// Logs the layout and its folders (after the error log is open).
-void LogGamePaths();
 
 // A file of the game's data, named as it lies in the source tree
 // ("config/text/materials"): the same name in place, the installed file
