@@ -14,7 +14,7 @@
 #include "player/player.h"
 #include "world/block_access.h"
 #include "world/block_tree.h"
-#include "world/lighting.h"
+#include "world/light_batch.h"
 #include "world/ship.h"
 #include "world/visibility.h"
 

@@ -9,8 +9,8 @@
 #include "building/symmetry.h"
 #include "core/error_log.h"
 #include "player/player.h"
-#include "world/block_access.h"
-#include "world/lighting.h"
+#include "world/block_reads.h"
+#include "world/light_batch.h"
 
 BoxDrag Drag{};
 

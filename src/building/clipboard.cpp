@@ -14,7 +14,7 @@
 #include "io/ship_save_name.h"
 #include "player/player.h"
 #include "world/block_access.h"
-#include "world/lighting.h"
+#include "world/light_batch.h"
 #include "world/ship.h"
 
 PasteTool Paste{};

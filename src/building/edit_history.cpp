@@ -11,7 +11,7 @@
 #include "core/locks.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
-#include "world/lighting.h"
+#include "world/light_batch.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
 

@@ -26,6 +26,7 @@
 #include "world/block_access.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 
 namespace fs = std::filesystem;
 

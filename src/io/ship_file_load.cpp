@@ -12,8 +12,9 @@
 #include "io/ship_save_name.h"
 #include "world/block_access.h"
 #include "world/graphic_block.h"
-#include "world/lighting.h"
+#include "world/light_batch.h"
 #include "world/ship.h"
+#include "world/ship_summary.h"
 #include "world/visibility.h"
 
 namespace {

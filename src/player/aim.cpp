@@ -2,7 +2,7 @@
 
 #include "defs/options.h"
 #include "player/player.h"
-#include "world/block_access.h"
+#include "world/block_reads.h"
 #include "world/block_tree.h"
 #include "world/ray.h"
 #include "world/ship.h"

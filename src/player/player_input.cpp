@@ -6,7 +6,7 @@
 #include "input/ui_mode.h"
 #include "player/impact.h"
 #include "player/player.h"
-#include "world/block_access.h"
+#include "world/block_reads.h"
 #include "world/ship.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "player/player.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "world/block_access.h"
 #include "world/block_dump.h"
 #include "world/graphic_block.h"
+#include "world/light_batch.h"
 #include "world/lighting.h"
 #include "world/ray.h"
 #include "world/ship_list.h"

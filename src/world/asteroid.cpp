@@ -11,6 +11,7 @@
 #include "world/graphic_block.h"
 #include "world/ray.h"
 #include "world/ship.h"
+#include "world/ship_summary.h"
 #include "world/visibility.h"
 
 Relaxed<uint8_t> GeneratedWorld{0};

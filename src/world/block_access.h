@@ -1,28 +1,14 @@
 // The only operations that read or change a ship's blocks. Changes keep the
-// tree, the active counts, the side data and the lighting consistent.
+// tree, the active counts, the side data and the lighting consistent. The
+// reads are a module of their own (block_reads.h, included here), since the
+// side data the changes keep up to date is computed from reads.
 #pragma once
 
 #include "world/block.h"
+#include "world/block_reads.h"
 #include "world/block_tree.h"
 
-struct GraphicBlock;
 struct Ship;
-
-// Reads. Out of bounds prints "%i %i %i :" and logs an error, at most a
-// few times a second.
-// GetBlock answers a LookupResult; on LookupFound it copies Material,
-// Component, State, Facing, Rotation and Temperature into out.
-int GetBlock(const Ship& ship, int x, int y, int z, Block& out);
-bool BlockExists(const Ship& ship, int x, int y, int z);
-// BlockExists for probes of the space around the player, where a cell
-// beyond the ship's span is simply empty and worth no line.
-bool BlockInSpace(const Ship& ship, int x, int y, int z);
-// The eyedropper: like GetBlock, with the component resolved to its base
-// variant; "debug" components answer LookupEmpty and leave out unchanged.
-int PickBlock(const Ship& ship, int x, int y, int z, Block& out);
-// The block and its GraphicBlock, or false when a level, the graphic array
-// or the block is missing. No bounds message: coordinates must be valid.
-bool LocateBlock(const Ship& ship, int x, int y, int z, Block*& block, GraphicBlock*& graphic);
 
 // Changes. PlaceBlock and RemoveBlock take WorldLock (then ActiveListLock
 // inside it); the caller must not hold WorldLock. The ...Locked forms are for

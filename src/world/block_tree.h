@@ -1,7 +1,9 @@
 // The sparse four-level block tree of a ship: 1000 MegaChunk slots, each
 // MegaChunk 1000 SuperChunk slots, each SuperChunk 1000 Chunk slots, each
 // Chunk 1000 Blocks with a parallel array of 1000 GraphicBlocks. Levels are
-// allocated on the first placement inside them and kept until exit.
+// allocated on the first placement inside them and kept until exit. This
+// module holds the levels and their addressing; the walks from a ship's root
+// are operations of the ship (ship.h).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "world/block.h"
 
 struct GraphicBlock;
-struct Ship;
 
 // Children per level, and cells per axis of the whole tree.
 constexpr int TreeFanOut = 1000;
@@ -37,6 +38,10 @@ struct ActiveCounts {
 enum ActiveKind : int { KindTemp = 0, KindRmv = 1, KindAnim = 2, KindDmg = 3 };
 
 uint16_t ActiveCount(const ActiveCounts& counts, ActiveKind kind);
+// Adds delta to one kind's count, changing only its 10 bits, modulo 1024.
+void AddActiveCount(ActiveCounts& counts, ActiveKind kind, int delta);
+// Sets one kind's count to 0, leaving the other bits of its word alone.
+void ClearActiveCount(ActiveCounts& counts, ActiveKind kind);
 
 // A Chunk is the pair of parallel arrays hung from its slot.
 struct ChunkSlot {
@@ -87,19 +92,3 @@ struct TreePath {
     ChunkSlot* Chunk;
     Block* Cell;  // null when the Chunk is absent
 };
-
-// Walks the tree to the block of index; answers LookupNoMegaChunk ..
-// LookupFound. The path holds every slot that exists on the way.
-int LocateInTree(const Ship& ship, const TreeIndex& index, TreePath& path);
-
-// Allocates every missing level on the way to the Chunk of index, zeroed.
-// A failed Chunk allocation logs "Could not allocate block" and answers false.
-bool EnsureChunk(Ship& ship, const TreeIndex& index);
-
-// Count one block of a kind up or down at its Chunk slot and its ancestors.
-void CountUp(Ship& ship, const TreeIndex& index, ActiveKind kind);
-void CountDown(Ship& ship, const TreeIndex& index, ActiveKind kind);
-
-// Writes every present slot's base coordinate, allocates missing graphic
-// arrays and writes every non-empty block's coordinate into its GraphicBlock.
-void SetCoordinates(Ship& ship);

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-struct Ship;
-
 // One light that reaches a block.
 struct LightEntry {
     int8_t Dx, Dy, Dz;  // offset from the block to the source
@@ -125,16 +123,9 @@ inline bool HasMeshCaches(const GraphicBlock& graphic) {
     return graphic.Mesh != nullptr && graphic.Mesh->Voxels[MeshFineOpaque] != nullptr;
 }
 
-// Sets the rebuild bit of a block whose caches are present.
-void MarkForRebuild(Ship& ship, int x, int y, int z);
-// The same for the block and its six face neighbours (+x, -x, +y, -y, +z, -z;
-// neighbours outside 0..9999 are skipped).
-void MarkAroundForRebuild(Ship& ship, int x, int y, int z);
-
 // Frees the caches of a block and of the animation frames it owns; true when
-// caches were present. Leaves the light list and the damage mask alone.
+// caches were present. Leaves the light list and the damage mask alone. (The
+// ship's walks mark and free them by coordinate: ship.h.)
 bool FreeMeshCaches(GraphicBlock& graphic);
-bool FreeMeshCachesAt(Ship& ship, int x, int y, int z);
-void FreeAllMeshCaches(Ship& ship);
 
 static_assert(sizeof(GraphicBlock) == 64, "every allocated Chunk holds 1000 GraphicBlocks");

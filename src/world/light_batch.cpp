@@ -4,6 +4,8 @@
 // Chunks near a changed one are cast afresh, after one pass over their reach
 // has cleared every entry they gave. Lighting a whole ship is one such end,
 // with every light source for a changed cell.
+#include "world/light_batch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

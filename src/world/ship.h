@@ -1,6 +1,7 @@
 // One vessel of the world (the player's ship, a loaded ship, an asteroid):
 // its place in the solar frame, its names, the active counts of its whole
-// tree and the derived summary.
+// tree and the derived summary; and the walks from its root down the block
+// tree to a cell, a Chunk or every block, with the side data found there.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include "world/block_tree.h"
 #include "world/graphic_block.h"
 
-// Derived size, box and mass of a ship; owned by it.
+// Derived size, box and mass of a ship; owned by it, recounted by
+// SummariseShip (ship_summary.h).
 struct ShipSummary {
     int32_t BlockCount;                  // non-empty blocks, below 1,000,000,001
     int32_t BlockBillions;               // times BlockCount passed a billion
@@ -45,11 +47,30 @@ bool CreateRoot(Ship& ship);
 // list's restart and ships made for a single job use it.
 void FreeShip(Ship& ship);
 
-// Recomputes and stores the ship's summary, first removing any block at
-// (0, 0, 0). SummariseShip takes WorldLock for that removal;
-// SummariseShipLocked is for callers that already hold it.
-bool SummariseShip(Ship& ship);
-bool SummariseShipLocked(Ship& ship);
+// Walks the tree to the block of index; answers LookupNoMegaChunk ..
+// LookupFound. The path holds every slot that exists on the way.
+int LocateInTree(const Ship& ship, const TreeIndex& index, TreePath& path);
+
+// Allocates every missing level on the way to the Chunk of index, zeroed.
+// A failed Chunk allocation logs "Could not allocate block" and answers false.
+bool EnsureChunk(Ship& ship, const TreeIndex& index);
+
+// Count one block of a kind up or down at its Chunk slot and its ancestors.
+void CountUp(Ship& ship, const TreeIndex& index, ActiveKind kind);
+void CountDown(Ship& ship, const TreeIndex& index, ActiveKind kind);
+
+// Writes every present slot's base coordinate, allocates missing graphic
+// arrays and writes every non-empty block's coordinate into its GraphicBlock.
+void SetCoordinates(Ship& ship);
+
+// Sets the rebuild bit of a block whose caches are present.
+void MarkForRebuild(Ship& ship, int x, int y, int z);
+// The same for the block and its six face neighbours (+x, -x, +y, -y, +z, -z;
+// neighbours outside 0..9999 are skipped).
+void MarkAroundForRebuild(Ship& ship, int x, int y, int z);
+// FreeMeshCaches at one block, or at every block of the ship.
+bool FreeMeshCachesAt(Ship& ship, int x, int y, int z);
+void FreeAllMeshCaches(Ship& ship);
 
 // Calls visit(index, block, graphic) for every non-empty block in tree order;
 // graphic is null when the Chunk has no graphic array.

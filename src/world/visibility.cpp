@@ -2,7 +2,7 @@
 
 #include "defs/component.h"
 #include "defs/material.h"
-#include "world/block_access.h"
+#include "world/block_reads.h"
 #include "world/block_tree.h"
 #include "world/graphic_block.h"
 #include "world/ship.h"

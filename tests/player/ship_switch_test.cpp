@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 #include "world/world_fixture.h"
 
 namespace {

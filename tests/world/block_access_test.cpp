@@ -6,6 +6,8 @@
 
 #include "support/log_capture.h"
 #include "world/graphic_block.h"
+#include "world/ship.h"
+#include "world/ship_summary.h"
 #include "world_fixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "world/block_access.h"
 #include "world/graphic_block.h"
+#include "world/ship.h"
 #include "world_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "world/block_access.h"
 #include "world/graphic_block.h"
+#include "world/light_batch.h"
 #include "world_fixture.h"
 
 namespace {

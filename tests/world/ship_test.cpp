@@ -4,6 +4,7 @@
 
 #include "world/block_access.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 #include "world_fixture.h"
 
 namespace {

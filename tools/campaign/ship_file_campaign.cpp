@@ -32,6 +32,7 @@
 #include "io/ship_file.h"
 #include "world/block_access.h"
 #include "world/ship.h"
+#include "world/ship_summary.h"
 
 namespace fs = std::filesystem;
 
