@@ -6,7 +6,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "building/use_block.h"
+#include "building/usable_rows.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "world/block_access.h"
@@ -230,3 +230,11 @@ void ClearEditHistory() {
 
 size_t UndoStepCount() { return Done.size(); }
 size_t RedoStepCount() { return Undone.size(); }
+
+bool SameBlockInUse(const CellState& a, const CellState& b) {
+    if (a == b) return true;
+    if (a.flags != b.flags || a.material != b.material) return false;
+    const uint16_t door = DoorBase(a.component);
+    return (door != 0 && door == DoorBase(b.component)) ||
+           (LampSwitchRow(a.component) == b.component && b.component != 0);
+}

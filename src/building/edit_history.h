@@ -69,3 +69,7 @@ CellState ReadCellState(const Ship& ship, int x, int y, int z);
 // Puts a state into a cell through the full placement or removal. The
 // caller holds WorldLock.
 void WriteCellStateLocked(Ship& ship, int x, int y, int z, const CellState& state);
+// The same block apart from what using it changes (a door's stage, a lamp
+// switched), so the history does not take a door still in motion for a
+// changed cell.
+bool SameBlockInUse(const CellState& a, const CellState& b);

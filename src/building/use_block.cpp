@@ -1,10 +1,10 @@
 #include "building/use_block.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "building/placement.h"
+#include "building/usable_rows.h"
 #include "defs/component.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
@@ -22,31 +22,7 @@ struct DoorMotion {
 
 std::vector<DoorMotion> Motions;  // main thread only
 
-bool IsDoorKeyword(uint16_t row) { return KeywordIs(row, "door") || KeywordIs(row, "airlock"); }
-
-// The door's stages: its base row and the rows after it that point back.
-int StageCount(uint16_t base) {
-    int count = 1;
-    while (base + count < ComponentEnd && ComponentRow(base + count).variantOffset == -count) ++count;
-    return count;
-}
-
 Ship* ShipAt(uint16_t shipIndex) { return shipIndex < WorldShips.Count ? &WorldShips.Ships[shipIndex] : nullptr; }
-
-// The rows a door shows from its stage: opening runs to the middle stage,
-// closing on through the rest and back to the base.
-std::vector<uint16_t> DoorRows(uint16_t row) {
-    const uint16_t base = DoorBase(row);
-    const int count = StageCount(base), open = count / 2, stage = row - base;
-    std::vector<uint16_t> rows;
-    if (DoorOpen(row)) {
-        for (int s = open + 1; s < count; ++s) rows.push_back(static_cast<uint16_t>(base + s));
-        rows.push_back(base);
-    } else {
-        for (int s = stage < open ? stage + 1 : 1; s <= open; ++s) rows.push_back(static_cast<uint16_t>(base + s));
-    }
-    return rows;
-}
 
 // Writes the next row of a motion; false when it is over (or the cell no
 // longer holds the door, then it stops there).
@@ -94,39 +70,6 @@ void StartDoor(const Ship& ship, uint16_t shipIndex, Cell cell, uint16_t row, do
 }
 
 }  // namespace
-
-uint16_t DoorBase(uint16_t row) {
-    if (row == 0 || row >= ComponentEnd) return 0;
-    const int base = row + ComponentRow(row).variantOffset;
-    if (base <= 0 || base >= ComponentEnd || !IsDoorKeyword(static_cast<uint16_t>(base))) return 0;
-    return row - base < StageCount(static_cast<uint16_t>(base)) ? static_cast<uint16_t>(base) : 0;
-}
-
-bool DoorOpen(uint16_t row) {
-    const uint16_t base = DoorBase(row);
-    if (base == 0) return false;
-    const int stage = row - base;
-    return stage >= 1 && stage <= StageCount(base) / 2;
-}
-
-uint16_t LampSwitchRow(uint16_t row) {
-    if (row == 0 || row >= ComponentEnd) return 0;
-    if (KeywordIs(row, "lampoff")) {
-        const int lit = row + ComponentRow(row).variantOffset;
-        return lit > 0 && lit < ComponentEnd ? static_cast<uint16_t>(lit) : 0;
-    }
-    for (uint16_t off = 1; off < ComponentEnd; ++off)
-        if (KeywordIs(off, "lampoff") && off + ComponentRow(off).variantOffset == row) return off;
-    return 0;
-}
-
-bool SameBlockInUse(const CellState& a, const CellState& b) {
-    if (a == b) return true;
-    if (a.flags != b.flags || a.material != b.material) return false;
-    const uint16_t door = DoorBase(a.component);
-    return (door != 0 && door == DoorBase(b.component)) ||
-           (LampSwitchRow(a.component) == b.component && b.component != 0);
-}
 
 bool UseBlock(uint16_t shipIndex, Cell cell, double now) {
     Ship* ship = ShipAt(shipIndex);

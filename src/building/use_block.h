@@ -25,14 +25,3 @@ void AdvanceDoors(double now);
 bool DoorsMoving();
 // Stops every motion (a different ship was opened).
 void StopDoors();
-
-// The base row of a door or airlock row (its closed stage), 0 for others.
-uint16_t DoorBase(uint16_t row);
-// Whether a door row stands open (or is opening).
-bool DoorOpen(uint16_t row);
-// The other row of a lamp (lit to off, off to lit), 0 for no lamp.
-uint16_t LampSwitchRow(uint16_t row);
-// The same block apart from what using it changes (a door's stage, a lamp
-// switched), so the history does not take a door still in motion for a
-// changed cell.
-bool SameBlockInUse(const CellState& a, const CellState& b);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "building/tool_fixture.h"
+#include "building/usable_rows.h"
 #include "io/ship_file.h"
 #include "world/lighting.h"
 
