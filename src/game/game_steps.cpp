@@ -15,7 +15,7 @@
 #include "io/ship_file.h"
 #include "player/collision.h"
 #include "player/dampening.h"
-#include "player/movement.h"
+#include "player/movement_step.h"
 #include "player/player.h"
 #include "player/ship_switch.h"
 #include "render/frame.h"

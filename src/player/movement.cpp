@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "defs/options.h"
-#include "input/ui_mode.h"
 #include "player/player.h"
-#include "player/player_input.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
 
@@ -99,11 +97,4 @@ void RunMovementPhysics(Player& player, const Ship& ship) {
 Ship* PlayerShip(const Player& player) {
     if (player.shipIndex >= WorldShips.Count || WorldShips.Ships == nullptr) return nullptr;
     return &WorldShips.Ships[player.shipIndex];
-}
-
-void RunMovementStep() {
-    Ship* ship = PlayerShip(GamePlayer);
-    if (ship == nullptr) return;
-    if (UiMode != UiMenu) PlayerInputStep();
-    RunMovementPhysics(GamePlayer, *ship);
 }

@@ -27,10 +27,6 @@ int DampTowards(Player& player, float step, int32_t targetX, int32_t targetY, in
 // DampeningMode towards the ship's velocity.
 void RunMovementPhysics(Player& player, const Ship& ship);
 
-// The movement step: the input step unless the menu is open, then the
-// physics, for GamePlayer in its current ship. The caller holds MotionLock.
-void RunMovementStep();
-
 // The player's current ship in WorldShips, or null when the index is stale.
 Ship* PlayerShip(const Player& player);
 

@@ -8,7 +8,7 @@
 
 #include "core/free_voxels.h"
 #include "motion_fixture.h"
-#include "player/movement.h"
+#include "player/movement_step.h"
 #include "support/log_capture.h"
 #include "support/stdout_capture.h"
 #include "world/ray.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "motion_fixture.h"
+#include "player/movement_step.h"
 #include "player/player_input.h"
 
 namespace {
