@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "building/edit_history.h"
 #include "building/placement.h"
 #include "building/usable_rows.h"
 #include "defs/component.h"

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "building/edit_history.h"
 #include "building/placement_rules.h"
 
 struct Ship;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "building/edit_history.h"
 #include "building/tool_fixture.h"
 #include "building/usable_rows.h"
 #include "io/ship_file.h"
