@@ -10,7 +10,6 @@
 #include <GL/glu.h>
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/error_log.h"
