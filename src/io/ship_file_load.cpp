@@ -114,13 +114,6 @@ bool PlaceBlocks(GzipReader& reader, Placing& placing, ShipFileScan& scan, bool 
     return !scan.overBudget;
 }
 
-bool InGaps(const std::vector<KeyGap>& gaps, int64_t key) {
-    for (const KeyGap& gap : gaps) {
-        if (gap.Holds(key)) return true;
-    }
-    return false;
-}
-
 // The backup's groups where the file's damaged members were.
 void MendFromBackup(Placing& placing, const char* backup, const std::vector<KeyGap>& gaps) {
     ShipFileScan scan;

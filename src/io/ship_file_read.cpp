@@ -104,16 +104,14 @@ void CountIntact(StreamRead& read, const GroupHeader& header, int64_t cells) {
 bool HandOn(StreamRead& read, const uint8_t* group, bool intact) {
     const GroupHeader header = ParseGroupHeader(group);
     const uint8_t* records = group + kGroupHeaderBytes;
-    std::bitset<TreeFanOut> cells;
     for (uint16_t r = 0; r < header.Count; ++r) {
         const BlockRecord record = ParseBlockRecord(records + r * kBlockRecordBytes);
         if (record.Index > kMaxTreeIndex) continue;
         ++read.scan.records;
-        cells.set(record.Index);
         if (OutsideTables(record)) ++read.scan.outOfRange;
     }
     ++read.scan.groups;
-    if (intact) CountIntact(read, header, static_cast<int64_t>(cells.count()));
+    if (intact) CountIntact(read, header, DistinctCells(header, records));
     return read.visit(header, records, intact);
 }
 
@@ -240,6 +238,22 @@ ShipEnding JudgeEnding(const StreamRead& read) {
 }
 
 }  // namespace
+
+bool InGaps(const std::vector<KeyGap>& gaps, int64_t key) {
+    for (const KeyGap& gap : gaps) {
+        if (gap.Holds(key)) return true;
+    }
+    return false;
+}
+
+int64_t DistinctCells(const GroupHeader& header, const uint8_t* records) {
+    std::bitset<TreeFanOut> cells;
+    for (uint16_t r = 0; r < header.Count; ++r) {
+        const uint16_t index = ParseBlockRecord(records + r * kBlockRecordBytes).Index;
+        if (index <= kMaxTreeIndex) cells.set(index);
+    }
+    return static_cast<int64_t>(cells.count());
+}
 
 int64_t TreeKey(const GroupHeader& header) {
     return (static_cast<int64_t>(header.Mega) * TreeFanOut + header.Super) * TreeFanOut + header.Chunk;

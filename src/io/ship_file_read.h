@@ -29,6 +29,11 @@ struct KeyGap {
 
 // How a file ends: files written before the closing record have none and
 // no marks; a marked file without it, or whose record disagrees, was cut.
+// True when a gap holds the key.
+bool InGaps(const std::vector<KeyGap>& gaps, int64_t key);
+// A group's distinct block indices within 0..999.
+int64_t DistinctCells(const GroupHeader& header, const uint8_t* records);
+
 enum class ShipEnding { Unmarked, Whole, Missing, Disagrees };
 
 // What one pass over a ship file found.

@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/platform.h"
 #include "core/save_notice.h"
+#include "io/gzip_stream.h"
 #include "io/ship_file.h"
 #include "io/ship_file_read.h"
 #include "io/ship_save_name.h"
@@ -89,19 +90,40 @@ void CopyDamaged(const std::string& path) {
         case CopyResult::TooLarge:
             LogWarning(("Damaged ship file " + path + " is larger than 256 MB; no copy was made").c_str());
             break;
-        case CopyResult::NotRegular: break;  // the scan has said what it is
+        case CopyResult::NotRegular:
+            LogWarning(("Ship file " + path + " is a link; no damaged copy was made").c_str());
+            break;
         case CopyResult::Failed: LogWarning(("Could not copy the damaged ship file to " + aside).c_str()); break;
     }
 }
 
+// The backup's intact cells in the stretches where the file failed: what
+// mending the file from it adds.
+int64_t CellsInGaps(const std::string& backup, const std::vector<KeyGap>& gaps) {
+    int64_t cells = 0;
+    ShipFileScan scan;
+    GzipReader reader;
+    if (gaps.empty() || !reader.Open(backup.c_str(), scan.kind) || !reader.IsGzip()) return 0;
+    ReadShipStream(
+        reader, scan,
+        [&](const GroupHeader& header, const uint8_t* records, bool intact) {
+            if (intact && InGaps(gaps, TreeKey(header))) cells += DistinctCells(header, records);
+            return true;
+        },
+        false);
+    return cells;
+}
+
 // Which of the file and its backup to load: the one with more distinct cells
-// that read intact; a damaged file never wins a tie against a whole one, and
-// of two alike the file itself does. nullptr when neither can be loaded.
+// that read intact (the file's own, mended from a whole backup); a damaged
+// file never wins a tie against a whole one, and of two alike the file
+// itself does. nullptr when neither can be loaded.
 const std::string* ChooseCopy(const std::string& path, const ShipFileScan& file, const std::string& backup,
                               const ShipFileScan& spare) {
     if (!file.Playable()) return spare.Playable() ? &backup : nullptr;
-    if (!spare.Playable() || file.intactCells > spare.intactCells) return &path;
-    if (file.intactCells < spare.intactCells) return &backup;
+    if (!spare.Playable()) return &path;
+    const int64_t cells = file.intactCells + (ReadsBackWhole(spare) ? CellsInGaps(backup, file.gaps) : 0);
+    if (cells != spare.intactCells) return cells > spare.intactCells ? &path : &backup;
     return file.Damaged() && !spare.Damaged() ? &backup : &path;
 }
 
