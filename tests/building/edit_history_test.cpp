@@ -1,12 +1,17 @@
 #include "building/edit_history.h"
 
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "building/box_tool.h"
 #include "building/tool_fixture.h"
+#include "core/locks.h"
 #include "defs/options.h"
+#include "player/player.h"
+#include "voxel/block_cache.h"
 #include "support/log_capture.h"
 #include "world/lighting.h"
 
@@ -123,6 +128,29 @@ TEST_F(ToolTest, ANewStepDropsTheRedoStepsAndTheHistoryKeepsItsNewestSteps) {
     EXPECT_EQ(UndoStepCount(), kMaxEditSteps);
     EXPECT_TRUE(UndoEdit());
     EXPECT_FALSE(BlockExists(ship(), 4000 + (kMaxEditSteps + 49) % 100, 5000 + (kMaxEditSteps + 49) / 100, 5000));
+}
+
+// The voxel pass rebuilds caches on its thread under WorldLock, writing the
+// byte that holds each block's visibility; steps recorded and undone on the
+// main thread meanwhile read that byte under the same lock (ThreadSanitizer
+// runs this test).
+TEST_F(ToolTest, StepsAndUndosWhileTheVoxelPassRebuildsCachesOnAnotherThread) {
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5000 + x, 5000, 5000}), 1);
+    const ShipSnapshot start = SnapshotShip(ship());
+    Player player;
+    InitPlayer(player);
+    std::thread pass([&] {
+        for (int round = 0; round < 40; ++round) {
+            std::lock_guard<std::mutex> hold(WorldLock);
+            RebuildShipCaches(ship(), player);
+        }
+    });
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5000 + step % 6, 5001, 5000}), 1);
+        ASSERT_TRUE(UndoEdit());
+    }
+    pass.join();
+    EXPECT_TRUE(SnapshotShip(ship()) == start) << Difference(SnapshotShip(ship()), start);
 }
 
 TEST_F(ToolTest, AStepThatChangesNothingIsNotKept) {
