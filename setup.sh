@@ -18,7 +18,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all
   python3 fonts-dejavu-core
-  lintian desktop-file-utils appstream ccache
+  lintian desktop-file-utils appstream ccache inotify-tools
 )
 
 # Compiled objects are cached outside the clone (ccache's own folder, keyed

@@ -1,5 +1,6 @@
 #include "building/edit_history.h"
 
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -139,16 +140,19 @@ TEST_F(ToolTest, StepsAndUndosWhileTheVoxelPassRebuildsCachesOnAnotherThread) {
     const ShipSnapshot start = SnapshotShip(ship());
     Player player;
     InitPlayer(player);
+    std::atomic<bool> done{false};
     std::thread pass([&] {
-        for (int round = 0; round < 40; ++round) {
+        // Rebuilds until the steps are done, a bounded number of times.
+        for (int round = 0; round < 100000 && !done; ++round) {
             std::lock_guard<std::mutex> hold(WorldLock);
             RebuildShipCaches(ship(), player);
         }
     });
     for (int step = 0; step < 40; ++step) {
-        ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5000 + step % 6, 5001, 5000}), 1);
-        ASSERT_TRUE(UndoEdit());
+        EXPECT_EQ(PlaceStep(Template(2, 1), Cell{5000 + step % 6, 5001, 5000}), 1);
+        EXPECT_TRUE(UndoEdit());
     }
+    done = true;
     pass.join();
     EXPECT_TRUE(SnapshotShip(ship()) == start) << Difference(SnapshotShip(ship()), start);
 }
