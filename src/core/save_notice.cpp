@@ -1,41 +1,40 @@
 #include "core/save_notice.h"
 
 #include <algorithm>
-#include <mutex>
 
 SaveNotices GameSaveNotices;
 
-static void Forget(std::vector<SaveFailure>& failures, const std::string& path) {
-    failures.erase(std::remove_if(failures.begin(), failures.end(),
-                                  [&path](const SaveFailure& failure) { return failure.path == path; }),
-                   failures.end());
+// Removes path's failure; true when there was one.
+static bool Forget(std::vector<SaveFailure>& failures, const std::string& path) {
+    const auto kept = std::remove_if(failures.begin(), failures.end(),
+                                     [&path](const SaveFailure& failure) { return failure.path == path; });
+    const bool found = kept != failures.end();
+    failures.erase(kept, failures.end());
+    return found;
 }
 
 void NoteSaveFailed(const std::string& path, const std::string& reason) {
     std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
     Forget(GameSaveNotices.failures, path);
     GameSaveNotices.failures.push_back(SaveFailure{path, reason});
+    ++GameSaveNotices.changes;
 }
 
 void NoteSaveDone(const std::string& path) {
     std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
-    Forget(GameSaveNotices.failures, path);
+    if (Forget(GameSaveNotices.failures, path)) ++GameSaveNotices.changes;
 }
 
-void NoteShipLoadWarning(const std::string& text) {
+void NoteShipLoad(LoadNote note, const std::string& path) {
     std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
-    GameSaveNotices.loadWarning = text;
+    GameSaveNotices.load = note;
+    GameSaveNotices.loadPath = path;
+    ++GameSaveNotices.changes;
 }
 
-std::vector<std::string> SaveNoticeLines() {
+std::vector<SaveFailure> SaveFailures() {
     std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
-    std::vector<std::string> lines;
-    const std::vector<SaveFailure>& failures = GameSaveNotices.failures;
-    for (auto failure = failures.rbegin(); failure != failures.rend(); ++failure) {
-        lines.push_back("Not saved: " + failure->path + " (" + failure->reason + ")");
-    }
-    if (!GameSaveNotices.loadWarning.empty()) lines.push_back(GameSaveNotices.loadWarning);
-    return lines;
+    return std::vector<SaveFailure>(GameSaveNotices.failures.rbegin(), GameSaveNotices.failures.rend());
 }
 
 std::string SaveFailureOf(const std::string& path) {
@@ -46,8 +45,18 @@ std::string SaveFailureOf(const std::string& path) {
     return "";
 }
 
+LoadNote ShipLoadNote(std::string& path) {
+    std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
+    path = GameSaveNotices.loadPath;
+    return GameSaveNotices.load;
+}
+
+uint32_t SaveNoticeChanges() { return GameSaveNotices.changes.load(); }
+
 void ResetSaveNotices() {
     std::lock_guard<std::mutex> hold(GameSaveNotices.lock);
     GameSaveNotices.failures.clear();
-    GameSaveNotices.loadWarning.clear();
+    GameSaveNotices.load = LoadNote::None;
+    GameSaveNotices.loadPath.clear();
+    ++GameSaveNotices.changes;
 }

@@ -160,12 +160,8 @@ ShipFileScan ScanInSaves(const std::string& path) {
 
 // What the player should see about blocks that loaded unverified.
 void NoteDamagedLoad(const std::string& path, const ShipLoadReport& report) {
-    if (report.suspect) {
-        NoteShipLoadWarning("Ship loaded from a damaged file: some blocks may have changed (copy kept as " + path +
-                            kDamagedSuffix + ")");
-    } else if (report.cut) {
-        NoteShipLoadWarning("Ship file " + path + " was cut short: what it held was loaded");
-    }
+    if (report.suspect) NoteShipLoad(LoadNote::Suspect, path);
+    else if (report.cut) NoteShipLoad(LoadNote::Cut, path);
 }
 
 // Loads the chosen copy, mended from a whole backup where it failed.

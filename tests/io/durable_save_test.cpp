@@ -73,10 +73,10 @@ struct SavesOnTmpfs : ::testing::Test {
     }
     // The one notice the player sees, with the system's reason.
     void ExpectNotice(const char* reason) {
-        const std::vector<std::string> lines = SaveNoticeLines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].rfind("Not saved: saves/Default.sts (", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];
+        const std::vector<SaveFailure> failures = SaveFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, "saves/Default.sts");
+        EXPECT_NE(failures[0].reason.find(reason), std::string::npos) << failures[0].reason;
     }
     // The old file, then a failing save: the old file must survive whole.
     void ExpectFailedSaveKeepsOldFile(Ship& bigger) {
@@ -112,7 +112,7 @@ TEST_F(SavesOnTmpfs, AFullDiskKeepsTheOldFileAndTheNextSaveWorks) {
         ExpectFailedSaveKeepsOldFile(big.ship);
         Remount(0, "size=16m");
         EXPECT_TRUE(SaveShip(big.ship));
-        EXPECT_TRUE(SaveNoticeLines().empty());
+        EXPECT_TRUE(SaveFailures().empty());
         EXPECT_EQ(BlockCountOf("saves/Default.sts"), 100 * 100 * c.z);
         EXPECT_EQ(BlockCountOf("saves/Default.sts.bak"), 1);
     }
@@ -153,7 +153,7 @@ TEST_F(SavesOnTmpfs, AReadOnlyDirectoryKeepsTheOldFileAndTheNextSaveWorks) {
     Remount(0, nullptr);
     EXPECT_TRUE(SaveShip(ship.ship));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 1000);
-    EXPECT_TRUE(SaveNoticeLines().empty());
+    EXPECT_TRUE(SaveFailures().empty());
 }
 
 // A damaged file's copy for its owner must not keep the disk full.

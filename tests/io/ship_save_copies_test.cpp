@@ -166,10 +166,9 @@ TEST_F(SaveCopies, WithoutAWholeBackupAFailedMemberLoadsWithAWarningOnScreenAndI
     ShipLoadReport report{};
     ASSERT_TRUE(LoadShip(loaded.ship, "Default", &report));
     EXPECT_TRUE(report.suspect);
-    const std::vector<std::string> notices = SaveNoticeLines();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "Ship loaded from a damaged file: some blocks may have changed "
-                          "(copy kept as saves/Default.sts.damaged)");
+    std::string from;
+    EXPECT_EQ(ShipLoadNote(from), LoadNote::Suspect);
+    EXPECT_EQ(from, "saves/Default.sts");
     ASSERT_TRUE(SaveShip(loaded.ship));
     EXPECT_FALSE(fs::exists("saves/Default.sts.bak"));
     EXPECT_EQ(dir.ReadFile("saves/Default.sts.damaged"), flipped);
@@ -201,8 +200,9 @@ TEST_F(SaveCopies, ACutAtAnyMemberBoundaryIsSeenAndNeverBecomesTheBackup) {
     TestShip loaded;
     ASSERT_TRUE(LoadShip(loaded.ship, "Default"));
     EXPECT_EQ(loaded.ship.Summary->BlockCount, 6000);
-    EXPECT_EQ(SaveNoticeLines(), std::vector<std::string>{"Ship file saves/Default.sts was cut short: what it held "
-                                                          "was loaded"});
+    std::string from;
+    EXPECT_EQ(ShipLoadNote(from), LoadNote::Cut);
+    EXPECT_EQ(from, "saves/Default.sts");
     ASSERT_TRUE(SaveShip(loaded.ship));
     EXPECT_EQ(dir.ReadFile("saves/Default.sts.bak"), backup);
     ASSERT_TRUE(SaveShip(loaded.ship));
