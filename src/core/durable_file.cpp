@@ -57,7 +57,7 @@ const char* ReplaceFile(const char* path, const ContentWriter& write) {
     }
     if (stage != nullptr) {
         PlatformRemoveFile(temporary.c_str());
-        NoteSaveFailed(target, std::string(stage) + ": " + why);
+        NoteSaveFailed(target, why);
         return stage;
     }
     NoteSaveDone(target);

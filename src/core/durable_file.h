@@ -19,8 +19,8 @@ using ContentWriter = std::function<bool(int fd)>;
 // failed", ...), with the temporary file removed and path untouched, except
 // when only the last flush of the directory failed (then path already holds
 // the new content and the answer is a warning of its own). A failure stays
-// on the save notices (save_notice.h), with the system's reason, until path
-// is replaced again.
+// on the save notices (save_notice.h), with the system's reason ("No space
+// left on device"), until path is replaced again.
 const char* ReplaceFile(const char* path, const ContentWriter& write);
 
 // The stage ReplaceFile answers when everything but the directory flush worked.

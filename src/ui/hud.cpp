@@ -90,10 +90,14 @@ void DrawTextLines() {
     for (int i = 0; i < lines; ++i) DrawLine(Hud.messages[i].c_str(), 0, static_cast<float>(30 * i - 470));
 }
 
-// A failed save stays in sight, in play and in the menus, above the note.
+// A failed save stays in sight, in play and in the menus: at the bottom in
+// the middle, below the menu's buttons, and above the text-entry line while
+// one is open.
 void DrawSaveNotices() {
     const std::vector<std::string> lines = SaveNoticeTexts();
-    for (size_t i = 0; i < lines.size(); ++i) DrawLine(lines[i].c_str(), 0, 470.0f - 30.0f * static_cast<float>(i));
+    const bool typing = UiMode == UiPlay && TextEntry.cursor != kNoTextEntry;
+    const float top = typing ? -440.0f : -490.0f;
+    for (size_t i = 0; i < lines.size(); ++i) DrawLine(lines[i].c_str(), 0, top - 30.0f * static_cast<float>(i));
 }
 
 void DrawToolLamps(const Player& player) {

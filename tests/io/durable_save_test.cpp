@@ -149,7 +149,7 @@ TEST_F(SavesOnTmpfs, AReadOnlyDirectoryKeepsTheOldFileAndTheNextSaveWorks) {
         ErrorLogContains("WARN: Could not save saves/Default.sts (cannot create the temporary file); "
                          "the previous file is kept \n"));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 0);
-    ExpectNotice("cannot create the temporary file: Read-only file system");
+    ExpectNotice("Read-only file system");
     Remount(0, nullptr);
     EXPECT_TRUE(SaveShip(ship.ship));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 1000);

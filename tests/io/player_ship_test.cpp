@@ -66,8 +66,8 @@ TEST(PlayerShip, AFailedExitSaveExitsWithCode2AndSaysWhereTheShipStillIs) {
     const std::string saved = dir.ReadFile("saves/Default.sts");
     ASSERT_EQ(mount("tmpfs", "saves", "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     EXPECT_EQ(RunGameOnce(dir, log), 2) << log;
-    EXPECT_NE(log.find("*ERR: The ship could not be saved at exit (cannot create the temporary file: Read-only "
-                       "file system); its last save is still in saves/Default.sts \n"),
+    EXPECT_NE(log.find("*ERR: The ship could not be saved at exit (Read-only file system); its last save is still "
+                       "in saves/Default.sts \n"),
               std::string::npos)
         << log;
     EXPECT_EQ(dir.ReadFile("saves/Default.sts"), saved);
