@@ -110,6 +110,10 @@ void FinishStep(const Ship& ship, EditStep& step) {
     step.cells = std::move(changed);
     if (step.cells.empty()) step.seen.clear();
     for (VisibilityChange& seen : step.seen) seen.after = VisibilityAt(ship, seen.x, seen.y, seen.z);
+    // Kept for many steps: the room the recording grew into goes back, so a
+    // step costs what its records count.
+    step.cells.shrink_to_fit();
+    step.seen.shrink_to_fit();
 }
 
 Ship* ShipOf(const EditStep& step) {
