@@ -96,7 +96,8 @@ void BM_FullHistoryMemory(benchmark::State& state) {
     for (auto _ : state) {
         FreshWorld();
         static const Clipboard slab = Slab(false);
-        for (int i = 0; i < 60; ++i) PasteClipboard(WorldShips.Ships[0], 0, slab, Cell{kLow.x, kLow.y + 12 * i, kLow.z});
+        for (int i = 0; i < 60; ++i)
+            PasteClipboard(WorldShips.Ships[0], 0, slab, Cell{kLow.x, kLow.y + 12 * i, kLow.z});
         const size_t held = mallinfo2().uordblks;
         const size_t steps = UndoStepCount();
         ClearEditHistory();

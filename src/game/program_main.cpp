@@ -173,6 +173,6 @@ int ProgramMain(int argc, char** argv) {
         LogWarning("Stop requested again; leaving without shutting sound down");
         PlatformExitNow(code);
     }
-    ShutdownSound();     // Step 31
+    ShutdownSound();  // Step 31
     std::exit(code);  // Step 32
 }

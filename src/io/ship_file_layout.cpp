@@ -16,7 +16,9 @@ static uint8_t* PutLong(uint8_t* at, uint32_t value) {
     return PutWord(PutWord(at, static_cast<uint16_t>(value & 0xffff)), static_cast<uint16_t>(value >> 16));
 }
 
-static uint32_t ReadLong(const uint8_t* bytes) { return ReadWord(bytes) | static_cast<uint32_t>(ReadWord(bytes + 2)) << 16; }
+static uint32_t ReadLong(const uint8_t* bytes) {
+    return ReadWord(bytes) | static_cast<uint32_t>(ReadWord(bytes + 2)) << 16;
+}
 
 void PutClosing(const ShipClosing& closing, uint8_t (&out)[kGzipClosingBytes]) {
     PutLong(PutLong(PutLong(PutLong(out, closing.groups), closing.blocks), closing.length), closing.crc);
@@ -56,7 +58,8 @@ static uint16_t LookWord(const Block& block) {
 // One group for a Chunk: room for a full group is made first and cut back to
 // what the Chunk holds; a Chunk without blocks gives no group at all.
 // Answers its record count.
-static uint16_t EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk, std::vector<uint8_t>& out) {
+static uint16_t EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk,
+                            std::vector<uint8_t>& out) {
     const size_t start = out.size();
     out.resize(start + kGroupHeaderBytes + kMaxGroupRecords * kBlockRecordBytes);
     uint8_t* at = out.data() + start + kGroupHeaderBytes;

@@ -184,8 +184,8 @@ static bool LoadShipFiles(Ship& ship, const char* path, const char* backup, Ship
     const bool loaded = LoadBlocks(reader, placing, path, backup, scan);
     if (out != nullptr) {
         ShipLoadReport& report = *out;
-        report = ShipLoadReport{scan.version, scan.groups, scan.skipped,
-                                scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
+        report = ShipLoadReport{scan.version,   scan.groups,
+                                scan.skipped,   scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
                                 placing.placed, scan.outOfRange};
         report.cut = scan.Cut();
         report.suspect = placing.suspect;

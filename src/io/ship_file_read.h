@@ -63,8 +63,8 @@ struct ShipFileScan {
 
     // Anything was cut short, skipped or unreadable (an old version is not damage).
     bool Damaged() const {
-        return !health.Clean() || skipped > 0 || droppedGroups > 0 || cutInGroup || longName || !named ||
-               repeats > 0 || disordered > 0 || Cut();
+        return !health.Clean() || skipped > 0 || droppedGroups > 0 || cutInGroup || longName || !named || repeats > 0 ||
+               disordered > 0 || Cut();
     }
     bool Cut() const { return ending == ShipEnding::Missing || ending == ShipEnding::Disagrees; }
     // A ship file within the budget whose name or blocks could be read.

@@ -104,7 +104,8 @@ bool SaveShip(Ship& ship) {
 
 // The list may grow (and move) on another thread until WorldLock is held.
 bool SaveListedShip(uint16_t index) {
-    return SaveToSaves([index]() -> const Ship* { return index < WorldShips.Count ? &WorldShips.Ships[index] : nullptr; });
+    return SaveToSaves(
+        [index]() -> const Ship* { return index < WorldShips.Count ? &WorldShips.Ships[index] : nullptr; });
 }
 
 void RemoveStaleSaveFiles() { RemoveTemporaryFiles(Paths.saves.c_str(), kTemporarySuffix); }

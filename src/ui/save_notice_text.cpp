@@ -6,8 +6,9 @@
 
 static std::string LoadNoteText(LoadNote note, const std::string& path) {
     if (note == LoadNote::Suspect) {
-        return FillText(InterfaceTextOr(TextLoadedDamaged, "Ship loaded from a damaged file: some blocks may have "
-                                                           "changed (its copy is {1})"),
+        return FillText(InterfaceTextOr(TextLoadedDamaged,
+                                        "Ship loaded from a damaged file: some blocks may have "
+                                        "changed (its copy is {1})"),
                         path + kDamagedSuffix, "");
     }
     return FillText(InterfaceTextOr(TextLoadedCut, "{1} was cut short: the ship holds what it held"), path, "");

@@ -12,8 +12,8 @@
 #include "core/locks.h"
 #include "defs/options.h"
 #include "player/player.h"
-#include "voxel/block_cache.h"
 #include "support/log_capture.h"
+#include "voxel/block_cache.h"
 #include "world/lighting.h"
 
 namespace {

@@ -146,8 +146,9 @@ TEST_F(SaveCopies, AFlipThatStillInflatesIsMendedFromAWholeBackupAndNeverKept) {
     EXPECT_EQ(BlocksOf(loaded.ship), original);
     EXPECT_EQ(report.mended, 3000);
     EXPECT_FALSE(report.suspect);
-    EXPECT_TRUE(ErrorLogContains("WARN: Ship file groups that failed their checksum were taken from "
-                                 "saves/Default.sts.bak: 3000 blocks \n"))
+    EXPECT_TRUE(
+        ErrorLogContains("WARN: Ship file groups that failed their checksum were taken from "
+                         "saves/Default.sts.bak: 3000 blocks \n"))
         << ReadErrorLog();
     ASSERT_TRUE(SaveShip(loaded.ship));
     EXPECT_EQ(dir.ReadFile("saves/Default.sts.bak"), backup);
@@ -192,8 +193,9 @@ TEST_F(SaveCopies, ACutAtAnyMemberBoundaryIsSeenAndNeverBecomesTheBackup) {
         EXPECT_TRUE(report.cut);
         EXPECT_TRUE(report.damaged);
         EXPECT_EQ(report.blocks, static_cast<int64_t>(member) * 3000);
-        EXPECT_TRUE(ErrorLogContains("WARN: Ship file saves/Cut.sts has lost its end; it was cut short and the "
-                                     "blocks it holds were loaded \n"))
+        EXPECT_TRUE(
+            ErrorLogContains("WARN: Ship file saves/Cut.sts has lost its end; it was cut short and the "
+                             "blocks it holds were loaded \n"))
             << ReadErrorLog();
     }
     dir.WriteFile("saves/Default.sts", whole.substr(0, starts[2]));
@@ -257,7 +259,8 @@ TEST_F(SaveCopies, ALinkOutOfSavesIsRefusedAndADamagedCopyIsMadeOfRegularFilesOn
     ASSERT_EQ(truncate("saves/Default.sts", 2ll << 30), 0);
     TestShip sparse;
     EXPECT_FALSE(LoadShip(sparse.ship, "Default"));
-    EXPECT_TRUE(ErrorLogContains("WARN: Damaged ship file saves/Default.sts is larger than 256 MB; no copy was made \n"))
+    EXPECT_TRUE(
+        ErrorLogContains("WARN: Damaged ship file saves/Default.sts is larger than 256 MB; no copy was made \n"))
         << ReadErrorLog();
     EXPECT_FALSE(fs::exists("saves/Default.sts.damaged"));
 }

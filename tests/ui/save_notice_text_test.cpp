@@ -30,8 +30,7 @@ struct SaveNoticeLines : ::testing::Test {
 
 TEST_F(SaveNoticeLines, AFailedSettingsWriteShowsUntilTheNextGoodOne) {
     EXPECT_FALSE(WriteOptionsFile("missing/options"));
-    EXPECT_EQ(SaveNoticeTexts(),
-              Lines{"Not saved: missing/options (No such file or directory)"});
+    EXPECT_EQ(SaveNoticeTexts(), Lines{"Not saved: missing/options (No such file or directory)"});
     dir.WriteFile("missing/keep", "");
     EXPECT_TRUE(WriteOptionsFile("missing/options"));
     EXPECT_EQ(SaveNoticeTexts(), Lines{});

@@ -226,7 +226,8 @@ Outcome StartFrom(const Ship& original, const std::string& damaged, const std::s
         InitShip(again);
         CreateRoot(again);
         if (LoadShipFile(again, "saves/Default.sts.bak")) {
-            outcome.backupGood = SameBlocks(original, again) == BlockTotal(original) && BlockTotal(again) == BlockTotal(original);
+            outcome.backupGood =
+                SameBlocks(original, again) == BlockTotal(original) && BlockTotal(again) == BlockTotal(original);
         }
         FreeShip(again);
     }
