@@ -17,7 +17,7 @@ struct ShipLoadReport {
     bool damaged;        // anything was cut short, skipped or unreadable
     int64_t blocks;      // block records placed
     int64_t outOfRange;  // of them, with a material, component or facing past the tables
-    bool cut = false;    // it lost its end, or its end disagrees with its content
+    bool cut = false;    // it lost its end, or its end disagrees with content that read whole
     bool suspect = false;  // blocks of a member that failed its checksum were loaded
     int64_t mended = 0;    // blocks taken from the backup in place of such a member's
 };

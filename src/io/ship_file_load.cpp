@@ -187,7 +187,7 @@ static bool LoadShipFiles(Ship& ship, const char* path, const char* backup, Ship
         report = ShipLoadReport{scan.version,   scan.groups,
                                 scan.skipped,   scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
                                 placing.placed, scan.outOfRange};
-        report.cut = scan.Cut();
+        report.cut = scan.Cut() && scan.gaps.empty();  // damage elsewhere explains a disagreeing end
         report.suspect = placing.suspect;
         report.mended = placing.mended;
     }

@@ -140,13 +140,13 @@ void SayWhichCopy(const std::string& path, const ShipFileScan& file, const std::
     }
 }
 
-// A copy under saves/ that is a link leading elsewhere is not read: saves/
-// holds the player's ships and nothing else.
 bool Inside(const std::string& real, const std::string& dir) {
     return real.size() > dir.size() && real.compare(0, dir.size(), dir) == 0 &&
            (real[dir.size()] == '/' || real[dir.size()] == '\\');
 }
 
+// A copy under saves/ that is a link leading elsewhere is not read: saves/
+// holds the player's ships and nothing else.
 ShipFileScan ScanInSaves(const std::string& path) {
     const std::string real = PlatformRealPath(path.c_str());
     const std::string saves = PlatformRealPath(Paths.saves.c_str());
@@ -158,10 +158,10 @@ ShipFileScan ScanInSaves(const std::string& path) {
     return refused;
 }
 
-// What the player should see about blocks that loaded unverified.
-void NoteDamagedLoad(const std::string& path, const ShipLoadReport& report) {
-    if (report.suspect) NoteShipLoad(LoadNote::Suspect, path);
-    else if (report.cut) NoteShipLoad(LoadNote::Cut, path);
+// What the player should see about the ship just loaded: blocks that loaded
+// unverified, a file cut short, or nothing.
+void NoteLoad(const std::string& path, const ShipLoadReport& report) {
+    NoteShipLoad(report.suspect ? LoadNote::Suspect : report.cut ? LoadNote::Cut : LoadNote::None, path);
 }
 
 // Loads the chosen copy, mended from a whole backup where it failed.
@@ -170,9 +170,7 @@ bool LoadChosen(Ship& ship, const std::string& chosen, const ShipFileScan& scan,
     if (chosen != backup && !scan.gaps.empty() && ReadsBackWhole(spare)) {
         return LoadMendedShipFile(ship, chosen.c_str(), backup.c_str(), &report);
     }
-    const bool loaded = LoadShipFile(ship, chosen.c_str(), &report);
-    if (loaded) NoteDamagedLoad(chosen, report);
-    return loaded;
+    return LoadShipFile(ship, chosen.c_str(), &report);
 }
 
 }  // namespace
@@ -187,7 +185,11 @@ bool LoadShip(Ship& ship, const char* saveName, ShipLoadReport* out) {
     ShipLoadReport report{};
     ShipLoadReport& told = out != nullptr ? *out : report;
     const ShipFileScan file = ScanInSaves(path);
-    if (file.Playable() && !file.Damaged()) return LoadShipFile(ship, path.c_str(), &told);
+    if (file.Playable() && !file.Damaged()) {
+        const bool loaded = LoadShipFile(ship, path.c_str(), &told);
+        if (loaded) NoteLoad(path, told);
+        return loaded;
+    }
     if (file.kind == FileKind::Regular && file.opened) CopyDamaged(path);
     const std::string backup = path + kBackupSuffix;
     const ShipFileScan spare = ScanInSaves(backup);
@@ -199,6 +201,7 @@ bool LoadShip(Ship& ship, const char* saveName, ShipLoadReport* out) {
     SayWhichCopy(path, file, *chosen, spare);
     const bool loaded = LoadChosen(ship, *chosen, *chosen == path ? file : spare, backup, spare, told);
     if (loaded) {
+        NoteLoad(*chosen, told);
         delete[] ship.SaveName;
         ship.SaveName = CopyString(name.c_str());
     }
