@@ -18,7 +18,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all
   python3 fonts-dejavu-core
-  lintian desktop-file-utils appstream ccache
+  lintian desktop-file-utils appstream ccache inotify-tools
 )
 
 # Compiled objects are cached outside the clone (ccache's own folder, keyed
@@ -76,10 +76,10 @@ build_windows() {
 run_tsan_tests() {
   [ -f build-tsan/build.ninja ] ||
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON
-  cmake --build build-tsan --target test_core test_ui test_game
+  cmake --build build-tsan --target test_core test_building test_ui test_game
   (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../tools/tsan.supp" setarch "$(uname -m)" -R \
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" \
-    -R 'Scheduler\.|UiModeSwitch\.OpeningOnAnotherThread|Game\.StartsRuns')
+    -R 'Scheduler\.|UiModeSwitch\.OpeningOnAnotherThread|Game\.StartsRuns|WhileTheVoxelPassRebuildsCaches')
 }
 
 install_packages

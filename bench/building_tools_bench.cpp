@@ -2,6 +2,8 @@
 // every tenth block along x, put in by one paste and by one box fill, and
 // the undo and redo of each. Each step runs once per benchmark: the ship is
 // made ready outside the timing.
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include "building/box_tool.h"
@@ -87,6 +89,23 @@ void BM_FillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kDo, FillS
 void BM_UndoFillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kUndo, FillSlab, PlaceLamps); }
 void BM_RedoFillBoxAroundLamps(benchmark::State& state) { RunPhase(state, kRedo, FillSlab, PlaceLamps); }
 
+// The memory a full history holds: unlit slabs pasted side by side until
+// the history keeps only its newest steps within its record limit, measured
+// as the heap it gives back when cleared.
+void BM_FullHistoryMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        FreshWorld();
+        static const Clipboard slab = Slab(false);
+        for (int i = 0; i < 60; ++i)
+            PasteClipboard(WorldShips.Ships[0], 0, slab, Cell{kLow.x, kLow.y + 12 * i, kLow.z});
+        const size_t held = mallinfo2().uordblks;
+        const size_t steps = UndoStepCount();
+        ClearEditHistory();
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["history_MB"] = static_cast<double>(held - mallinfo2().uordblks) / 1e6;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PasteLitSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -99,4 +118,5 @@ BENCHMARK(BM_FillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoFillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RedoFillBoxAroundLamps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+BENCHMARK(BM_FullHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

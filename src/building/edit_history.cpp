@@ -97,7 +97,10 @@ void DropRedo() {
 }
 
 // Reads what the step left, keeping only the cells it really changed.
+// Under WorldLock: the voxel pass writes the visibility byte's neighbour
+// bits under it on its thread.
 void FinishStep(const Ship& ship, EditStep& step) {
+    std::lock_guard<std::mutex> lock(WorldLock);
     std::vector<CellChange> changed;
     changed.reserve(step.cells.size());
     for (CellChange& change : step.cells) {
@@ -107,6 +110,10 @@ void FinishStep(const Ship& ship, EditStep& step) {
     step.cells = std::move(changed);
     if (step.cells.empty()) step.seen.clear();
     for (VisibilityChange& seen : step.seen) seen.after = VisibilityAt(ship, seen.x, seen.y, seen.z);
+    // Kept for many steps: the room the recording grew into goes back, so a
+    // step costs what its records count.
+    step.cells.shrink_to_fit();
+    step.seen.shrink_to_fit();
 }
 
 Ship* ShipOf(const EditStep& step) {
@@ -122,10 +129,16 @@ bool StepFits(const Ship& ship, const EditStep& step, bool undo) {
     return true;
 }
 
-void ApplyStep(Ship& ship, const EditStep& step, bool undo) {
+// Applies the step when it still fits; the check and the writes share one
+// hold of WorldLock, which the voxel pass holds while it writes blocks.
+bool ApplyStep(Ship& ship, const EditStep& step, bool undo) {
     // The lights of the whole step are cast once, at its end.
     BeginLightBatch();
     std::lock_guard<std::mutex> lock(WorldLock);
+    if (!StepFits(ship, step, undo)) {
+        EndLightBatchLocked();
+        return false;
+    }
     if (undo) {
         for (size_t i = step.cells.size(); i-- > 0;) {
             const CellChange& c = step.cells[i];
@@ -141,6 +154,7 @@ void ApplyStep(Ship& ship, const EditStep& step, bool undo) {
         if (graphic != nullptr) SetVisibility(*graphic, static_cast<Visibility>(undo ? seen.before : seen.after));
     }
     EndLightBatchLocked();
+    return true;
 }
 
 // Moves the step at the back of from to the back of to when it still fits.
@@ -150,13 +164,12 @@ bool Replay(From& from, To& to, bool undo) {
     EditStep step = std::move(from.back());
     from.pop_back();
     Ship* ship = ShipOf(step);
-    if (ship == nullptr || !StepFits(*ship, step, undo)) {
+    if (ship == nullptr || !ApplyStep(*ship, step, undo)) {
         LogWarning(undo ? "Undo skipped: the blocks there changed since"
                         : "Redo skipped: the blocks there changed since");
         RecordsHeld -= RecordsOf(step);
         return false;
     }
-    ApplyStep(*ship, step, undo);
     to.push_back(std::move(step));
     return true;
 }

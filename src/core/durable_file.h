@@ -18,7 +18,9 @@ using ContentWriter = std::function<bool(int fd)>;
 // holds. Answers nullptr on success; otherwise the stage that failed ("write
 // failed", ...), with the temporary file removed and path untouched, except
 // when only the last flush of the directory failed (then path already holds
-// the new content and the answer is a warning of its own).
+// the new content and the answer is a warning of its own). A failure stays
+// on the save notices (save_notice.h), with the system's reason ("No space
+// left on device"), until path is replaced again.
 const char* ReplaceFile(const char* path, const ContentWriter& write);
 
 // The stage ReplaceFile answers when everything but the directory flush worked.

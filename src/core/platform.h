@@ -72,9 +72,14 @@ bool PlatformSyncDirectory(const char* path);  // its entries (renames) are on d
 // Renames from over to in one step: to holds the old or the new file, never neither.
 bool PlatformRenameFile(const char* from, const char* to);
 bool PlatformLinkFile(const char* existing, const char* link);  // a hard link
-// Replaces to with a copy of the regular file from, as long as it was when
-// opened: a growing file or a device cannot make the copy endless.
-bool PlatformCopyFile(const char* from, const char* to);
+// Replaces to with a copy of from, only when from is a regular file itself
+// (a link is not followed) of at most limit bytes, and only as long as it
+// was when opened: a growing file cannot make the copy endless. A copy that
+// cannot be finished is removed.
+enum class CopyResult { Copied, NotRegular, TooLarge, Failed };
+CopyResult PlatformCopyRegularFile(const char* from, const char* to, uint64_t limit);
+// The absolute path with every link resolved; empty when it does not exist.
+std::string PlatformRealPath(const char* path);
 bool PlatformRemoveFile(const char* path);     // true also when it was missing
 bool PlatformFileExists(const char* path);     // a regular file
 bool PlatformMakeDirectory(const char* path);  // true when it exists afterwards

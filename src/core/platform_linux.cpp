@@ -206,11 +206,29 @@ bool PlatformRenameFile(const char* from, const char* to) { return rename(from, 
 
 bool PlatformLinkFile(const char* existing, const char* link) { return ::link(existing, link) == 0; }
 
-bool PlatformCopyFile(const char* from, const char* to) {
-    FileKind kind;
+// Opens from for a copy without following a link at its name.
+static int OpenForCopy(const char* from, uint64_t limit, uint64_t& size, CopyResult& result) {
+    int fd;
+    do {
+        fd = open(from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    result = CopyResult::NotRegular;
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) {
+        if (S_ISREG(st.st_mode)) result = CopyResult::TooLarge;
+        close(fd);
+        return -1;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
+CopyResult PlatformCopyRegularFile(const char* from, const char* to, uint64_t limit) {
     uint64_t left = 0;
-    const int in = PlatformOpenRegularFile(from, kind, left);
-    if (in < 0) return false;
+    CopyResult result;
+    const int in = OpenForCopy(from, limit, left, result);
+    if (in < 0) return result;
     PlatformRemoveFile(to);
     const int out = PlatformCreateFile(to);
     bool ok = out >= 0;
@@ -226,7 +244,16 @@ bool PlatformCopyFile(const char* from, const char* to) {
     }
     close(in);
     if (out >= 0 && close(out) != 0) ok = false;
-    return ok;
+    if (!ok && out >= 0) PlatformRemoveFile(to);
+    return ok ? CopyResult::Copied : CopyResult::Failed;
+}
+
+std::string PlatformRealPath(const char* path) {
+    char* real = realpath(path, nullptr);
+    if (real == nullptr) return "";
+    std::string text = real;
+    std::free(real);
+    return text;
 }
 
 bool PlatformRemoveFile(const char* path) { return unlink(path) == 0 || errno == ENOENT; }

@@ -167,8 +167,24 @@ bool PlatformRenameFile(const char* from, const char* to) {
 
 bool PlatformLinkFile(const char* existing, const char* link) { return CreateHardLinkA(link, existing, nullptr) != 0; }
 
-bool PlatformCopyFile(const char* from, const char* to) {
-    return PlatformFileKind(from) == FileKind::Regular && CopyFileA(from, to, FALSE) != 0;
+CopyResult PlatformCopyRegularFile(const char* from, const char* to, uint64_t limit) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(from, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return CopyResult::NotRegular;
+    }
+    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size > limit) return CopyResult::TooLarge;
+    if (CopyFileA(from, to, FALSE) != 0) return CopyResult::Copied;
+    DeleteFileA(to);
+    return CopyResult::Failed;
+}
+
+std::string PlatformRealPath(const char* path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH || GetFileAttributesA(full) == INVALID_FILE_ATTRIBUTES) return "";
+    return full;
 }
 
 bool PlatformRemoveFile(const char* path) { return DeleteFileA(path) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND; }

@@ -96,15 +96,13 @@ static bool LoadRowModels(ComponentDef& row, const char* modelName) {
 
 uint16_t ReadComponents(std::FILE* file, std::span<ComponentDef> table) {
     const size_t rowLimit = std::min<size_t>(kComponentRowLimit, table.size() < 2 ? 0 : table.size() - 2);
+    if (!RowsFit(file, rowLimit, "Too many rows in Components file", "component")) return 0;
     size_t row = 1;
     int line = 0;
     for (int next = SkipSpace(file); next != EOF; next = SkipSpace(file)) {
         if (next != '#') {
-            if (row > rowLimit) {
-                LogError("Too many rows in Components file");
-                LogInfoInt("Rows the component table can hold:", static_cast<int>(rowLimit));
-                return 0;
-            }
+            // The file grew since it was counted.
+            if (row > rowLimit) return static_cast<uint16_t>(LogError("Too many rows in Components file"));
             char modelName[kModelNameWidth + 1];
             if (!ReadComponentRow(file, table[row], modelName)) {
                 LogInfoInt("Error in Components file on line", line + 1);

@@ -82,9 +82,13 @@ enum InterfaceTextId : int {
     TextYardBlueprint = 143,
     TextYardBlueprintReady = 144,
     TextYardFailed = 145,  // {1} is one of the outcomes above
+    // The HUD's save notices; {1} is a file, {2} the system's reason.
+    TextNotSaved = 146,
+    TextLoadedDamaged = 147,
+    TextLoadedCut = 148,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextYardFailed;
+constexpr int kLastNamedText = TextLoadedCut;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

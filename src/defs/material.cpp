@@ -59,16 +59,14 @@ static bool ReadMaterialRow(std::FILE* file, MaterialDef& row) {
 uint8_t ReadMaterials(std::FILE* file, std::span<MaterialDef> table) {
     // The end row must fit both the table and the 8-bit end index.
     const size_t rowLimit = std::min<size_t>(kMaterialRowLimit, table.size() < 2 ? 0 : table.size() - 2);
+    if (!RowsFit(file, rowLimit, "Too many rows in Materials file", "material")) return 0;
     size_t row = 1;
     int line = 0;
     // Blank lines are skipped uncounted, also before a comment and at the end.
     for (int next = SkipSpace(file); next != EOF; next = SkipSpace(file)) {
         if (next != '#') {
-            if (row > rowLimit) {
-                LogError("Too many rows in Materials file");
-                LogInfoInt("Rows the material table can hold:", static_cast<int>(rowLimit));
-                return 0;
-            }
+            // The file grew since it was counted.
+            if (row > rowLimit) return static_cast<uint8_t>(LogError("Too many rows in Materials file"));
             if (!ReadMaterialRow(file, table[row])) {
                 LogInfoInt("Error in Materials file on line", line + 1);
                 return 0;
@@ -96,6 +94,7 @@ uint8_t LoadMaterialTable() {
     MaterialEnd = LoadMaterials(MaterialTable);
     MaterialTable.resize(MaterialEnd == 0 ? 1 : MaterialEnd + 1);
     if (MaterialEnd == 0) LogError("Unable to load Materials Array");
+    if (MaterialEnd == 1) LogWarning((DataPath("config/text/materials") + " holds no material row").c_str());
     return MaterialEnd;
 }
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "core/error_log.h"
+
 static bool IsSpace(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)); }
 
 int SkipSpace(std::FILE* file) {
@@ -84,4 +86,17 @@ void CopyField(char* field, size_t width, const char* text, size_t length) {
     const size_t kept = length < width ? length : width;
     std::memcpy(field, text, kept);
     field[kept] = '\0';
+}
+
+bool RowsFit(std::FILE* file, size_t limit, const char* tooMany, const char* what) {
+    size_t rows = 0;
+    for (int next = SkipSpace(file); next != EOF && rows <= limit; next = SkipSpace(file)) {
+        rows += next != '#';
+        SkipLine(file);
+    }
+    std::rewind(file);
+    if (rows <= limit) return true;
+    LogError(tooMany);
+    LogInfoInt((std::string("Rows the ") + what + " table can hold:").c_str(), static_cast<int>(limit));
+    return false;
 }

@@ -28,3 +28,9 @@ void SkipLine(std::FILE* file);
 bool ReadLine(std::FILE* file, std::string& line, size_t width);
 // Copies text into a field of width characters plus terminator, cutting it.
 void CopyField(char* field, size_t width, const char* text, size_t length);
+
+// Counts the lines that would be data rows (not blank, not starting with
+// "#") and goes back to the start. A table too small for them is refused
+// before anything is allocated: with false, after the error line tooMany and
+// the info line "Rows the <what> table can hold:" with the limit.
+bool RowsFit(std::FILE* file, size_t limit, const char* tooMany, const char* what);

@@ -9,6 +9,7 @@
 #include "core/free_voxels.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "core/save_notice.h"
 #include "defs/language.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
@@ -51,6 +52,14 @@ static const Player& FramePlayer() {
 // step after drawing it presents it. An unchanged picture costs nothing.
 static bool frameWaiting = false;
 
+// A save notice comes and goes on the saving thread; the frame shows it.
+static void RedrawOnSaveNotice() {
+    static uint32_t seen = 0;
+    const uint32_t changes = SaveNoticeChanges();
+    if (changes != seen) RequestRedraw();
+    seen = changes;
+}
+
 double Render() {
     const double swapStart = GameTime();
     // A run that presents a frame and draws the next is what each frame of
@@ -75,6 +84,7 @@ double Render() {
         ProjectionRefreshRequest = 0;
         RequestRedraw();
     }
+    RedrawOnSaveNotice();
     const Player& view = FramePlayer();
     if (!FrameDue(view, drawStart)) return NextRenderDelay(swapStart, GameTime());
     DrawFrame(view, GameVoxelList);

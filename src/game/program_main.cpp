@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "audio/sound.h"
 #include "building/tool_marks.h"
@@ -11,6 +12,7 @@
 #include "core/helpers.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "core/save_notice.h"
 #include "core/stop_request.h"
 #include "defs/component.h"
 #include "defs/language.h"
@@ -18,6 +20,8 @@
 #include "defs/options.h"
 #include "game/game_steps.h"
 #include "io/ship_file.h"
+#include "io/ship_save_copies.h"
+#include "io/ship_save_name.h"
 #include "player/player.h"
 #include "player/ship_switch.h"
 #include "render/block_icons.h"
@@ -112,6 +116,27 @@ static bool StartPlayerShip() {
     return true;
 }
 
+// Where the player's ship is on disk when its exit save failed: its last
+// save, or its backup, or nowhere.
+static std::string WhereShipStillIs(const std::string& path) {
+    if (PlatformFileExists(path.c_str())) return "its last save is still in " + path;
+    const std::string backup = path + kBackupSuffix;
+    if (PlatformFileExists(backup.c_str())) return "its last save is still in " + backup;
+    return "no earlier save of it exists";
+}
+
+// The exit save: answers the exit code, 2 when the ship could not be saved.
+static int ExitSave() {
+    if (SaveListedShip(GamePlayer.shipIndex)) return 0;
+    const Ship* ship = GamePlayer.shipIndex < WorldShips.Count ? &WorldShips.Ships[GamePlayer.shipIndex] : nullptr;
+    const std::string path = ShipSavePath(ship != nullptr && ship->SaveName != nullptr ? ship->SaveName : "");
+    const std::string reason = SaveFailureOf(path);
+    LogError(("The ship could not be saved at exit" + (reason.empty() ? "" : " (" + reason + ")") + "; " +
+              WhereShipStillIs(path))
+                 .c_str());
+    return 2;
+}
+
 int ProgramMain(int argc, char** argv) {
     if (!StartLogAndOptions()) return 1;
     if (!InitGraphics()) return LogError("Unable to initialize graphics system");  // Step 6
@@ -142,11 +167,12 @@ int ProgramMain(int argc, char** argv) {
     const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.
-    SaveListedShip(GamePlayer.shipIndex);
+    const int saved = ExitSave();
+    const int code = !threads ? 1 : saved;
     if (ExitSaveDone()) {
         LogWarning("Stop requested again; leaving without shutting sound down");
-        PlatformExitNow(threads ? 0 : 1);
+        PlatformExitNow(code);
     }
-    ShutdownSound();             // Step 31
-    std::exit(threads ? 0 : 1);  // Step 32
+    ShutdownSound();  // Step 31
+    std::exit(code);  // Step 32
 }

@@ -15,6 +15,12 @@ constexpr size_t kGzipHeaderBytes = 10;
 constexpr size_t kGzipTrailerBytes = 8;
 // Header flags.
 constexpr uint8_t kHeaderCrc = 2, kExtra = 4, kFileName = 8, kComment = 16, kReservedFlags = 0xe0;
+// The extra field's subfields: an id of two bytes and a length of two.
+constexpr size_t kSubfieldHead = 4;
+constexpr uint8_t kMarkId[2] = {'Q', 'M'};
+constexpr uint8_t kClosingId[2] = {'Q', 'E'};
+// Unknown operating system: the same bytes whichever system wrote them.
+constexpr int kAnySystem = 255;
 
 uint32_t ReadLong(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -48,23 +54,50 @@ bool DeflateMember(z_stream& zlib, const uint8_t* data, size_t size, std::vector
     return deflateReset(&zlib) == Z_OK;
 }
 
+// The header the next member gets: extra holds its one subfield.
+struct MemberHeader {
+    gz_header header{};
+    uint8_t extra[kSubfieldHead + kGzipClosingBytes] = {};
+
+    explicit MemberHeader(const uint8_t (*closing)[kGzipClosingBytes]) {
+        const uint8_t* id = closing != nullptr ? kClosingId : kMarkId;
+        const size_t length = closing != nullptr ? kGzipClosingBytes : 0;
+        extra[0] = id[0];
+        extra[1] = id[1];
+        extra[2] = static_cast<uint8_t>(length);
+        if (closing != nullptr) std::memcpy(extra + kSubfieldHead, *closing, length);
+        header.os = kAnySystem;
+        header.extra = extra;
+        header.extra_len = static_cast<uInt>(kSubfieldHead + length);
+    }
+};
+
+// The mark goes into a member's header before its first byte is compressed.
+bool Mark(z_stream& zlib, MemberHeader* header) {
+    return header == nullptr || deflateSetHeader(&zlib, &header->header) == Z_OK;
+}
+
 }  // namespace
 
-bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vector<size_t>& breaks) {
+bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vector<size_t>& breaks,
+                      const uint8_t (*closing)[kGzipClosingBytes]) {
     z_stream zlib{};
     if (deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         return false;
     }
+    MemberHeader mark(nullptr), last(closing);
+    MemberHeader* marked = closing != nullptr ? &mark : nullptr;
     std::vector<uint8_t> out(kGzipBufferBytes);
     size_t used = 0;
     size_t from = 0;
     bool ok = true;
     for (size_t i = 0; ok && from < size; ++i) {
         const size_t to = i < breaks.size() ? std::clamp(breaks[i], from, size) : size;
-        ok = to == from || DeflateMember(zlib, data + from, to - from, out, used, fd);
+        ok = to == from || (Mark(zlib, marked) && DeflateMember(zlib, data + from, to - from, out, used, fd));
         from = to;
     }
-    if (ok && size == 0) ok = DeflateMember(zlib, data, 0, out, used, fd);
+    if (ok && size == 0 && closing == nullptr) ok = DeflateMember(zlib, data, 0, out, used, fd);
+    if (ok && closing != nullptr) ok = Mark(zlib, &last) && DeflateMember(zlib, data, 0, out, used, fd);
     deflateEnd(&zlib);
     return ok && PlatformWriteFile(fd, out.data(), used);
 }
@@ -136,6 +169,22 @@ bool GzipReader::SkipHeaderText(size_t& length) {
     }
 }
 
+void GzipReader::ReadExtra(const uint8_t* extra, size_t length) {
+    for (size_t at = 0; at + kSubfieldHead <= length;) {
+        const uint8_t* field = extra + at;
+        const size_t size = field[2] | field[3] << 8;
+        if (at + kSubfieldHead + size > length) return;
+        const bool mark = field[0] == kMarkId[0] && field[1] == kMarkId[1];
+        const bool closing = field[0] == kClosingId[0] && field[1] == kClosingId[1];
+        health_.marked = health_.marked || mark || closing;
+        if (closing && size == kGzipClosingBytes) {
+            health_.closed = true;
+            std::memcpy(health_.closing, field + kSubfieldHead, kGzipClosingBytes);
+        }
+        at += kSubfieldHead + size;
+    }
+}
+
 void GzipReader::StartMember() {
     if (!Fill(1)) {
         state_ = State::End;  // the file ends between members
@@ -170,6 +219,8 @@ void GzipReader::StartMember() {
         else BreakOff();
         return;
     }
+    health_.closed = false;  // only the last member may close the series
+    if (flags & kExtra) ReadExtra(in_.data() + at_ + kGzipHeaderBytes + 2, in_[at_ + 10] | in_[at_ + 11] << 8);
     at_ += length;
     inflateReset(&zlib_);
     crc_ = crc32(0, nullptr, 0);
@@ -194,6 +245,8 @@ size_t GzipReader::InflateSome(uint8_t* out, size_t size) {
     at_ += taken;
     crc_ = crc32(crc_, out, static_cast<uInt>(produced));
     length_ += static_cast<uint32_t>(produced);
+    health_.contentCrc = static_cast<uint32_t>(crc32(health_.contentCrc, out, static_cast<uInt>(produced)));
+    health_.contentLength += static_cast<uint32_t>(produced);
     if (result == Z_STREAM_END) state_ = State::Trailer;
     else if (result != Z_OK && result != Z_BUF_ERROR) BreakOff();
     else if (produced == 0 && taken == 0 && !Fill(Buffered() + 1)) {

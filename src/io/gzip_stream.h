@@ -16,17 +16,31 @@
 
 constexpr unsigned kGzipBufferBytes = 1u << 20;
 
+// A series can close with a record of the caller's: every member's header
+// then carries a mark in its extra field, and a last member without
+// content carries the record there. Readers that know neither skip both,
+// so the series still reads as the plain content; one that knows them can
+// tell a series cut between two members from a whole one.
+constexpr size_t kGzipClosingBytes = 16;
+
 // Compresses size bytes at default level into the open file descriptor fd,
 // which stays open so the caller can still flush it to disk. A new gzip
 // member starts at every offset in breaks (ascending, inside the data).
+// With closing, the members are marked and the closing member written last.
 // False on any write error.
-bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vector<size_t>& breaks);
+bool GzipWriteMembers(int fd, const uint8_t* data, size_t size, const std::vector<size_t>& breaks,
+                      const uint8_t (*closing)[kGzipClosingBytes] = nullptr);
 
 // What a reader met on its way through the file.
 struct GzipHealth {
     int badChecksums = 0;    // members whose content disagreed with their trailer
     int brokenMembers = 0;   // members that broke off on bad data, and bytes that were no member
     bool truncated = false;  // the file ended inside a member, or could not be read on
+    bool marked = false;     // a member carried the mark of a series that closes
+    bool closed = false;     // the last member read carried a closing record
+    uint8_t closing[kGzipClosingBytes] = {};  // that record
+    uint32_t contentCrc = 0;                  // of all the content read, across members
+    uint32_t contentLength = 0;               // its length, modulo 2^32
     bool Clean() const { return badChecksums == 0 && brokenMembers == 0 && !truncated; }
 };
 
@@ -67,6 +81,7 @@ private:
     size_t Buffered() const { return end_ - at_; }
     void BreakOff();
     bool SkipHeaderText(size_t& length);
+    void ReadExtra(const uint8_t* extra, size_t length);
     void StartMember();
     size_t InflateSome(uint8_t* out, size_t size);
     void FinishMember();

@@ -17,6 +17,9 @@ struct ShipLoadReport {
     bool damaged;        // anything was cut short, skipped or unreadable
     int64_t blocks;      // block records placed
     int64_t outOfRange;  // of them, with a material, component or facing past the tables
+    bool cut = false;    // it lost its end, or its end disagrees with content that read whole
+    bool suspect = false;  // blocks of a member that failed its checksum were loaded
+    int64_t mended = 0;    // blocks taken from the backup in place of such a member's
 };
 
 // Two saves of one ship would share its temporary file; saves take turns.
@@ -49,6 +52,11 @@ bool SaveListedShip(uint16_t index);
 // stream cut short or broken, a bad checksum, bad indices, a long name) is
 // warned about and the rest loads. For ships no other thread walks yet.
 bool LoadShipFile(Ship& ship, const char* path, ShipLoadReport* report = nullptr);
+// The same for a file whose backup, a whole file, mends it: the groups of a
+// member that failed its checksum or broke off are left out, and the
+// backup's groups of that stretch of tree order are loaded instead, so no
+// unverified block enters the ship.
+bool LoadMendedShipFile(Ship& ship, const char* path, const char* backup, ShipLoadReport* report = nullptr);
 // Loads "saves/<saveName>.sts". When it is damaged or missing, its backup
 // "saves/<saveName>.sts.bak" is tried too and whichever holds more blocks is
 // loaded, with a line saying which; a damaged file is first copied to

@@ -2,12 +2,30 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
 #include "world/ship.h"
 
 static uint8_t* PutWord(uint8_t* at, uint16_t word) {
     at[0] = static_cast<uint8_t>(word & 0xff);
     at[1] = static_cast<uint8_t>(word >> 8);
     return at + 2;
+}
+
+static uint8_t* PutLong(uint8_t* at, uint32_t value) {
+    return PutWord(PutWord(at, static_cast<uint16_t>(value & 0xffff)), static_cast<uint16_t>(value >> 16));
+}
+
+static uint32_t ReadLong(const uint8_t* bytes) {
+    return ReadWord(bytes) | static_cast<uint32_t>(ReadWord(bytes + 2)) << 16;
+}
+
+void PutClosing(const ShipClosing& closing, uint8_t (&out)[kGzipClosingBytes]) {
+    PutLong(PutLong(PutLong(PutLong(out, closing.groups), closing.blocks), closing.length), closing.crc);
+}
+
+ShipClosing ParseClosing(const uint8_t (&bytes)[kGzipClosingBytes]) {
+    return ShipClosing{ReadLong(bytes), ReadLong(bytes + 4), ReadLong(bytes + 8), ReadLong(bytes + 12)};
 }
 
 GroupHeader ParseGroupHeader(const uint8_t* bytes) {
@@ -39,7 +57,9 @@ static uint16_t LookWord(const Block& block) {
 
 // One group for a Chunk: room for a full group is made first and cut back to
 // what the Chunk holds; a Chunk without blocks gives no group at all.
-static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk, std::vector<uint8_t>& out) {
+// Answers its record count.
+static uint16_t EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint16_t chunk,
+                            std::vector<uint8_t>& out) {
     const size_t start = out.size();
     out.resize(start + kGroupHeaderBytes + kMaxGroupRecords * kBlockRecordBytes);
     uint8_t* at = out.data() + start + kGroupHeaderBytes;
@@ -54,7 +74,7 @@ static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint
     }
     if (count == 0) {
         out.resize(start);
-        return;
+        return 0;
     }
     uint8_t* header = out.data() + start;
     header = PutWord(header, mega);
@@ -62,15 +82,12 @@ static void EncodeChunk(const Block* blocks, uint16_t mega, uint16_t super, uint
     header = PutWord(header, chunk);
     PutWord(header, count);
     out.resize(start + kGroupHeaderBytes + count * kBlockRecordBytes);
+    return count;
 }
 
-void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks) {
-    const size_t length = name != nullptr ? std::strlen(name) : 0;
-    out.push_back(kShipFileVersion);
-    out.push_back(static_cast<uint8_t>(length));
-    out.insert(out.end(), name, name + length);
-    out.push_back(0);
-    if (ship.Root == nullptr) return;
+// Every group of the tree in tree order.
+static void EncodeGroups(const Ship& ship, std::vector<uint8_t>& out, std::vector<size_t>* breaks,
+                         ShipClosing& closing) {
     size_t memberStart = 0;
     for (uint16_t mega = 0; mega < TreeFanOut; ++mega) {
         const MegaChunk* megaChunk = ship.Root[mega].Child;
@@ -85,8 +102,25 @@ void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, s
                     memberStart = out.size();
                     breaks->push_back(memberStart);
                 }
-                EncodeChunk(blocks, mega, super, chunk, out);
+                const uint16_t count = EncodeChunk(blocks, mega, super, chunk, out);
+                closing.groups += count > 0;
+                closing.blocks += count;
             }
         }
     }
+}
+
+void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks,
+                ShipClosing* closing) {
+    const size_t start = out.size();
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    out.push_back(kShipFileVersion);
+    out.push_back(static_cast<uint8_t>(length));
+    out.insert(out.end(), name, name + length);
+    out.push_back(0);
+    ShipClosing counted;
+    if (ship.Root != nullptr) EncodeGroups(ship, out, breaks, counted);
+    counted.length = static_cast<uint32_t>(out.size() - start);
+    counted.crc = static_cast<uint32_t>(crc32_z(0, out.data() + start, out.size() - start));
+    if (closing != nullptr) *closing = counted;
 }

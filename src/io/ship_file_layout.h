@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "io/gzip_stream.h"
 #include "world/block.h"
 #include "world/block_tree.h"
 
@@ -51,8 +52,24 @@ Block BlockFromRecord(const BlockRecord& record);
 // its blocks on average (57 % with 64 KiB members).
 constexpr size_t kMemberContentBytes = 16 * 1024;
 
+// What a whole file holds, written last (in the closing gzip member, see
+// gzip_stream.h) so that a file cut between two members is told from a
+// whole one. Files written before it have none and load as they are.
+struct ShipClosing {
+    uint32_t groups = 0;  // chunk groups
+    uint32_t blocks = 0;  // block records in them
+    uint32_t length = 0;  // bytes of content, modulo 2^32
+    uint32_t crc = 0;     // CRC-32 of the content
+    bool operator==(const ShipClosing&) const = default;
+};
+
+void PutClosing(const ShipClosing& closing, uint8_t (&out)[kGzipClosingBytes]);
+ShipClosing ParseClosing(const uint8_t (&bytes)[kGzipClosingBytes]);
+
 // Appends the ship's file bytes (header with the given name, at most
-// kShipNameLimit bytes, then every group in tree order) to out, and to breaks
-// the offsets where a new gzip member should start. The caller keeps the
-// tree still: it holds WorldLock, or no other thread can reach the ship.
-void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks = nullptr);
+// kShipNameLimit bytes, then every group in tree order) to out, to breaks
+// the offsets where a new gzip member should start, and to closing what the
+// content holds. The caller keeps the tree still: it holds WorldLock, or no
+// other thread can reach the ship.
+void EncodeShip(const Ship& ship, const char* name, std::vector<uint8_t>& out, std::vector<size_t>* breaks = nullptr,
+                ShipClosing* closing = nullptr);

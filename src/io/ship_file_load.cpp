@@ -61,6 +61,10 @@ void WarnDamage(const char* path, const ShipFileScan& scan) {
         LogWarning((file + " is damaged; the blocks read whole were loaded").c_str());
     } else if (scan.health.truncated || scan.cutInGroup) {
         LogWarning((file + " ends early; the blocks read whole were loaded").c_str());
+    } else if (scan.ending == ShipEnding::Missing) {
+        LogWarning((file + " has lost its end; it was cut short and the blocks it holds were loaded").c_str());
+    } else if (scan.ending == ShipEnding::Disagrees) {
+        LogWarning((file + " does not match its end record; the blocks it holds were loaded").c_str());
     }
     if (scan.droppedGroups > 0) {
         LogWarning(
@@ -79,27 +83,61 @@ void WarnDamage(const char* path, const ShipFileScan& scan) {
     }
 }
 
+// Where the blocks of one load go, and what they cost.
+struct Placing {
+    Ship& ship;
+    uint64_t allocated = 0;
+    int64_t placed = 0;
+    int64_t mended = 0;    // of them, from the backup
+    bool suspect = false;  // groups of a member that failed went in
+};
+
 // The scan said the tree fits; the placement checks again as it allocates,
 // since the file could have changed in between.
-bool PlaceBlocks(GzipReader& reader, Ship& ship, ShipFileScan& scan, int64_t& placed) {
-    uint64_t allocated = 0;
+bool PlaceWithin(Placing& placing, const GroupHeader& header, const uint8_t* records, bool& overBudget) {
+    placing.allocated += NewTreeBytes(placing.ship, header);
+    if (placing.allocated > ShipTreeBudget()) return !(overBudget = true);
+    PlaceGroup(placing.ship, header, records, placing.placed);
+    return true;
+}
+
+// With mending, only groups of members that read whole are placed.
+bool PlaceBlocks(GzipReader& reader, Placing& placing, ShipFileScan& scan, bool mending) {
     ReadShipStream(
         reader, scan,
-        [&](const GroupHeader& header, const uint8_t* records) {
-            allocated += NewTreeBytes(ship, header);
-            if (allocated > ShipTreeBudget()) return !(scan.overBudget = true);
-            PlaceGroup(ship, header, records, placed);
-            return true;
+        [&](const GroupHeader& header, const uint8_t* records, bool intact) {
+            if (!intact && mending) return true;
+            placing.suspect = placing.suspect || !intact;
+            return PlaceWithin(placing, header, records, scan.overBudget);
         },
         true);
     return !scan.overBudget;
+}
+
+// The backup's groups where the file's damaged members were.
+void MendFromBackup(Placing& placing, const char* backup, const std::vector<KeyGap>& gaps) {
+    ShipFileScan scan;
+    GzipReader reader;
+    if (gaps.empty() || !reader.Open(backup, scan.kind) || !reader.IsGzip()) return;
+    const int64_t before = placing.placed;
+    ReadShipStream(
+        reader, scan,
+        [&](const GroupHeader& header, const uint8_t* records, bool intact) {
+            if (!intact || !InGaps(gaps, TreeKey(header))) return true;
+            return PlaceWithin(placing, header, records, scan.overBudget);
+        },
+        false);
+    placing.mended = placing.placed - before;
+    LogWarning((std::string("Ship file groups that failed their checksum were taken from ") + backup + ": " +
+                std::to_string(placing.mended) + " blocks")
+                   .c_str());
 }
 
 }  // namespace
 
 bool ReportUnloadable(const char* path, const ShipFileScan& scan) {
     const std::string file = path;
-    if (scan.kind == FileKind::Missing) return false;  // no line: the caller decides
+    if (scan.kind == FileKind::Missing || scan.outside) return false;  // no line, or said already
     if (!scan.opened) return LogWarning(("Ship file " + file + " is not a regular file; it was left alone").c_str());
     if (!scan.gzip) return LogWarning(("Not a ship file (no gzip stream): " + file).c_str());
     if (scan.overBudget) {
@@ -119,31 +157,47 @@ uint64_t ShipTreeBudget() {
 
 void SetShipTreeBudget(uint64_t bytes) { TreeBudgetSet = bytes; }
 
-bool LoadShipFile(Ship& ship, const char* path, ShipLoadReport* out) {
+// Places the file's blocks, and with a backup the backup's where the file
+// failed; false when the file cannot be loaded.
+static bool LoadBlocks(GzipReader& reader, Placing& placing, const char* path, const char* backup, ShipFileScan& scan) {
+    Ship& ship = placing.ship;
+    if (!scan.Loadable() || !reader.Rewind()) return ReportUnloadable(path, scan);
+    if (ship.Root == nullptr && !CreateRoot(ship)) return LogError("Could not allocate the ship to load into");
+    const FileKind kind = scan.kind;
+    scan = ShipFileScan{};
+    scan.kind = kind;
+    scan.opened = scan.gzip = true;
+    if (!PlaceBlocks(reader, placing, scan, backup != nullptr)) ReportUnloadable(path, scan);
+    if (backup != nullptr && !scan.overBudget) MendFromBackup(placing, backup, scan.gaps);
+    if (scan.named) ReplaceText(ship.Name, scan.name);
+    ReplaceText(ship.SaveName, SaveNameOfPath(path));
+    WarnDamage(path, scan);
+    RebuildShip(ship);
+    return true;
+}
+
+static bool LoadShipFiles(Ship& ship, const char* path, const char* backup, ShipLoadReport* out) {
     ShipFileScan scan;
     GzipReader reader;
     if (reader.Open(path, scan.kind)) ScanShipStream(reader, scan);
-    int64_t placed = 0;
-    bool loaded = scan.Loadable() && reader.Rewind();
-    if (!loaded) {
-        ReportUnloadable(path, scan);
-    } else if (ship.Root == nullptr && !CreateRoot(ship)) {
-        loaded = LogError("Could not allocate the ship to load into");
-    } else {
-        const FileKind kind = scan.kind;
-        scan = ShipFileScan{};
-        scan.kind = kind;
-        scan.opened = scan.gzip = true;
-        if (!PlaceBlocks(reader, ship, scan, placed)) ReportUnloadable(path, scan);
-        if (scan.named) ReplaceText(ship.Name, scan.name);
-        ReplaceText(ship.SaveName, SaveNameOfPath(path));
-        WarnDamage(path, scan);
-        RebuildShip(ship);
-    }
+    Placing placing{ship};
+    const bool loaded = LoadBlocks(reader, placing, path, backup, scan);
     if (out != nullptr) {
-        *out = ShipLoadReport{scan.version, scan.groups,
-                              scan.skipped, scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
-                              placed,       scan.outOfRange};
+        ShipLoadReport& report = *out;
+        report = ShipLoadReport{scan.version,   scan.groups,
+                                scan.skipped,   scan.Damaged() || scan.overBudget || (scan.opened && !scan.gzip),
+                                placing.placed, scan.outOfRange};
+        report.cut = scan.Cut() && scan.gaps.empty();  // damage elsewhere explains a disagreeing end
+        report.suspect = placing.suspect;
+        report.mended = placing.mended;
     }
     return loaded;
+}
+
+bool LoadShipFile(Ship& ship, const char* path, ShipLoadReport* report) {
+    return LoadShipFiles(ship, path, nullptr, report);
+}
+
+bool LoadMendedShipFile(Ship& ship, const char* path, const char* backup, ShipLoadReport* report) {
+    return LoadShipFiles(ship, path, backup, report);
 }

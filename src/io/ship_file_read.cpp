@@ -1,5 +1,6 @@
 #include "io/ship_file_read.h"
 
+#include <bitset>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -33,8 +34,11 @@ struct StreamRead {
     const GroupVisitor& visit;
     bool log;
     bool stopped = false;
-    std::vector<uint8_t> pending;  // whole groups of the current member, not yet handed on
+    std::vector<uint8_t> pending{};  // whole groups of the current member, not yet handed on
     size_t trusted = kNoOddity;    // where the member's first oddity begins
+    int64_t lastIntact = kBeforeAllKeys;  // key of the last group of a member read whole
+    bool inGap = false;                   // groups since lastIntact were lost or suspect
+    ShipClosing seen{};                   // the groups and records read, as the closing record counts them
 };
 
 void NoteSkipped(StreamRead& read, const char* text) {
@@ -74,8 +78,30 @@ bool OutsideTables(const BlockRecord& record) {
     return ComponentEnd > 0 && record.Component >= ComponentEnd;
 }
 
+// The groups of a damaged member are lost or suspect up to the next group
+// of a member that reads whole.
+void OpenGap(StreamRead& read) {
+    if (read.inGap) return;
+    read.inGap = true;
+    read.scan.gaps.push_back(KeyGap{read.lastIntact, kAfterAllKeys});
+}
+
+// A group of a whole member ends the gap before it; its distinct cells count
+// unless it breaks the tree order, which no writer does.
+void CountIntact(StreamRead& read, const GroupHeader& header, int64_t cells) {
+    const int64_t key = TreeKey(header);
+    if (read.inGap) read.scan.gaps.back().before = key;
+    read.inGap = false;
+    if (key <= read.lastIntact) {
+        ++read.scan.disordered;
+        return;
+    }
+    read.lastIntact = key;
+    read.scan.intactCells += cells;
+}
+
 // Counts a group's records and hands it on; false when the visitor stops.
-bool HandOn(StreamRead& read, const uint8_t* group) {
+bool HandOn(StreamRead& read, const uint8_t* group, bool intact) {
     const GroupHeader header = ParseGroupHeader(group);
     const uint8_t* records = group + kGroupHeaderBytes;
     for (uint16_t r = 0; r < header.Count; ++r) {
@@ -85,7 +111,8 @@ bool HandOn(StreamRead& read, const uint8_t* group) {
         if (OutsideTables(record)) ++read.scan.outOfRange;
     }
     ++read.scan.groups;
-    return read.visit(header, records);
+    if (intact) CountIntact(read, header, DistinctCells(header, records));
+    return read.visit(header, records, intact);
 }
 
 size_t GroupBytes(const uint8_t* group) {
@@ -93,31 +120,51 @@ size_t GroupBytes(const uint8_t* group) {
 }
 
 // Hands on the pending groups up to upTo and drops the rest.
-void Commit(StreamRead& read, size_t upTo) {
+void Commit(StreamRead& read, size_t upTo, bool intact) {
     size_t at = 0;
     for (; at < read.pending.size() && !read.stopped; at += GroupBytes(read.pending.data() + at)) {
         if (at >= upTo) ++read.scan.droppedGroups;
-        else if (!HandOn(read, read.pending.data() + at)) read.stopped = true;
+        else if (!HandOn(read, read.pending.data() + at, intact)) read.stopped = true;
     }
     read.pending.clear();
     read.trusted = kNoOddity;
 }
 
-void CommitTrusted(StreamRead& read) { Commit(read, read.trusted == kNoOddity ? SIZE_MAX : read.trusted); }
+void CommitWhole(StreamRead& read) { Commit(read, SIZE_MAX, true); }
+
+// A member that failed: its groups up to the first oddity, as suspect.
+void CommitTrusted(StreamRead& read) {
+    OpenGap(read);
+    Commit(read, read.trusted == kNoOddity ? SIZE_MAX : read.trusted, false);
+}
+
+// An index the group already had: the writer gives each cell one record.
+bool Repeated(StreamRead& read, std::bitset<TreeFanOut>& seen, uint16_t index) {
+    if (index > kMaxTreeIndex || !seen.test(index)) {
+        if (index <= kMaxTreeIndex) seen.set(index);
+        return false;
+    }
+    ++read.scan.repeats;
+    if (read.log && read.scan.repeats == 1) LogWarning("Ship file group holds a block index twice");
+    return true;
+}
 
 // Keeps a whole group until its member's trailer is read.
 void Keep(StreamRead& read, const uint8_t* header, const uint8_t* records, size_t size) {
     const GroupHeader parsed = ParseGroupHeader(header);
+    std::bitset<TreeFanOut> seen;
     bool odd = false;
     for (uint16_t r = 0; r < parsed.Count; ++r) {
         const BlockRecord record = ParseBlockRecord(records + r * kBlockRecordBytes);
         if (record.Index > kMaxTreeIndex) NoteSkipped(read, "Ship file block with an index above 999 skipped");
-        odd = odd || record.Index > kMaxTreeIndex || OutsideTables(record);
+        const bool repeated = Repeated(read, seen, record.Index);
+        odd = odd || record.Index > kMaxTreeIndex || OutsideTables(record) || repeated;
     }
     if (odd) MarkOddity(read);
     read.pending.insert(read.pending.end(), header, header + kGroupHeaderBytes);
     read.pending.insert(read.pending.end(), records, records + size);
-    if (read.pending.size() > kPendingLimit) Commit(read, SIZE_MAX);
+    // Old files are one member: past the limit their groups go on unchecked.
+    if (read.pending.size() > kPendingLimit) CommitWhole(read);
 }
 
 bool BadHeader(const GroupHeader& header) {
@@ -146,6 +193,8 @@ bool ReadGroups(StreamRead& read) {
         if (got == 0) return true;
         if (got < sizeof(bytes)) return false;
         const GroupHeader header = ParseGroupHeader(bytes);
+        ++read.seen.groups;
+        read.seen.blocks += header.Count;
         if (BadHeader(header)) {
             NoteSkipped(read, "Ship file group with an index above 999 skipped");
             MarkOddity(read);
@@ -176,12 +225,44 @@ private:
     std::unordered_set<uint32_t> megas_, supers_, chunks_;
 };
 
+// What the closing record says against what was read. Content cut short
+// or altered cannot match its length and checksum.
+ShipEnding JudgeEnding(const StreamRead& read) {
+    const GzipHealth& health = read.reader.Health();
+    if (!health.marked) return ShipEnding::Unmarked;
+    if (!health.closed) return ShipEnding::Missing;
+    ShipClosing seen = read.seen;
+    seen.length = health.contentLength;
+    seen.crc = health.contentCrc;
+    return ParseClosing(health.closing) == seen ? ShipEnding::Whole : ShipEnding::Disagrees;
+}
+
 }  // namespace
+
+bool InGaps(const std::vector<KeyGap>& gaps, int64_t key) {
+    for (const KeyGap& gap : gaps) {
+        if (gap.Holds(key)) return true;
+    }
+    return false;
+}
+
+int64_t DistinctCells(const GroupHeader& header, const uint8_t* records) {
+    std::bitset<TreeFanOut> cells;
+    for (uint16_t r = 0; r < header.Count; ++r) {
+        const uint16_t index = ParseBlockRecord(records + r * kBlockRecordBytes).Index;
+        if (index <= kMaxTreeIndex) cells.set(index);
+    }
+    return static_cast<int64_t>(cells.count());
+}
+
+int64_t TreeKey(const GroupHeader& header) {
+    return (static_cast<int64_t>(header.Mega) * TreeFanOut + header.Super) * TreeFanOut + header.Chunk;
+}
 
 void ReadShipStream(GzipReader& reader, ShipFileScan& scan, const GroupVisitor& visit, bool log) {
     StreamRead read{reader, scan, visit, log};
     reader.OnMemberEnd([&read](bool whole) {
-        if (whole) Commit(read, SIZE_MAX);
+        if (whole) CommitWhole(read);
         else CommitTrusted(read);
     });
     // Damage before the name costs the name; the groups after it still count.
@@ -192,11 +273,12 @@ void ReadShipStream(GzipReader& reader, ShipFileScan& scan, const GroupVisitor& 
         // A stream that broke off is suspect from its first oddity on; one
         // that only ended early is whole as far as it goes.
         if (reader.Broken()) CommitTrusted(read);
-        else Commit(read, SIZE_MAX);
+        else CommitWhole(read);
         going = !read.stopped && reader.Broken() && reader.SkipToNextMember();
     }
     reader.OnMemberEnd(nullptr);
     scan.health = reader.Health();
+    if (!read.stopped) scan.ending = JudgeEnding(read);
 }
 
 uint64_t NewTreeBytes(const Ship& ship, const GroupHeader& header) {
@@ -214,7 +296,7 @@ void ScanShipStream(GzipReader& reader, ShipFileScan& scan) {
     TreeTally tally;
     ReadShipStream(
         reader, scan,
-        [&](const GroupHeader& header, const uint8_t*) {
+        [&](const GroupHeader& header, const uint8_t*, bool) {
             scan.overBudget = !tally.Add(header, scan.treeBytes);
             return !scan.overBudget;
         },

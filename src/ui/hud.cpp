@@ -1,6 +1,8 @@
 #include "ui/hud.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/platform.h"
 #include "defs/component.h"
@@ -12,6 +14,7 @@
 #include "render/frame.h"
 #include "render/gui_images.h"
 #include "ui/menus.h"
+#include "ui/save_notice_text.h"
 #include "ui/ship_guide.h"
 #include "ui/tutorial.h"
 #include "voxel/detail_control.h"
@@ -85,6 +88,16 @@ void DrawTextLines() {
         lines = kHudMessageLines;
     }
     for (int i = 0; i < lines; ++i) DrawLine(Hud.messages[i].c_str(), 0, static_cast<float>(30 * i - 470));
+}
+
+// A failed save stays in sight, in play and in the menus: at the bottom in
+// the middle, below the menu's buttons, and above the text-entry line while
+// one is open.
+void DrawSaveNotices() {
+    const std::vector<std::string> lines = SaveNoticeTexts();
+    const bool typing = UiMode == UiPlay && TextEntry.cursor != kNoTextEntry;
+    const float top = typing ? -440.0f : -490.0f;
+    for (size_t i = 0; i < lines.size(); ++i) DrawLine(lines[i].c_str(), 0, top - 30.0f * static_cast<float>(i));
 }
 
 void DrawToolLamps(const Player& player) {
@@ -189,4 +202,5 @@ void DrawInterfaceLayer(const Player& player) {
     } else {
         DrawHud(player);
     }
+    DrawSaveNotices();
 }

@@ -1,8 +1,8 @@
 // The heads-up display of play mode: the text-entry line, the message lines,
 // the guide to the current ship, a short note, the tutorial box, the frame rate in debug mode, the tool
 // lamps, the crosshair and the block panel, whose three boxes slide out and
-// back in when the selection changes. Drawn by the frame's 2D pass on the
-// main thread.
+// back in when the selection changes; and, in play and in the menus, the
+// save notices. Drawn by the frame's 2D pass on the main thread.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "defs/component.h"
 #include "defs/material.h"
 #include "defs/options.h"
@@ -100,7 +102,10 @@ void FinishShip(Ship& ship) {
 
 bool FindAsteroidContent(AsteroidContent& content) {
     if (MaterialEnd <= kAsteroidMaterial || MaterialTable.size() <= kAsteroidMaterial) {
-        return LogError("Asteroid needs material row 5, which the materials file does not have");
+        const std::string file = DataPath("config/text/materials");
+        return LogError(("Asteroid needs material row 5, which " + file + " does not have (it holds " +
+                         std::to_string(MaterialEnd > 0 ? MaterialEnd - 1 : 0) + " rows)")
+                            .c_str());
     }
     const uint16_t rock = RockComponentRow;
     if (ComponentRow(rock).code != kRockCode || rock + kAsteroidRockRows > ComponentEnd) {

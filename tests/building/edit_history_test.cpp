@@ -1,13 +1,19 @@
 #include "building/edit_history.h"
 
+#include <atomic>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "building/box_tool.h"
 #include "building/tool_fixture.h"
+#include "core/locks.h"
 #include "defs/options.h"
+#include "player/player.h"
 #include "support/log_capture.h"
+#include "voxel/block_cache.h"
 #include "world/lighting.h"
 
 namespace {
@@ -123,6 +129,45 @@ TEST_F(ToolTest, ANewStepDropsTheRedoStepsAndTheHistoryKeepsItsNewestSteps) {
     EXPECT_EQ(UndoStepCount(), kMaxEditSteps);
     EXPECT_TRUE(UndoEdit());
     EXPECT_FALSE(BlockExists(ship(), 4000 + (kMaxEditSteps + 49) % 100, 5000 + (kMaxEditSteps + 49) / 100, 5000));
+}
+
+// The voxel pass rebuilds caches on its thread under WorldLock, writing the
+// byte that holds each block's visibility. A rebuild lands between a step's
+// last placement and its end, and before each undo; the history reads that
+// byte under the same lock. The two threads take turns through relaxed
+// flags, which order nothing, so ThreadSanitizer (which runs this test)
+// sees a read outside the lock as the race it is.
+TEST_F(ToolTest, StepsAndUndosWhileTheVoxelPassRebuildsCachesOnAnotherThread) {
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(PlaceStep(Template(2, 1), Cell{5000 + x, 5000, 5000}), 1);
+    const ShipSnapshot start = SnapshotShip(ship());
+    Player player;
+    InitPlayer(player);
+    constexpr int kRebuilds = 80;
+    std::atomic<int> asked{0}, rebuilt{0};
+    std::thread pass([&] {
+        for (int round = 1; round <= kRebuilds; ++round) {
+            while (asked.load(std::memory_order_relaxed) < round) std::this_thread::yield();
+            {
+                std::lock_guard<std::mutex> hold(WorldLock);
+                RebuildShipCaches(ship(), player);
+            }
+            rebuilt.store(round, std::memory_order_relaxed);
+        }
+    });
+    auto rebuild = [&](int round) {
+        asked.store(round, std::memory_order_relaxed);
+        while (rebuilt.load(std::memory_order_relaxed) < round) std::this_thread::yield();
+    };
+    for (int step = 0; step < kRebuilds / 2; ++step) {
+        BeginEditStep(0);
+        EXPECT_EQ(PlaceStep(Template(2, 1), Cell{5000 + step % 6, 5001, 5000}), 1);
+        rebuild(2 * step + 1);
+        EndEditStep();
+        rebuild(2 * step + 2);
+        EXPECT_TRUE(UndoEdit());
+    }
+    pass.join();
+    EXPECT_TRUE(SnapshotShip(ship()) == start) << Difference(SnapshotShip(ship()), start);
 }
 
 TEST_F(ToolTest, AStepThatChangesNothingIsNotKept) {

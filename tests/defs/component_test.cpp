@@ -1,5 +1,6 @@
 #include "defs/component.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,19 @@ TEST(Components, RowLimitFailsInsteadOfWrapping) {
     EXPECT_EQ(ReadComponents(file, table), 0);
     std::fclose(file);
     EXPECT_TRUE(ErrorLogContains("*ERR: Too many rows in Components file \n"));
+}
+
+// Each row allocates its models as it is read: a file past the table is
+// refused before the first row is, so no model is even looked for.
+TEST(Components, TwentyThousandRowsAreRefusedBeforeAnyRowIsRead) {
+    ComponentFiles files;
+    std::string text;
+    for (int row = 0; row < 20000; ++row) text += Row(1 + row, "A");
+    std::filesystem::remove("config/graphics/components/cube.3mp");
+    EXPECT_EQ(files.Load(text), 0);
+    EXPECT_TRUE(ErrorLogContains("*ERR: Too many rows in Components file \n"));
+    EXPECT_TRUE(ErrorLogContains("info: Rows the component table can hold: 16382 \n"));
+    EXPECT_FALSE(ErrorLogContains("Couldn't load graphics file")) << ReadErrorLog();
 }
 
 TEST(Components, PhaseComponentsTakeTheLastRowOfEachCode) {

@@ -68,6 +68,7 @@ TEST(Materials, FileOfOnlyCommentsLoadsNoRow) {
     ErrorLogInit();
     EXPECT_EQ(LoadFrom(dir, "# one\n# two\n"), 1);
     EXPECT_EQ(MaterialTable.size(), 2u);
+    EXPECT_TRUE(ErrorLogContains("WARN: config/text/materials holds no material row \n")) << ReadErrorLog();
 }
 
 TEST(Materials, BlankLinesBeforeCommentsAndAtTheEndAreSkipped) {

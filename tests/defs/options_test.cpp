@@ -99,6 +99,15 @@ TEST_F(OptionsFile, KeyOfAnotherSectionIsUnknownThere) {
     EXPECT_EQ(ReadErrorLog(), "info: Unknown option on line 1 \n");
 }
 
+// Before any section key the reader is in the int section: a key of another
+// section there is reported and changes nothing, not even its own setting.
+TEST_F(OptionsFile, PairsOfOtherSectionsBeforeAnySectionKeyAreReportedAndNotApplied) {
+    EXPECT_TRUE(Read("MouseSensitivity 2\nPlayerName 5\nUse 70\nFOV 80\nSwitchToFloat 1\nEnd 1\n"));
+    EXPECT_EQ(Changed(), Lines{"FOV 80"});
+    EXPECT_EQ(ReadErrorLog(),
+              "info: Unknown option on line 0 \ninfo: Unknown option on line 1 \ninfo: Unknown option on line 2 \n");
+}
+
 TEST_F(OptionsFile, SwitchToTheCurrentSectionIsAnUnknownKey) {
     EXPECT_TRUE(Read("SwitchToInt 1\nFOV 90\nEnd 1\n"));
     EXPECT_EQ(Changed(), Lines{"FOV 90"});

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error_log.h"
+#include "core/save_notice.h"
 #include "io/ship_file.h"
 #include "io/ship_fixture.h"
 #include "support/log_capture.h"
@@ -52,6 +53,7 @@ struct SavesOnTmpfs : ::testing::Test {
     bool mounted = false;
     void SetUp() override {
         ErrorLogInit();
+        ResetSaveNotices();
         ASSERT_TRUE(LoadTestContent(dir));
         fs::create_directory("saves");
         if (mount("tmpfs", "saves", "tmpfs", 0, "size=64k") != 0) {
@@ -69,6 +71,13 @@ struct SavesOnTmpfs : ::testing::Test {
     void Empty() {
         for (const fs::directory_entry& entry : fs::directory_iterator("saves")) fs::remove(entry.path());
     }
+    // The one notice the player sees, with the system's reason.
+    void ExpectNotice(const char* reason) {
+        const std::vector<SaveFailure> failures = SaveFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, "saves/Default.sts");
+        EXPECT_NE(failures[0].reason.find(reason), std::string::npos) << failures[0].reason;
+    }
     // The old file, then a failing save: the old file must survive whole.
     void ExpectFailedSaveKeepsOldFile(Ship& bigger) {
         TestShip old;
@@ -80,6 +89,7 @@ struct SavesOnTmpfs : ::testing::Test {
         EXPECT_EQ(dir.ReadFile("saves/Default.sts"), before);
         EXPECT_EQ(BlockCountOf("saves/Default.sts"), 1);
         EXPECT_FALSE(fs::exists("saves/Default.sts.tmp"));
+        ExpectNotice("No space left on device");
     }
 };
 
@@ -102,6 +112,7 @@ TEST_F(SavesOnTmpfs, AFullDiskKeepsTheOldFileAndTheNextSaveWorks) {
         ExpectFailedSaveKeepsOldFile(big.ship);
         Remount(0, "size=16m");
         EXPECT_TRUE(SaveShip(big.ship));
+        EXPECT_TRUE(SaveFailures().empty());
         EXPECT_EQ(BlockCountOf("saves/Default.sts"), 100 * 100 * c.z);
         EXPECT_EQ(BlockCountOf("saves/Default.sts.bak"), 1);
     }
@@ -138,9 +149,29 @@ TEST_F(SavesOnTmpfs, AReadOnlyDirectoryKeepsTheOldFileAndTheNextSaveWorks) {
         ErrorLogContains("WARN: Could not save saves/Default.sts (cannot create the temporary file); "
                          "the previous file is kept \n"));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 0);
+    ExpectNotice("Read-only file system");
     Remount(0, nullptr);
     EXPECT_TRUE(SaveShip(ship.ship));
     EXPECT_EQ(BlockCountOf("saves/Default.sts"), 1000);
+    EXPECT_TRUE(SaveFailures().empty());
+}
+
+// A damaged file's copy for its owner must not keep the disk full.
+TEST_F(SavesOnTmpfs, ADamagedCopyThatDoesNotFitIsRemoved) {
+    TestShip ship;
+    FillRandom(ship.ship, 100, 100, 3, 6);
+    Remount(0, "size=1m");
+    ASSERT_TRUE(SaveShip(ship.ship));
+    const std::string cut = dir.ReadFile("saves/Default.sts").substr(0, 40000);
+    Empty();
+    Remount(0, "size=64k");
+    dir.WriteFile("saves/Default.sts", cut);
+    TestShip loaded;
+    EXPECT_TRUE(LoadShip(loaded.ship, "Default"));
+    EXPECT_TRUE(ErrorLogContains("WARN: Could not copy the damaged ship file to saves/Default.sts.damaged \n"))
+        << ReadErrorLog();
+    EXPECT_FALSE(fs::exists("saves/Default.sts.damaged"));
+    EXPECT_EQ(dir.ReadFile("saves/Default.sts"), cut);
 }
 
 TEST(KilledSave, ASaveKilledPartWayLeavesThePreviousFileLoadable) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform.h"
+#include "io/ship_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,5 +48,39 @@ TEST(GzipReader, FindsTheNextMemberWhenItsHeaderIsSplitByTheRefill) {
         EXPECT_EQ(std::string(out, reader.Read(out, sizeof out)), text);
         EXPECT_EQ(reader.Health().brokenMembers, 1);
         EXPECT_EQ(reader.Health().badChecksums, 0);
+    }
+}
+
+// A closed series reads as its plain content with zlib's own reader, and
+// ours finds the marks and, in the last member only, the closing record.
+TEST(GzipReader, AClosedSeriesReadsAsItsContentAnywhereAndEndsWithItsRecord) {
+    TempDir dir;
+    const std::string text(40000, 'q');
+    uint8_t closing[kGzipClosingBytes];
+    for (size_t i = 0; i < kGzipClosingBytes; ++i) closing[i] = static_cast<uint8_t>(i + 1);
+    const int fd = PlatformCreateFile("closed.gz");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(
+        GzipWriteMembers(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), {10000, 20000}, &closing));
+    PlatformCloseFile(fd);
+    EXPECT_EQ(GunzipFile("closed.gz"), text);
+    const std::string file = dir.ReadFile("closed.gz");
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "without its last member" : "whole");
+        dir.WriteFile("read.gz", cut ? file.substr(0, file.rfind("\x1f\x8b\x08")) : file);
+        GzipReader reader;
+        FileKind kind;
+        ASSERT_TRUE(reader.Open("read.gz", kind));
+        std::string read(text.size() + 1, '\0');
+        EXPECT_EQ(reader.Read(read.data(), read.size()), text.size());
+        const GzipHealth& health = reader.Health();
+        EXPECT_TRUE(health.Clean());
+        EXPECT_TRUE(health.marked);
+        EXPECT_EQ(health.closed, !cut);
+        if (!cut)
+            EXPECT_EQ(std::string(health.closing, health.closing + kGzipClosingBytes),
+                      std::string(closing, closing + kGzipClosingBytes));
+        EXPECT_EQ(health.contentLength, text.size());
+        EXPECT_EQ(health.contentCrc, crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
     }
 }

@@ -1,5 +1,9 @@
 // The player's ship across two runs of the real game: the first start grows
 // an asteroid and saves it at exit, the next start loads that save.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -42,4 +46,29 @@ TEST(PlayerShip, AFreshStartGrowsAnAsteroidAndTheNextStartLoadsItsSave) {
     // The second exit saved the loaded asteroid again, block for block.
     EXPECT_EQ(GunzipFile("saves/Default.sts"), first);
     EXPECT_EQ(GunzipFile("saves/Default.sts.bak"), first);
+}
+
+// The exit save on a disk that turned read-only: the game exits with code 2
+// and says where the ship still is.
+TEST(PlayerShip, AFailedExitSaveExitsWithCode2AndSaysWhereTheShipStillIs) {
+    TempDir dir;
+    dir.MirrorRealConfig();
+    fs::create_directory("saves");
+    if (mount("tmpfs", "saves", "tmpfs", 0, "size=16m") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs on saves/ (" << std::strerror(errno) << ")";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.path() + "/saves"};
+    std::string log;
+    EXPECT_EQ(RunGameOnce(dir, log), 0) << log;
+    const std::string saved = dir.ReadFile("saves/Default.sts");
+    ASSERT_EQ(mount("tmpfs", "saves", "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(RunGameOnce(dir, log), 2) << log;
+    EXPECT_NE(log.find("*ERR: The ship could not be saved at exit (Read-only file system); its last save is still "
+                       "in saves/Default.sts \n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(dir.ReadFile("saves/Default.sts"), saved);
 }

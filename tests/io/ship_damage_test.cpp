@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,30 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint16_t kCubeRow = 3;
-
-// Fills whole Chunks along x from (4000, 4000, 4000): 1000 blocks each.
-void FillChunks(Ship& ship, int chunks, unsigned seed) {
-    std::srand(seed);
-    for (int x = 0; x < chunks * 10; ++x) {
-        for (int y = 0; y < 10; ++y) {
-            for (int z = 0; z < 10; ++z) {
-                PlaceBlockAt(ship, WholeBlock(1 + std::rand() % 6, std::rand() % 4, 1 + std::rand() % 6, kCubeRow),
-                             4000 + x, 4000 + y, 4000 + z);
-            }
-        }
-    }
-}
-
-// Where each gzip member of a file starts.
-std::vector<size_t> MemberStarts(const std::string& file) {
-    std::vector<size_t> starts;
-    for (size_t at = file.find("\x1f\x8b\x08"); at != std::string::npos; at = file.find("\x1f\x8b\x08", at + 1)) {
-        starts.push_back(at);
-    }
-    return starts;
-}
 
 int64_t BlockCount(const Ship& ship) { return ship.Summary != nullptr ? ship.Summary->BlockCount : -1; }
 
@@ -78,8 +53,10 @@ TEST_F(DamagedShips, AFlippedBitCutOrBadChecksumCostsAtMostTheMemberItHits) {
     };
     std::string flipped = whole;
     flipped[second] = static_cast<char>(flipped[second] ^ 0x10);
+    // The last member holds no content, only the file's end: the trailer
+    // before it is the last content member's.
     std::string badCrc = whole;
-    badCrc[whole.size() - 6] = static_cast<char>(badCrc[whole.size() - 6] ^ 0x01);
+    badCrc[starts.back() - 6] = static_cast<char>(badCrc[starts.back() - 6] ^ 0x01);
     const Case cases[] = {
         // Members hold about 16 KiB of groups: three Chunks each.
         {"bit flip in the second member", flipped, 30000 - 3000, "WARN: Ship file saves/Default.sts "},
@@ -125,15 +102,24 @@ TEST_F(DamagedShips, ADamagedFileGivesWayToABackupThatHoldsMoreAndTheNextSaveKee
 
 TEST_F(DamagedShips, ADamagedFileThatStillHoldsMoreThanItsBackupIsLoaded) {
     SaveChunks(1, 4);
-    std::string file = SaveChunks(3, 5);
-    file[file.size() - 7] = static_cast<char>(file[file.size() - 7] ^ 0x80);  // the checksum
+    std::string file = SaveChunks(6, 5);
+    const std::vector<size_t> starts = MemberStarts(file);
+    ASSERT_EQ(starts.size(), 3u) << "two content members of three Chunks and the end";
+    const size_t checksum = starts[2] - 7;  // the second content member's
+    file[checksum] = static_cast<char>(file[checksum] ^ 0x80);
     dir.WriteFile("saves/Default.sts", file);
+    // With its whole backup, the failed member's stretch comes from there,
+    // which holds nothing past the first Chunk; without it, it loads as read.
     for (const bool backupPresent : {true, false}) {
+        SCOPED_TRACE(backupPresent ? "backup present" : "no backup");
         if (!backupPresent) fs::remove("saves/Default.sts.bak");
+        ErrorLogInit();
         TestShip loaded;
-        ASSERT_TRUE(LoadShip(loaded.ship, "Default"));
-        EXPECT_EQ(BlockCount(loaded.ship), 3000);
-        EXPECT_TRUE(ErrorLogContains("Ship file damaged (3000 blocks readable there, " +
+        ShipLoadReport report{};
+        ASSERT_TRUE(LoadShip(loaded.ship, "Default", &report));
+        EXPECT_EQ(BlockCount(loaded.ship), backupPresent ? 3000 : 6000);
+        EXPECT_EQ(report.suspect, !backupPresent);
+        EXPECT_TRUE(ErrorLogContains("Ship file damaged (3000 intact blocks there, " +
                                      std::string(backupPresent ? "1000" : "0") +
                                      " in the backup); loading saves/Default.sts \n"))
             << ReadErrorLog();
@@ -200,13 +186,16 @@ TEST_F(DamagedShips, AFifoALinkToADeviceAndADirectoryAreRefusedAndSavedOver) {
     struct Case {
         const char* what;
         void (*make)();
+        const char* line;
     };
+    const char* notRegular = "WARN: Ship file saves/Default.sts is not a regular file; it was left alone \n";
     const Case cases[] = {
 #ifndef _WIN32  // FIFOs and devices are POSIX's; Windows has folders only
-        {"FIFO", [] { ASSERT_EQ(mkfifo("saves/Default.sts", 0644), 0); }},
-        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "saves/Default.sts"); }},
+        {"FIFO", [] { ASSERT_EQ(mkfifo("saves/Default.sts", 0644), 0); }, notRegular},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "saves/Default.sts"); },
+         "WARN: Ship file saves/Default.sts leads out of saves (to /dev/zero); it was not read \n"},
 #endif
-        {"directory", [] { fs::create_directories("saves/Default.sts/inner"); }},
+        {"directory", [] { fs::create_directories("saves/Default.sts/inner"); }, notRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,8 +205,7 @@ TEST_F(DamagedShips, AFifoALinkToADeviceAndADirectoryAreRefusedAndSavedOver) {
         c.make();
         TestShip ship;
         EXPECT_FALSE(LoadShip(ship.ship, "Default"));
-        EXPECT_TRUE(ErrorLogContains("WARN: Ship file saves/Default.sts is not a regular file; it was left alone \n"))
-            << ReadErrorLog();
+        EXPECT_TRUE(ErrorLogContains(c.line)) << ReadErrorLog();
         EXPECT_FALSE(fs::exists("saves/Default.sts.damaged"));
         PlaceBlockAt(ship.ship, WholeBlock(1, 0, 1, kCubeRow), 5000, 5000, 5000);
         ASSERT_TRUE(SaveShip(ship.ship)) << ReadErrorLog();

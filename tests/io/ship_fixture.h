@@ -1,12 +1,14 @@
 // Raw gzip files and hand-built ship-file bytes for the ship-file tests.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
 #include "io/test_content.h"
+#include "world/block_access.h"
 
 // The uncompressed content of a gzip file.
 inline std::string GunzipFile(const std::string& path) {
@@ -43,4 +45,28 @@ inline std::string ShipHeader(const std::string& name, int version = 1) {
 // A block record: look word (facing, rotation, material), component, index.
 inline std::string Record(int facing, int rotation, int material, int component, int index) {
     return Words({facing | (rotation << 3) | (material << 5), component, index});
+}
+
+constexpr uint16_t kCubeRow = 3;
+
+// Fills whole Chunks along x from (4000, 4000, 4000): 1000 blocks each.
+inline void FillChunks(Ship& ship, int chunks, unsigned seed) {
+    std::srand(seed);
+    for (int x = 0; x < chunks * 10; ++x) {
+        for (int y = 0; y < 10; ++y) {
+            for (int z = 0; z < 10; ++z) {
+                PlaceBlockAt(ship, WholeBlock(1 + std::rand() % 6, std::rand() % 4, 1 + std::rand() % 6, kCubeRow),
+                             4000 + x, 4000 + y, 4000 + z);
+            }
+        }
+    }
+}
+
+// Where each gzip member of a file starts.
+inline std::vector<size_t> MemberStarts(const std::string& file) {
+    std::vector<size_t> starts;
+    for (size_t at = file.find("\x1f\x8b\x08"); at != std::string::npos; at = file.find("\x1f\x8b\x08", at + 1)) {
+        starts.push_back(at);
+    }
+    return starts;
 }

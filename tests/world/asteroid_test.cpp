@@ -112,7 +112,8 @@ TEST(AsteroidContentChecks, MissingContentStopsWithAnErrorLine) {
         const char* line;
     };
     const Case cases[] = {
-        {{4, true, 5}, "*ERR: Asteroid needs material row 5, which the materials file does not have \n"},
+        {{4, true, 5},
+         "*ERR: Asteroid needs material row 5, which config/text/materials does not have (it holds 4 rows) \n"},
         {{6, false, 5}, "*ERR: Asteroid needs a component of code 10 \n"},
         {{6, true, 4}, "*ERR: Asteroid needs the component of code 215 and four rows after it \n"},
         {{6, true, 0}, "*ERR: Asteroid needs the component of code 215 and four rows after it \n"},

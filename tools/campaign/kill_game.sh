@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real game killed with SIGKILL while its exit save runs, CYCLES times:
 # each start must load a whole save (the last or the one before) and leave
-# no temporary file behind. Run under a display, e.g.
+# no temporary file behind. The kill lands on the save's first file event
+# (inotifywait, from inotify-tools), so it falls inside the write. Run under
+# a display, e.g.
 #   xvfb-run -a -s "-screen 0 1280x1024x24" tools/campaign/kill_game.sh build 50 SHIP.sts
 set -uo pipefail
 build=$(cd "$1" && pwd); cycles=$2; ship=$(realpath "$3")
@@ -17,9 +19,13 @@ for ((cycle = 0; cycle < cycles; ++cycle)); do
   "$build/quarnel" > stdout.txt 2>&1 &
   pid=$!
   for _ in $(seq 600); do grep -q "threading system" errors.txt 2>/dev/null && break; sleep 0.05; done
+  # Watching starts before the stop, so the first event cannot be missed.
+  coproc watch { exec inotifywait -m -e create -e modify --format '%f' saves 2>&1; }
+  while read -r -t 10 -u "${watch[0]}" line && [ "$line" != "Watches established." ]; do :; done
   kill -TERM $pid
-  sleep "0.$(printf '%03d' $((RANDOM % 250)))"
+  read -r -t 30 -u "${watch[0]}" _
   kill -KILL $pid 2>/dev/null
+  kill "$watch_PID" 2>/dev/null; wait "$watch_PID" 2>/dev/null
   wait $pid 2>/dev/null
   ls saves/*.tmp > /dev/null 2>&1 && killed_in_write=$((killed_in_write + 1))
   if ! "$build/quarnel-tool" ship-info saves/Default.sts > info.txt 2>&1 || grep -q "WARN" info.txt; then

@@ -1,6 +1,7 @@
 // The ship-file reliability campaign, run by hand (see README.md):
 //   ship-file-campaign kill CYCLES     kill -9 during saves, then start again
-//   ship-file-campaign flips COUNT     single-bit flips of an 8 001-block ship
+//   ship-file-campaign flips COUNT     single-bit flips of an 8 001-block ship, with and without its backup
+//   ship-file-campaign cuts COUNT      cuts at every member boundary and at COUNT random points
 //   ship-file-campaign amplify PATH    writes a small file asking for a huge tree
 //   ship-file-campaign save            one save of saves/Default.sts (for fault injection)
 //   ship-file-campaign options         reads config/text/options and writes it back
@@ -184,37 +185,133 @@ long long SameBlocks(const Ship& original, const Ship& loaded) {
     return same;
 }
 
+std::string ReadAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const char* path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// What one damaged start gave: the loaded ship against the original, and
+// what the two saves after it left as the backup.
+struct Outcome {
+    long long recovered = 0;  // blocks loaded exactly as saved
+    long long altered = 0;    // blocks loaded that differ from the original or were never in it
+    bool seen = false;        // the load reported damage or took the backup instead
+    bool backupGood = false;  // after two saves the backup holds the original exactly
+    bool promoted = false;    // the damaged file became the backup
+};
+
+long long BlockTotal(const Ship& ship) { return ship.Summary != nullptr ? ship.Summary->BlockCount : 0; }
+
+Outcome StartFrom(const Ship& original, const std::string& damaged, const std::string& backup) {
+    fs::remove_all("saves");
+    fs::create_directory("saves");
+    WriteAll("saves/Default.sts", damaged);
+    if (!backup.empty()) WriteAll("saves/Default.sts.bak", backup);
+    Outcome outcome;
+    Ship loaded{};
+    InitShip(loaded);
+    CreateRoot(loaded);
+    ShipLoadReport report{};
+    if (LoadShip(loaded, "Default", &report)) {
+        outcome.recovered = SameBlocks(original, loaded);
+        outcome.altered = BlockTotal(loaded) - outcome.recovered;
+        // Seen: loaded with a damage report, or set aside for the backup.
+        outcome.seen = report.damaged || fs::exists("saves/Default.sts.damaged");
+        SaveShip(loaded);
+        outcome.promoted = ReadAll("saves/Default.sts.bak") == damaged;
+        SaveShip(loaded);
+        Ship again{};
+        InitShip(again);
+        CreateRoot(again);
+        if (LoadShipFile(again, "saves/Default.sts.bak")) {
+            outcome.backupGood =
+                SameBlocks(original, again) == BlockTotal(original) && BlockTotal(again) == BlockTotal(original);
+        }
+        FreeShip(again);
+    }
+    FreeShip(loaded);
+    return outcome;
+}
+
+// Totals over many damaged starts, printed as key: value lines.
+struct Tally {
+    long long runs = 0, recovered = 0, altered = 0, withAltered = 0, unseen = 0, backupLost = 0, promoted = 0;
+    void Add(const Outcome& outcome) {
+        ++runs;
+        recovered += outcome.recovered;
+        altered += outcome.altered;
+        withAltered += outcome.altered > 0;
+        unseen += !outcome.seen;
+        backupLost += !outcome.backupGood;
+        promoted += outcome.promoted;
+    }
+    void Print(const char* what) const {
+        std::fprintf(stderr, "%s_runs: %lld\n%s_mean_recovered: %.1f\n%s_altered_blocks: %lld\n", what, runs, what,
+                     runs > 0 ? double(recovered) / runs : 0.0, what, altered);
+        std::fprintf(stderr, "%s_runs_with_altered_blocks: %lld\n%s_damage_unseen: %lld\n", what, withAltered, what,
+                     unseen);
+        std::fprintf(stderr, "%s_good_ship_not_the_backup_after_two_saves: %lld\n%s_damaged_file_promoted: %lld\n",
+                     what, backupLost, what, promoted);
+    }
+};
+
+// Single-bit flips of an 8 001-block ship, with the whole file as its
+// backup and without one.
 int Flips(int count) {
     EnterScratch("flips");
     Ship ship{};
     BuildBox(ship, 20, 1, 3);  // 8 001 blocks
     fs::create_directory("saves");
     if (!SaveShipFile(ship, "saves/Whole.sts")) return 1;
-    std::ifstream in("saves/Whole.sts", std::ios::binary);
-    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string whole = ReadAll("saves/Whole.sts");
     std::fprintf(stderr, "file_bytes: %zu\nblocks: %d\n", whole.size(), ship.Summary->BlockCount);
     std::mt19937 random(11);
-    long long total = 0, exact = 0;
+    Tally withBackup, alone;
     for (int flip = 0; flip < count; ++flip) {
         std::string damaged = whole;
         const size_t at = random() % whole.size();
-        const int bit = static_cast<int>(random() % 8);
-        damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
-        std::ofstream("saves/Flip.sts", std::ios::binary) << damaged;
-        Ship loaded{};
-        InitShip(loaded);
-        CreateRoot(loaded);
-        ShipLoadReport report{};
-        const bool ok = LoadShipFile(loaded, "saves/Flip.sts", &report);
-        const long long blocks = ok ? loaded.Summary->BlockCount : 0;
-        const long long same = ok ? SameBlocks(ship, loaded) : 0;
-        std::fprintf(stderr, "flip: byte %zu bit %d: loaded %lld of %d, %lld exactly as saved%s\n", at, bit, blocks,
-                     ship.Summary->BlockCount, same, report.damaged ? "" : " (no damage seen)");
-        total += blocks;
-        exact += same;
-        FreeShip(loaded);
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
+        withBackup.Add(StartFrom(ship, damaged, whole));
+        const Outcome outcome = StartFrom(ship, damaged, "");
+        alone.Add(outcome);
+        std::fprintf(stderr, "flip: byte %zu: alone %lld exact, %lld altered%s\n", at, outcome.recovered,
+                     outcome.altered, outcome.seen ? "" : " (no damage seen)");
     }
-    std::fprintf(stderr, "mean_loaded: %.1f\nmean_exact: %.1f\n", double(total) / count, double(exact) / count);
+    withBackup.Print("with_backup");
+    alone.Print("alone");
+    return 0;
+}
+
+// Cuts of an 8 001-block ship at every gzip member boundary and at random
+// points, with an older whole backup (the ship without its last quarter):
+// each must be seen and never kept.
+int Cuts(int count) {
+    EnterScratch("cuts");
+    Ship ship{}, smaller{};
+    BuildBox(ship, 20, 1, 3);
+    BuildBox(smaller, 20, 1, 3);
+    for (int x = 5015; x <= 5020; ++x)
+        for (int y = 5000; y < 5020; ++y)
+            for (int z = 5000; z < 5020; ++z) RemoveBlock(smaller, x, y, z);
+    SummariseShip(smaller);
+    fs::create_directory("saves");
+    if (!SaveShipFile(ship, "saves/Whole.sts") || !SaveShipFile(smaller, "saves/Small.sts")) return 1;
+    const std::string whole = ReadAll("saves/Whole.sts"), backup = ReadAll("saves/Small.sts");
+    std::vector<size_t> cuts;
+    for (size_t at = whole.find("\x1f\x8b\x08", 1); at != std::string::npos; at = whole.find("\x1f\x8b\x08", at + 1)) {
+        cuts.push_back(at);
+    }
+    const size_t boundaries = cuts.size();
+    std::mt19937 random(13);
+    for (int i = 0; i < count; ++i) cuts.push_back(1 + random() % (whole.size() - 1));
+    Tally atBoundary, elsewhere;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        (i < boundaries ? atBoundary : elsewhere).Add(StartFrom(ship, whole.substr(0, cuts[i]), backup));
+    }
+    atBoundary.Print("member_boundary");
+    elsewhere.Print("random_point");
     return 0;
 }
 
@@ -262,12 +359,14 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "kill" && argc == 3) return Kill(std::atoi(argv[2]));
     if (command == "flips" && argc == 3) return Flips(std::atoi(argv[2]));
+    if (command == "cuts" && argc == 3) return Cuts(std::atoi(argv[2]));
     if (command == "amplify" && argc == 3) return Amplify(argv[2]);
     if (command == "save") return SaveOnce();
     if (command == "options") return RewriteOptions();
     if (command == "box" && argc == 4) return WriteBox(std::atoi(argv[2]), argv[3]);
     std::fprintf(
         stderr,
-        "usage: ship-file-campaign kill CYCLES | flips COUNT | amplify PATH | save | options | box SIDE PATH\n");
+        "usage: ship-file-campaign kill CYCLES | flips COUNT | cuts COUNT | amplify PATH | save | options | box SIDE "
+        "PATH\n");
     return 2;
 }
