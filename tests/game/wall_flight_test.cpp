@@ -23,6 +23,7 @@
 #include "support/block_rows.h"
 #include "support/real_content.h"
 #include "support/temp_dir.h"
+#include "ui/frame_aim.h"
 #include "ui/input_handlers.h"
 #include "world/block_access.h"
 #include "world/ray.h"
