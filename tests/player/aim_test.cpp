@@ -67,6 +67,22 @@ TEST_F(AimTest, AWallStraightAheadShowsItsFaceAndThePlaceBeforeIt) {
     EXPECT_EQ(player.aimFlags[0] & PreviewSuppressedBit, 0);
 }
 
+// Right before the wall the cell before its face is the player's own: the
+// face is framed from there as from further off, but nothing may be placed.
+TEST_F(AimTest, FromTheCellBeforeTheFaceItIsFramedButNothingPlaced) {
+    BuildWall(5000);
+    StandAt(5000.5f, 5000.5f, 5001.5f);
+    player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);
+    ASSERT_EQ(Aim(), 1);
+    ExpectCell(player.hitCell, 5000, 5000, 5000);
+    ExpectCell(player.placeCell, 0, 0, 0);
+    ExpectCell(player.aimCell, 5000, 5000, 5001);
+    EXPECT_EQ(BlockFacing(player.aimMarker), 1);
+    EXPECT_EQ(player.aimMarker.Component, 3);
+    EXPECT_EQ(player.aimFlags[1] & AimInvalidBit, 0);
+    EXPECT_EQ(player.aimFlags[0] & PreviewSuppressedBit, 0);
+}
+
 TEST_F(AimTest, LookingSidewaysAndDownFindsTheOtherFaces) {
     struct Case {
         float yaw, pitch;
@@ -136,6 +152,8 @@ TEST_F(AimTest, InsideABlockAimsAtItsOwnCell) {
     ExpectCell(player.aimCell, 5000, 5000, 5000);
     ExpectCell(player.placeCell, 0, 0, 0);
     EXPECT_EQ(player.aimMarker.Component, 4);
+    // Its voxels would fight with the block's own: not drawn.
+    EXPECT_NE(player.aimFlags[0] & PreviewSuppressedBit, 0);
 }
 
 TEST_F(AimTest, SuppressedAimWritesOnlyTheFlag) {
