@@ -1,5 +1,5 @@
-// The player flying at a ship's wall as the game runs it: the ship loaded
-// from its file and brought in front of the player, the movement keys held
+// The player flying as the game runs it, at a ship's wall and braking: the
+// ship loaded from its file and brought in front of the player, the movement keys held
 // through the key table and the key handler, and the movement, collision and
 // dampening steps polled by the real loop at their real periods, on a clock
 // of the test's own so that no run depends on the machine's speed.
@@ -40,7 +40,7 @@ constexpr float kFace = kHigh + 1.0f;
 // of view: no wall may come nearer.
 constexpr float kViewReach = 0.1875f;
 
-class WallFlight : public ::testing::Test {
+class Flight : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadRealContentOnce();
@@ -160,7 +160,7 @@ struct Approach {
 // at up to a block a tick: the eye stops in front of the face with the
 // margin, never in it nor through it, and the player, thrusting into the
 // wall, stays where it met it rather than sliding along.
-TEST_F(WallFlight, HeldThrustStopsAtTheFaceAndHoldsThere) {
+TEST_F(Flight, HeldThrustStopsAtTheFaceAndHoldsThere) {
     const Approach approaches[] = {
         {"W", 0.0f, false, 3.0, true},
         {"Shift+W", 24.0f, true, 4.0, true},
@@ -202,7 +202,7 @@ TEST_F(WallFlight, HeldThrustStopsAtTheFaceAndHoldsThere) {
 
 // Let go against the wall, the dampening brings the player to rest outside
 // it, and the aim finds the wall's block in front: the player can build.
-TEST_F(WallFlight, ReleasedAgainstTheWallThePlayerRestsOutsideAndAims) {
+TEST_F(Flight, ReleasedAgainstTheWallThePlayerRestsOutsideAndAims) {
     TurnView(GamePlayer, 1000, -1000);
     Press('W');
     Fly(3.0);
@@ -217,6 +217,29 @@ TEST_F(WallFlight, ReleasedAgainstTheWallThePlayerRestsOutsideAndAims) {
     EXPECT_EQ(GamePlayer.hitCell[2], kHigh);
     EXPECT_NEAR(GamePlayer.hitCell[0], p[0], 1.0f);
     EXPECT_NEAR(GamePlayer.hitCell[1], p[1], 1.0f);
+}
+
+// Space brakes clearly harder than letting go, which leaves the stop to the
+// suit's dampening: the player stops in about half the time.
+TEST_F(Flight, SpaceStopsInAboutHalfTheTimeOfLettingGo) {
+    double stopped[2] = {0.0, 0.0};
+    for (int brake = 0; brake < 2; ++brake) {
+        Start();
+        BackOff(300.0f);  // open space: no wall within reach of the grab
+        Press('W');
+        Fly(3.0);
+        Release('W');
+        ASSERT_GT(GamePlayer.speed, 5000);
+        if (brake) Press(' ');
+        double restAt = 0.0;
+        Fly(10.0, [&](double now) {
+            if (restAt == 0.0 && GamePlayer.speed == 0) restAt = now;
+        });
+        if (brake) Release(' ');
+        ASSERT_GT(restAt, 0.0) << (brake ? "braking" : "letting go") << " never stopped";
+        stopped[brake] = restAt;
+    }
+    EXPECT_LT(stopped[1], 0.6 * stopped[0]) << "letting go " << stopped[0] << " s, braking " << stopped[1] << " s";
 }
 
 }  // namespace
