@@ -116,12 +116,14 @@ void BM_UpdateVisibility(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSlabBlocks);
 }
 
-// The eye looks along -z at a wall 11.5 blocks away, so the ray walks nearly
-// its whole 12 blocks before it hits.
+// The eye looks along -z at a wall whose near face is 9.5 blocks away, so
+// the ray walks nearly the whole longest reach (10 blocks) before it hits.
+constexpr int kAimedWall = 4990;
+
 void BM_AimRay(benchmark::State& state) {
     BenchShip bench;
     for (int x = 4990; x <= 5010; ++x)
-        for (int y = 4990; y <= 5010; ++y) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, y, 4988);
+        for (int y = 4990; y <= 5010; ++y) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, y, kAimedWall);
     Player player{};
     InitPlayer(player);
     player.shipPos[0] = 5000.5f;
@@ -136,7 +138,7 @@ void BM_AimRay(benchmark::State& state) {
         Player snapshot = player;
         benchmark::DoNotOptimize(UpdateAim(player, snapshot, bench.ship));
     }
-    if (player.hitCell[2] != 4988) state.SkipWithError("the aiming ray missed the wall");
+    if (player.hitCell[2] != kAimedWall) state.SkipWithError("the aiming ray missed the wall");
 }
 
 }  // namespace
