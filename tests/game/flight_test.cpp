@@ -3,13 +3,13 @@
 // through the key table and the key handler, and the movement, collision and
 // dampening steps polled by the real loop at their real periods, on a clock
 // of the test's own so that no run depends on the machine's speed.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/error_log.h"
 #include "core/locks.h"
 #include "core/scheduler.h"
 #include "defs/options.h"
@@ -43,10 +43,7 @@ constexpr float kViewReach = 0.1875f;
 class Flight : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadRealContentOnce();
-        dir.LinkRealConfig();
-        ErrorLogInit();
-        ResetOptions();
+        StartWithRealContent(dir);
         Start();
     }
     void TearDown() override { ClearInputState(); }

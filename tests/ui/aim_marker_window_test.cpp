@@ -43,10 +43,7 @@ struct Extent {
 class AimMarkerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadRealContentOnce();
-        dir.LinkRealConfig();
-        ErrorLogInit();
-        ResetOptions();
+        StartWithRealContent(dir);
         GameOptions.screenWidth = kWidth;
         GameOptions.screenHeight = kHeight;
         GameOptions.antiAliasing = 0;
