@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/free_voxels.h"
 #include "defs/options.h"
@@ -169,14 +170,26 @@ void DebugSample(const float at[3], int left) {
     std::printf("Count: %i : %f %f %f \n", left, at[0], at[1], at[2]);
 }
 
+// Whether the player's own thrust drives it mostly into the wall on axis:
+// then the wall holds the suit, which does not slide along it. A glancing
+// thrust, as along a floor, slides on.
+bool ThrustsInto(const Motion& m, int axis) {
+    if (!(m.player.modeFlags & MovingBit)) return false;
+    const int64_t into = std::llabs(Relative(m, axis));
+    for (int other = 0; other < 3; ++other)
+        if (other != axis && std::llabs(Relative(m, other)) > into) return false;
+    return true;
+}
+
 // A wall met on one axis: a touch stops the player there, a wall further
-// off is hit and bounced from. A player thrusting into a wall is held by
-// it: the suit does not slide along it on the other axes either.
+// off is hit and bounced from. A player thrusting into the wall is held by
+// it on the other axes too.
 void MeetWall(Motion& m, int axis, Met met, bool free[3]) {
+    const bool held = ThrustsInto(m, axis);
     if (met == Met::Touching) Contact(m, axis);
     else Bounce(m, axis);
     free[axis] = false;
-    if (!(m.player.modeFlags & MovingBit)) return;
+    if (!held) return;
     for (int other = 0; other < 3; ++other) {
         if (!free[other]) continue;
         if (Differs(m, other)) Contact(m, other);

@@ -122,6 +122,25 @@ TEST_F(CollisionTest, AWallAlongsideIsPassedTheSameOnEitherSide) {
     }
 }
 
+// Thrusting mostly into the wall at x = 101, the player is held where it
+// touches; a glancing thrust, mostly along the wall, slides on along it.
+TEST_F(CollisionTest, AThrustIntoAWallHoldsAndAGlancingOneSlides) {
+    const struct {
+        int32_t intoWall, along;
+        bool held;
+    } cases[] = {{-300, 200, true}, {-300, -300, true}, {-100, 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.along);
+        PlaceAt(100.74f, 100.5f, 100.5f);
+        SetVelocity(c.intoWall, 0, c.along);
+        player().modeFlags |= MovingBit;
+        RunCollisionPass();
+        EXPECT_EQ(player().velocity[0], 0);
+        EXPECT_EQ(player().velocity[2], c.held ? 0 : c.along);
+        EXPECT_NEAR(player().shipPos[2], c.held ? 100.5f : 100.5f - c.along * 0.0001f, 1e-4f);
+    }
+}
+
 TEST_F(CollisionTest, AHardContactIsFeltAsAnImpact) {
     PlaceAt(100.95f, 100.5f, 100.5f);
     SetVelocity(-30000, 0, 0);
