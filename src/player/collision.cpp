@@ -143,12 +143,12 @@ bool LayerSolid(const Ship& ship, int axis, int layer, const int from[3], const 
 
 enum class Met { Nothing, Touching, Wall };
 
-// Moves the body's leading face on one axis by delta, up to the first solid
-// sub-voxel layer ahead of it; the layer right ahead of the face is always
-// looked at, as a wall there touches the body however slowly it moves.
-// Touching: that layer was the very next one.
-Met StepAxis(const Ship& ship, float p[3], const Body& body, int axis, float delta) {
-    const int side = delta > 0.0f ? 1 : 0;
+// Moves the body's leading face on one axis by delta, towards + (side 1) or
+// - (side 0), up to the first solid sub-voxel layer ahead of it. The layer
+// right ahead of the face is always looked at, as a wall there touches the
+// body however slowly it moves (a float step far out in the span may even
+// round a slow stride to nothing). Touching: that layer was the very next one.
+Met StepAxis(const Ship& ship, float p[3], const Body& body, int axis, int side, float delta) {
     const float lead = side ? p[axis] + body.reach[axis][1] : p[axis] - body.reach[axis][0];
     const int first = VoxelIndex(lead) + (side ? 1 : -1);
     const int last = side ? std::max(first, VoxelIndex(lead + delta)) : std::min(first, VoxelIndex(lead + delta));
@@ -221,7 +221,8 @@ void SweepMove(Motion& m) {
         const float t = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(strides);
         for (int axis = 0; axis < 3; ++axis) {
             if (!free[axis]) continue;
-            Met met = StepAxis(m.ship, at, body, axis, p[axis] + move[axis] * t - at[axis]);
+            const int side = move[axis] > 0.0f ? 1 : 0;
+            Met met = StepAxis(m.ship, at, body, axis, side, p[axis] + move[axis] * t - at[axis]);
             // Only a wall touched where the tick began is a touch; one
             // reached on the way is hit.
             if (met == Met::Touching && i > 1) met = Met::Wall;
