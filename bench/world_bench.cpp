@@ -1,6 +1,7 @@
 // Costs of the ship store: placing and removing a lit slab, one by one and
 // as one light batch, one edit among ten lamps, the visibility pass over a
-// large ship, and one aiming ray. Light modes: 0 without shadows, 1 with.
+// large ship, one aiming ray and one collision step of the player sliding
+// along a floor. Light modes: 0 without shadows, 1 with.
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "defs/options.h"
 #include "lit_slab.h"
 #include "player/aim.h"
+#include "player/collision.h"
 #include "player/player.h"
 #include "world/block_access.h"
 #include "world/block_tree.h"
@@ -116,12 +118,14 @@ void BM_UpdateVisibility(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSlabBlocks);
 }
 
-// The eye looks along -z at a wall 11.5 blocks away, so the ray walks nearly
-// its whole 12 blocks before it hits.
+// The eye looks along -z at a wall whose near face is 9.5 blocks away, so
+// the ray walks nearly the whole longest reach (10 blocks) before it hits.
+constexpr int kAimedWall = 4990;
+
 void BM_AimRay(benchmark::State& state) {
     BenchShip bench;
     for (int x = 4990; x <= 5010; ++x)
-        for (int y = 4990; y <= 5010; ++y) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, y, 4988);
+        for (int y = 4990; y <= 5010; ++y) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, y, kAimedWall);
     Player player{};
     InitPlayer(player);
     player.shipPos[0] = 5000.5f;
@@ -136,7 +140,27 @@ void BM_AimRay(benchmark::State& state) {
         Player snapshot = player;
         benchmark::DoNotOptimize(UpdateAim(player, snapshot, bench.ship));
     }
-    if (player.hitCell[2] != 4988) state.SkipWithError("the aiming ray missed the wall");
+    if (player.hitCell[2] != kAimedWall) state.SkipWithError("the aiming ray missed the wall");
+}
+
+// One collision step of a player drifting along a floor of cubes at the
+// argument's speed (1/10000 block a tick), resting on it: every stride sweeps
+// the body's face against the floor's top sub-voxels.
+void BM_CollisionSlide(benchmark::State& state) {
+    BenchShip bench;
+    for (int x = 4900; x <= 5100; ++x)
+        for (int z = 4990; z <= 5010; ++z) PlaceBlockAt(bench.ship, MakeBlock(kCube), x, 4999, z);
+    Player player{};
+    InitPlayer(player);
+    const float dx = static_cast<float>(state.range(0)) * 0.0001f;  // the player moves by -dx
+    for (auto _ : state) {
+        player.shipPos[0] = 4950.5f;
+        player.shipPos[1] = 5000.0f + BodyMargin + 0.01f;
+        player.shipPos[2] = 5000.5f;
+        player.velocity[0] = static_cast<int32_t>(state.range(0));
+        MovePlayerInShip(player, bench.ship, dx, 0.0f, 0.0f);
+    }
+    if (player.shipPos[0] > 4950.5f - dx * 0.99f) state.SkipWithError("the floor held the sliding player back");
 }
 
 }  // namespace
@@ -147,5 +171,6 @@ BENCHMARK(BM_BatchedLitSlab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_EditAmongTenLamps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateVisibility)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AimRay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionSlide)->Arg(3000)->Arg(15000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

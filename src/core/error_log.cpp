@@ -69,8 +69,18 @@ void LogInfoXYZ(const char* text, int x, int y, int z) {
 
 void LogInfoText(const char* text, const char* more) { WriteLine("info: " + Text(text) + " " + Text(more) + " \n"); }
 
+// The log start whose profile file was last started.
+static Relaxed<uint32_t> profileStart{0};
+
 void LogProfile(const char* label, int milliseconds) {
-    WriteLine(":" + Text(label) + " " + std::to_string(milliseconds) + " \n");
+    if (!LogFileEnabled) return;
+    const std::string line = ":" + Text(label) + " " + std::to_string(milliseconds) + " \n";
+    const uint32_t start = logStarts;
+    if (profileStart.exchange(start) != start) {
+        if (FILE* file = std::fopen(Paths.profile.c_str(), "wb")) std::fclose(file);
+        LogInfoText("Slow steps are timed in", Paths.profile.c_str());
+    }
+    PlatformAppendFile(Paths.profile.c_str(), line.data(), line.size());
 }
 
 void ReportWindowsVersion(int major, int minor) {

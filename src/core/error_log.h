@@ -21,7 +21,10 @@ int LogInfo(const char* text);                           // "info: %s \n", retur
 void LogInfoInt(const char* text, int value);            // "info: %s %i \n"
 void LogInfoXYZ(const char* text, int x, int y, int z);  // "info: %s %ix %iy %iz\n"
 void LogInfoText(const char* text, const char* more);    // "info: %s %s \n"
-void LogProfile(const char* label, int milliseconds);    // ":%s %i \n"
+// ":%s %i \n" into the profile file (Paths.profile) alone: profiling writes
+// many lines a second. The first one of a log started afresh starts the file
+// afresh too and says in the log where the lines go.
+void LogProfile(const char* label, int milliseconds);
 
 // A line that one cause could repeat every tick is written at most
 // LogRatePerSecond times a second: its writer keeps one LogRate and writes

@@ -65,6 +65,7 @@ GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, cons
     paths.blueprints = data + "/blueprints";
     paths.screenshots = data + "/screenshots";
     paths.log = state + "/errors.txt";
+    paths.profile = state + "/profile.txt";
     return paths;
 }
 

@@ -19,6 +19,7 @@ struct GamePaths {
     std::string blueprints = "blueprints";  // saved selections, in the ship-file format
     std::string screenshots = "screenshots";
     std::string log = "errors.txt";
+    std::string profile = "profile.txt";  // the slow steps while profiling (F2), beside the log
 };
 
 // The folders an installed game keeps the player's files under, as the

@@ -53,7 +53,7 @@ void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock, co
         if (skipped) wake = std::min(wake, now + BusyRetry);
         if (wake > now) clock.sleep(wake - now);
     }
-    LogWarning(("Exiting " + std::string(loop.name)).c_str());
+    LogInfo(("Exiting " + std::string(loop.name)).c_str());
 }
 
 int RunThreadingSystem(const ThreadingSystem& system, const LoopClock& clock, const Relaxed<uint8_t>& profiling) {

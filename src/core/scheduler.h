@@ -53,8 +53,8 @@ constexpr double SlowStepSeconds = 0.004;
 // loops below, whose steps then log their slow runs.
 extern Relaxed<uint8_t> StepProfiling;
 
-// Polls the loop's steps until QuitFlag is set, then writes the warning line
-// "Exiting " followed by the loop's name. start is the threading system's
+// Polls the loop's steps until QuitFlag is set, then writes the info line
+// "Exiting " followed by the loop's name (a normal end, no warning). start is the threading system's
 // start time, from which the first runs count.
 void RunLoop(const ScheduledLoop& loop, double start, const LoopClock& clock, const Relaxed<uint8_t>& profiling);
 

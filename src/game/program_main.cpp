@@ -94,10 +94,7 @@ static void InitInterface() {
     SetFrameOverlay(DrawInterfaceLayer);
 }
 
-// Steps 26 to 28: the player's ship from saves/, or else a new asteroid
-// seeded with the clock, and the player placed relative to it. False when
-// the content cannot make an asteroid (its error line is written).
-static bool StartPlayerShip() {
+bool StartPlayerShip() {
     RemoveStaleSaveFiles();
     Ship& ship = WorldShips.Ships[GamePlayer.shipIndex];
     if (LoadShip(ship, ship.SaveName)) {

@@ -7,6 +7,11 @@
 // Processor count from the system report (0 taken as 4); picks the threading system.
 extern uint8_t CoreCount;
 
+// Steps 26 to 28: the player's ship from saves/, or else a new asteroid
+// seeded with the clock, and the player placed relative to it. False when
+// the content cannot make an asteroid (its error line is written).
+bool StartPlayerShip();
+
 // Returns 0 only when start-up failed; otherwise ends the process itself.
 int ProgramMain(int argc, char** argv);
 

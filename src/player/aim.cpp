@@ -78,28 +78,48 @@ bool HitsInsideEyeCell(const Ship& ship, const float eye[3], const float view[3]
     return true;
 }
 
-// Finds the empty cell against the face the ray came through. The face
-// marker is drawn in that cell, framing its side against the aimed block, so
-// it lies on the near face from outside whatever the aimed block's shape.
-void FindPlaceCell(const Ship& ship, const float pre[3], const float pos[3], const int hit[3], Aim& aim) {
+// The faces a ray step may cross, in the order they are tried: the axis and
+// the marker's facing when the ray moved down or up that axis.
+struct FaceCrossing {
+    int axis;
+    uint8_t facingDown, facingUp;
+};
+constexpr FaceCrossing kFaceOrder[3] = {{0, 4, 6}, {2, 1, 3}, {1, 2, 5}};
+
+// Frames the face the ray came through from the cell before it, so the
+// marker lies on the near face from outside whatever the aimed block's
+// shape, and never inside the block's own voxels. Of the faces the last
+// step crossed, one whose cell before it is free is taken first. That cell
+// is the place cell when a block may go there: it is free and it is not the
+// player's own cell.
+void FrameFace(const Ship& ship, const float pre[3], const float pos[3], const int hit[3], const int eyeCell[3],
+               Aim& aim) {
     const int preCell[3] = {static_cast<int>(pre[0]), static_cast<int>(pre[1]), static_cast<int>(pre[2])};
-    SetCell(aim.placeCell, hit[0], hit[1], hit[2]);
-    if (pre[0] != pos[0] && CellFree(ship, preCell[0], hit[1], hit[2])) {
-        aim.placeCell[0] = static_cast<uint16_t>(preCell[0]);
-        SetBlockFacing(aim.aimMarker, pre[0] > pos[0] ? 4 : 6);
-    } else if (pre[2] != pos[2] && CellFree(ship, hit[0], hit[1], preCell[2])) {
-        aim.placeCell[2] = static_cast<uint16_t>(preCell[2]);
-        SetBlockFacing(aim.aimMarker, pre[2] > pos[2] ? 1 : 3);
-    } else if (pre[1] != pos[1] && CellFree(ship, hit[0], preCell[1], hit[2])) {
-        aim.placeCell[1] = static_cast<uint16_t>(preCell[1]);
-        aim.aimMarker.Component = kMarkerFace;
-        SetBlockFacing(aim.aimMarker, pre[1] > pos[1] ? 2 : 5);
-    } else {
+    const FaceCrossing* chosen = nullptr;
+    bool free = false;
+    for (const FaceCrossing& face : kFaceOrder) {
+        if (pre[face.axis] == pos[face.axis]) continue;
+        int cell[3] = {hit[0], hit[1], hit[2]};
+        cell[face.axis] = preCell[face.axis];
+        free = CellFree(ship, cell[0], cell[1], cell[2]);
+        if (chosen == nullptr || free) chosen = &face;
+        if (free) break;
+    }
+    if (chosen == nullptr) {
         aim.aimMarker.Component = kMarkerInside;
         SetCell(aim.placeCell, 0, 0, 0);
         return;
     }
-    for (int a = 0; a < 3; ++a) aim.aimCell[a] = aim.placeCell[a];
+    SetCell(aim.aimCell, hit[0], hit[1], hit[2]);
+    aim.aimCell[chosen->axis] = static_cast<uint16_t>(preCell[chosen->axis]);
+    aim.aimMarker.Component = kMarkerFace;
+    SetBlockFacing(aim.aimMarker, pre[chosen->axis] > pos[chosen->axis] ? chosen->facingDown : chosen->facingUp);
+    const bool own = aim.aimCell[0] == eyeCell[0] && aim.aimCell[1] == eyeCell[1] && aim.aimCell[2] == eyeCell[2];
+    if (free && !own) {
+        for (int a = 0; a < 3; ++a) aim.placeCell[a] = aim.aimCell[a];
+    } else {
+        SetCell(aim.placeCell, 0, 0, 0);
+    }
 }
 
 float Reach(const Aim& aim) {
@@ -131,14 +151,7 @@ bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], con
     ReadAimedBlock(ship, hit, aim.aimedBlock);
     SetCell(aim.aimCell, hit[0], hit[1], hit[2]);
     SetCell(aim.hitCell, hit[0], hit[1], hit[2]);
-    bool fromEyeCell = static_cast<int>(pre[0]) == eyeCell[0] && static_cast<int>(pre[1]) == eyeCell[1] &&
-                       static_cast<int>(pre[2]) == eyeCell[2];
-    if (fromEyeCell) {
-        aim.aimMarker.Component = kMarkerInside;
-        SetCell(aim.placeCell, 0, 0, 0);
-    } else {
-        FindPlaceCell(ship, pre, ray.Pos, hit, aim);
-    }
+    FrameFace(ship, pre, ray.Pos, hit, eyeCell, aim);
     return true;
 }
 
@@ -184,6 +197,9 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
         }
     }
     FinishFlags(aim, state);
+    // The inside marker sits in a block's own cell, where its voxels would
+    // fight with the block's: it is not drawn.
+    if (aim.aimMarker.Component == kMarkerInside) aim.aimFlags[0] |= PreviewSuppressedBit;
     CopyAimFields(aim, player);
     return 1;
 }

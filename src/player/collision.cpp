@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/free_voxels.h"
 #include "defs/options.h"
@@ -23,24 +24,22 @@ void ResetCollisionState() {
 
 namespace {
 
-// The contact probes look one sub-voxel ahead. A moving player keeps three
-// sub-voxels from a wall ahead, more than the view's near plane, so the
-// camera never looks into the wall. The sweep samples the move at half a
-// sub-voxel, so even a wall one sub-voxel thin holds a sample.
-constexpr float ProbeAhead = 1.0f / 16.0f;
-constexpr float Lead = 0.1875f;
-constexpr float SweepStep = 1.0f / 32.0f;
+constexpr float SubVoxel = 1.0f / 16.0f;
+// The body rests this far short of a face: more than the float step at the
+// far end of the ship's span, so a resting body never reaches into the face.
+constexpr float Gap = 1.0f / 256.0f;
+// A move is taken in strides of one sub-voxel, each axis in turn, so the
+// body follows the line of the move and slides along what it meets.
+constexpr float Stride = SubVoxel;
 // A player found inside rock is pushed out at least this fast.
 constexpr int32_t StuckPush = 100;
 
-// One collision step: the player, the ship copy, the displacement and the
-// share of it the player moves on each axis.
+// One collision step: the player, the ship copy and the displacement.
 struct Motion {
     Player& player;
     const Ship& ship;
     float d[3];
-    float factor[3];
-    float to[3];  // where the player ends; the sweep sets it, else p - factor * d
+    float to[3];  // where the player ends; the sweep sets it, else p - d
 };
 
 bool Differs(const Motion& m, int axis) { return m.player.velocity[axis] != m.ship.Velocity[axis]; }
@@ -53,51 +52,6 @@ int64_t Relative(const Motion& m, int axis) {
 void Contact(Motion& m, int axis) {
     ImpactCheck(m.player, static_cast<float>(Relative(m, axis)));
     m.player.velocity[axis] = m.ship.Velocity[axis];
-}
-
-bool SolidNear(const Motion& m, float ox, float oy, float oz) {
-    const float* p = m.player.shipPos;
-    return PointSolid(m.ship, p[0] + ox, p[1] + oy, p[2] + oz) != 0;
-}
-
-// Walls one sub-voxel ahead on single axes and on pairs of them; answers
-// whether any was met.
-bool ContactProbes(Motion& m) {
-    float o[3];
-    for (int axis = 0; axis < 3; ++axis)
-        o[axis] = m.player.velocity[axis] < m.ship.Velocity[axis] ? ProbeAhead : -ProbeAhead;
-    bool contact = false;
-    for (int axis = 0; axis < 3; ++axis) {
-        float offset[3] = {0.0f, 0.0f, 0.0f};
-        offset[axis] = o[axis];
-        if (Differs(m, axis) && SolidNear(m, offset[0], offset[1], offset[2])) {
-            Contact(m, axis);
-            m.factor[axis] = 0.0f;
-            contact = true;
-        }
-    }
-    // The pairs, as (first axis, second axis); a corner on x and y makes the
-    // y and z pair needless.
-    bool cornerXY = false;
-    if (Differs(m, 0) && Differs(m, 1) && SolidNear(m, o[0], o[1], 0.0f)) {
-        Contact(m, 0);
-        Contact(m, 1);
-        m.factor[0] = m.factor[1] = 0.0f;
-        contact = cornerXY = true;
-    }
-    if (!cornerXY && Differs(m, 1) && Differs(m, 2) && SolidNear(m, 0.0f, o[1], o[2])) {
-        Contact(m, 1);
-        Contact(m, 2);
-        m.factor[1] = m.factor[2] = 0.0f;
-        contact = true;
-    }
-    if (Differs(m, 0) && Differs(m, 2) && SolidNear(m, o[0], 0.0f, o[2])) {
-        Contact(m, 0);
-        Contact(m, 2);
-        m.factor[0] = m.factor[2] = 0.0f;
-        contact = true;
-    }
-    return contact;
 }
 
 // Bounces the relative velocity off the wall: slow touches keep half of it,
@@ -130,13 +84,85 @@ bool ClipToSpan(const float p[3], const float move[3], float& t0, float& t1) {
     return t0 < t1;
 }
 
-// The sample point moved by `delta` on one axis, with the lead ahead of it.
-bool Blocked(const Motion& m, const float at[3], int axis, float delta) {
-    float probe[3] = {at[0], at[1], at[2]};
-    probe[axis] += delta;
-    if (PointSolid(m.ship, probe[0], probe[1], probe[2])) return true;
-    probe[axis] += delta < 0.0f ? -Lead : Lead;
-    return PointSolid(m.ship, probe[0], probe[1], probe[2]) != 0;
+int VoxelIndex(float coordinate) { return static_cast<int>(std::floor(coordinate * 16.0f)); }
+
+bool SolidVoxel(const Ship& ship, const int voxel[3]) {
+    return PointSolid(ship, (static_cast<float>(voxel[0]) + 0.5f) * SubVoxel,
+                      (static_cast<float>(voxel[1]) + 0.5f) * SubVoxel,
+                      (static_cast<float>(voxel[2]) + 0.5f) * SubVoxel) != 0;
+}
+
+// How far the body reaches from the eye on each side of each axis (side 0
+// towards -, 1 towards +): the margin, or less where matter is nearer on the
+// eye's own line, as when a block was placed right beside the player. What
+// the body already overlaps so never holds it back from moving along it.
+struct Body {
+    float reach[3][2];
+};
+
+Body BodyAt(const Ship& ship, const float p[3]) {
+    Body body;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const float sign = side ? 1.0f : -1.0f;
+            body.reach[axis][side] = BodyMargin;
+            int voxel[3] = {VoxelIndex(p[0]), VoxelIndex(p[1]), VoxelIndex(p[2])};
+            const int eye = voxel[axis];
+            for (int k = 1; k * SubVoxel <= BodyMargin + SubVoxel; ++k) {
+                voxel[axis] = eye + (side ? k : -k);
+                if (!SolidVoxel(ship, voxel)) continue;
+                const float face = static_cast<float>(voxel[axis] + (side ? 0 : 1)) * SubVoxel;
+                body.reach[axis][side] = std::clamp(sign * (face - p[axis]) - Gap, 0.0f, BodyMargin);
+                break;
+            }
+        }
+    }
+    return body;
+}
+
+// The sub-voxel columns the body covers across one axis, first to last on
+// each of the two other axes.
+void CrossSection(const float p[3], const Body& body, int axis, int from[3], int to[3]) {
+    for (int b = 0; b < 3; ++b) {
+        if (b == axis) continue;
+        from[b] = VoxelIndex(p[b] - body.reach[b][0]);
+        to[b] = static_cast<int>(std::ceil((p[b] + body.reach[b][1]) * 16.0f)) - 1;
+    }
+}
+
+// Whether any sub-voxel of the layer (on `axis`, across the body) is solid.
+bool LayerSolid(const Ship& ship, int axis, int layer, const int from[3], const int to[3]) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    int voxel[3];
+    voxel[axis] = layer;
+    for (voxel[u] = from[u]; voxel[u] <= to[u]; ++voxel[u])
+        for (voxel[v] = from[v]; voxel[v] <= to[v]; ++voxel[v])
+            if (SolidVoxel(ship, voxel)) return true;
+    return false;
+}
+
+enum class Met { Nothing, Touching, Wall };
+
+// Moves the body's leading face on one axis by delta, towards + (side 1) or
+// - (side 0), up to the first solid sub-voxel layer ahead of it. The layer
+// right ahead of the face is always looked at, as a wall there touches the
+// body however slowly it moves (a float step far out in the span may even
+// round a slow stride to nothing). Touching: that layer was the very next one.
+Met StepAxis(const Ship& ship, float p[3], const Body& body, int axis, int side, float delta) {
+    const float lead = side ? p[axis] + body.reach[axis][1] : p[axis] - body.reach[axis][0];
+    const int first = VoxelIndex(lead) + (side ? 1 : -1);
+    const int last = side ? std::max(first, VoxelIndex(lead + delta)) : std::min(first, VoxelIndex(lead + delta));
+    int from[3], to[3];
+    CrossSection(p, body, axis, from, to);
+    const int step = side ? 1 : -1;
+    for (int layer = first; side ? layer <= last : layer >= last; layer += step) {
+        if (!LayerSolid(ship, axis, layer, from, to)) continue;
+        const float face = static_cast<float>(layer + (side ? 0 : 1)) * SubVoxel;
+        p[axis] = side ? face - Gap - body.reach[axis][1] : face + Gap + body.reach[axis][0];
+        return layer == first ? Met::Touching : Met::Wall;
+    }
+    p[axis] += delta;
+    return Met::Nothing;
 }
 
 void DebugSample(const float at[3], int left) {
@@ -144,10 +170,36 @@ void DebugSample(const float at[3], int left) {
     std::printf("Count: %i : %f %f %f \n", left, at[0], at[1], at[2]);
 }
 
-// Sweeps the whole move in samples no longer than a sub-voxel, one axis at
-// a time, so the player slides along a wall. An axis that would enter solid
-// matter (or come within the lead of it) bounces and keeps the position of
-// its last free sample; the others go on.
+// Whether the player's own thrust drives it mostly into the wall on axis:
+// then the wall holds the suit, which does not slide along it. A glancing
+// thrust, as along a floor, slides on.
+bool ThrustsInto(const Motion& m, int axis) {
+    if (!(m.player.modeFlags & MovingBit)) return false;
+    const int64_t into = std::llabs(Relative(m, axis));
+    for (int other = 0; other < 3; ++other)
+        if (other != axis && std::llabs(Relative(m, other)) > into) return false;
+    return true;
+}
+
+// A wall met on one axis: a touch stops the player there, a wall further
+// off is hit and bounced from. A player thrusting into the wall is held by
+// it on the other axes too.
+void MeetWall(Motion& m, int axis, Met met, bool free[3]) {
+    const bool held = ThrustsInto(m, axis);
+    if (met == Met::Touching) Contact(m, axis);
+    else Bounce(m, axis);
+    free[axis] = false;
+    if (!held) return;
+    for (int other = 0; other < 3; ++other) {
+        if (!free[other]) continue;
+        if (Differs(m, other)) Contact(m, other);
+        free[other] = false;
+    }
+}
+
+// Sweeps the body through the whole move in strides of a sub-voxel, one
+// axis at a time. An axis that meets solid matter stops at its face, keeping
+// the body's margin; the others go on, so a drifting player slides along.
 void SweepMove(Motion& m) {
     const float* p = m.player.shipPos;
     const bool debug = KeyDown(kKeyF4);
@@ -159,22 +211,22 @@ void SweepMove(Motion& m) {
     float t0, t1;
     if (!ClipToSpan(p, move, t0, t1)) return;
     const float longest = std::fmax(std::fabs(move[0]), std::fmax(std::fabs(move[1]), std::fabs(move[2])));
-    const int samples = static_cast<int>(std::ceil((t1 - t0) * longest / SweepStep));
+    const int strides = std::max(1, static_cast<int>(std::ceil((t1 - t0) * longest / Stride)));
     bool free[3] = {move[0] != 0.0f, move[1] != 0.0f, move[2] != 0.0f};
     float at[3];
     for (int axis = 0; axis < 3; ++axis) at[axis] = p[axis] + t0 * move[axis];
-    for (int i = 1; i <= samples && (free[0] || free[1] || free[2]); ++i) {
-        if (debug) DebugSample(at, samples - i + 1);
-        const float t = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(samples);
+    for (int i = 1; i <= strides && (free[0] || free[1] || free[2]); ++i) {
+        if (debug) DebugSample(at, strides - i + 1);
+        const Body body = BodyAt(m.ship, at);
+        const float t = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(strides);
         for (int axis = 0; axis < 3; ++axis) {
             if (!free[axis]) continue;
-            const float next = p[axis] + move[axis] * t;
-            if (Blocked(m, at, axis, next - at[axis])) {
-                Bounce(m, axis);
-                free[axis] = false;
-            } else {
-                at[axis] = next;
-            }
+            const int side = move[axis] > 0.0f ? 1 : 0;
+            Met met = StepAxis(m.ship, at, body, axis, side, p[axis] + move[axis] * t - at[axis]);
+            // Only a wall touched where the tick began is a touch; one
+            // reached on the way is hit.
+            if (met == Met::Touching && i > 1) met = Met::Wall;
+            if (met != Met::Nothing) MeetWall(m, axis, met, free);
         }
     }
     for (int axis = 0; axis < 3; ++axis)
@@ -217,7 +269,7 @@ void Move(Motion& m) {
 }  // namespace
 
 void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz) {
-    Motion m{player, ship, {dx, dy, dz}, {1.0f, 1.0f, 1.0f}, {}};
+    Motion m{player, ship, {dx, dy, dz}, {}};
     const float* p = player.shipPos;
     bool sweep = false;
     if (!DebugCollision) {
@@ -234,9 +286,9 @@ void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, floa
         PlayerStuck = 0;
     } else {
         PlayerStuck = 0;
-        sweep = !ContactProbes(m);
+        sweep = true;
     }
-    for (int axis = 0; axis < 3; ++axis) m.to[axis] = p[axis] - m.factor[axis] * m.d[axis];
+    for (int axis = 0; axis < 3; ++axis) m.to[axis] = p[axis] - m.d[axis];
     if (sweep) SweepMove(m);
     Move(m);
 }

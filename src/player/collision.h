@@ -11,6 +11,12 @@
 struct Player;
 struct Ship;
 
+// The player's body: the eye with this margin on every side, so walls stop
+// the eye this far from their faces. It is wider than the view's near
+// plane reaches at the widest field of view the settings offer on a 16:9
+// window, so the view never cuts into a wall.
+constexpr float BodyMargin = 0.25f;
+
 // Set while the player is found inside solid matter; every other path of
 // the collision step clears it.
 extern Relaxed<uint8_t> PlayerStuck;
@@ -23,7 +29,9 @@ extern Relaxed<uint8_t> DebugCollision;
 void ResetCollisionState();
 
 // Moves the player by -(dx, dy, dz) through the ship copy, after the ship
-// itself moved, with collisions while the collision switch is on; then
+// itself moved, with collisions while the collision switch is on: the body
+// is swept through the move and stops at the first solid sub-voxel, with a
+// touch (a wall within a sub-voxel where the tick began) or a bounce. Then
 // refreshes solarPos and speed.
 void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz);
 

@@ -13,7 +13,9 @@ constexpr float JetGainPerThrust = 1.0f / 180.0f;
 // their gain: they sound at the level of the last thrust, and stay silent
 // while no thrust was ever given (the start-up nudge of the velocity).
 void StartDampening() {
-    if (DampeningMode == 1) return;
+    // The brake (Space) is a dampening of its own, and a harder one: it
+    // lasts until the player stops or lets go of the key.
+    if (DampeningMode == 1 || DampeningMode == 2) return;
     DampeningMode = 1;
     const float gain = ThrustLevel * JetGainPerThrust;
     SetSourceGain(JetStartSound, gain);

@@ -9,6 +9,9 @@
 
 // The full dampening step, in velocity units per tick.
 constexpr float DampeningStep = 120.0f;
+// The brake's step: twice the dampening's, so that holding Space stops the
+// player in half the time that letting go does.
+constexpr float BrakeStep = 2.0f * DampeningStep;
 
 void MoveDirection(const Player& p, MoveKey key, float direction[3]) {
     const float sp = p.sinPitch, cp = p.cosPitch, sy = p.sinYaw, cy = p.cosYaw;
@@ -87,7 +90,7 @@ void RunMovementPhysics(Player& player, const Ship& ship) {
     if (mode == 1) {
         step = GameOptions.inertialDampening * DampeningStep;
     } else if (mode == 2) {
-        step = DampeningStep;
+        step = BrakeStep;
     } else {
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/error_log.h"
 #include "core/free_voxels.h"
@@ -18,9 +19,11 @@ namespace {
 void ReportSamples() {
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    // The window library of old reported the samples it got; the context's
-    // GL_SAMPLES is the same figure.
-    LogInfoXYZ("FSAA", GameOptions.antiAliasing, samples, samples);
+    // What was asked for and what the context gave, in words: a driver may
+    // give fewer samples than the AntiAliasing option asks for, or none.
+    const std::string line = "Anti-aliasing: " + std::to_string(int{GameOptions.antiAliasing}) +
+                             " samples per pixel asked for, " + std::to_string(samples) + " given";
+    LogInfo(line.c_str());
     GlCheckpoint("Early init");
 }
 

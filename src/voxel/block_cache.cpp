@@ -84,6 +84,7 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     build.visibleModel = component.visibleModel.get();
     build.material = &MaterialRow(block.Material);
     build.translucentMaterial = build.material->opacity != 255;
+    build.glows = component.lightRed != 0 || component.lightGreen != 0 || component.lightBlue != 0;
     build.facing = BlockFacing(block);
     build.rotation = BlockRotation(block);
     build.seed = static_cast<uint32_t>(y) * 125u * z + x;

@@ -41,6 +41,7 @@ struct CacheBuild {
     const ModelVoxel* visibleModel;
     const MaterialDef* material;
     bool translucentMaterial;
+    bool glows;     // the component gives light: its own-coloured voxels glow
     uint32_t seed;  // y * 125 * z + x
     float comScruffiness, matScruffiness;
     bool preview;

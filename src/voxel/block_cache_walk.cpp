@@ -170,6 +170,17 @@ void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, 
     Append(lists, list, index, local, Rgb{shaded.r * light.r, shaded.g * light.g, shaded.b * light.b}, alpha);
 }
 
+// A voxel of its own colour in a component that gives light glows: opaque,
+// at its full colour, whatever light falls on it.
+bool Glows(const CacheBuild& build, const ModelVoxel& voxel) {
+    return build.glows && voxel.opacity != kMaterialColourVoxel;
+}
+
+void EmitGlow(CacheLists& lists, int index, const int local[3], const ModelVoxel& voxel) {
+    const Rgb own{static_cast<float>(voxel.red), static_cast<float>(voxel.green), static_cast<float>(voxel.blue)};
+    Append(lists, kOpaqueList, index, local, own, kGlowAlpha);
+}
+
 void EmitPreview(const CacheBuild& build, CacheLists& lists, int index, const int local[3], const ModelVoxel& voxel) {
     const bool material = voxel.opacity == kMaterialColourVoxel;
     Rgb colour;
@@ -215,6 +226,8 @@ void WalkModel(const CacheBuild& build, CacheLists& lists) {
             EmitLit(build, lists, kOpaqueList, kHoleBases, index, local, voxel);
         } else if (voxel.opacity == 1) {
             continue;  // occupied but never drawn
+        } else if (Glows(build, voxel)) {
+            EmitGlow(lists, index, local, voxel);
         } else if (OpenValue(build, voxel.opacity)) {
             EmitLit(build, lists, kTranslucentList, kTranslucentBases, index, local, voxel);
         } else {

@@ -39,6 +39,11 @@ struct CacheColour {
     uint8_t R, G, B, A;
 };
 
+// The alpha of an opaque voxel that gives light (a lamp's glowing core): the
+// shaders draw it at its own colour and full brightness, without the shade
+// of the side it shows.
+constexpr uint8_t kGlowAlpha = 254;
+
 // Levels of the mesh cache.
 enum MeshLevel : int { MeshFineOpaque = 0, MeshFineTranslucent = 1, MeshMedium = 2, MeshCoarse = 3 };
 constexpr int MeshLevelCount = 4;

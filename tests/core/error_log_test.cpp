@@ -28,7 +28,6 @@ TEST(ErrorLog, LineFormsAndReturnValues) {
     LogInfoInt("count", -7);
     LogInfoXYZ("at", 1, -2, 3);
     LogInfoText("name", "Default");
-    LogProfile("Parse:", 12);
     EXPECT_EQ(ReadErrorLog(),
               "info: Error System Initialized \n"
               "*ERR: broken \n"
@@ -36,8 +35,23 @@ TEST(ErrorLog, LineFormsAndReturnValues) {
               "info: hello \n"
               "info: count -7 \n"
               "info: at 1x -2y 3z\n"
-              "info: name Default \n"
-              ":Parse: 12 \n");
+              "info: name Default \n");
+}
+
+// Profiling writes many lines a second: they go to a file of their own,
+// started afresh with the log, and the log says once where they are.
+TEST(ErrorLog, ProfilingLinesGoToAFileOfTheirOwn) {
+    TempDir dir;
+    dir.WriteFile("profile.txt", "an old run's lines\n");
+    for (int run = 0; run < 2; ++run) {
+        ErrorLogInit();
+        LogProfile("Parse:", 12);
+        LogProfile("Render:", 30 + run);
+        EXPECT_EQ(ReadErrorLog(),
+                  "info: Error System Initialized \n"
+                  "info: Slow steps are timed in profile.txt \n");
+        EXPECT_EQ(dir.ReadFile("profile.txt"), ":Parse: 12 \n:Render: " + std::to_string(30 + run) + " \n");
+    }
 }
 
 TEST(ErrorLog, TextIsNeverAFormat) {

@@ -27,6 +27,9 @@ TEST_P(InstalledPaths, FollowTheXdgFolders) {
     EXPECT_EQ(paths.options, c.options);
     EXPECT_EQ(paths.saves, c.saves);
     EXPECT_EQ(paths.log, c.log);
+    // The profiling lines lie beside the log.
+    const std::string log = c.log;
+    EXPECT_EQ(paths.profile, log.substr(0, log.rfind('/') + 1) + "profile.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, InstalledPaths,
@@ -63,6 +66,7 @@ TEST(GamePaths, InPlaceKeepsEverythingInTheWorkingDirectory) {
     EXPECT_EQ(paths.options, "config/text/options");
     EXPECT_EQ(paths.saves, "saves");
     EXPECT_EQ(paths.log, "errors.txt");
+    EXPECT_EQ(paths.profile, "profile.txt");
 }
 
 TEST(GamePaths, DataPathMapsSourceNamesIntoTheDataFolder) {

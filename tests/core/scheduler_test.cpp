@@ -158,9 +158,11 @@ TEST_F(Scheduler, SlowStepsWriteProfilingLinesWhileProfilingIsOn) {
                         {"Quick:", 0.0, nullptr, recorder.Step("quick", 10.0, 0.003)},
                         recorder.QuitAfter(100.1)}};
     RunLoop(loop, 100.0, time.Clock(), profilingOn);
-    EXPECT_TRUE(ErrorLogContains(":Slow: 7 \n"));
-    EXPECT_FALSE(ErrorLogContains("Quick:"));
-    EXPECT_TRUE(ErrorLogContains("WARN: Exiting Test \n"));
+    const std::string profile = dir.ReadFile("profile.txt");
+    EXPECT_NE(profile.find(":Slow: 7 \n"), std::string::npos) << profile;
+    EXPECT_EQ(profile.find("Quick:"), std::string::npos) << profile;
+    EXPECT_FALSE(ErrorLogContains(":Slow:"));
+    EXPECT_TRUE(ErrorLogContains("info: Exiting Test \n"));
 }
 
 TEST_F(Scheduler, QuitEndsEveryLoopAndJoinsAfterRunningStepsFinish) {
@@ -190,7 +192,7 @@ TEST_F(Scheduler, QuitEndsEveryLoopAndJoinsAfterRunningStepsFinish) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "info: Starting test threading system ");
     for (const char* name : {"Thread 2/4", "Thread 3/4", "Thread 4/4", "Main Thread"}) {
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "WARN: Exiting " + std::string(name) + " "), 1) << name;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: Exiting " + std::string(name) + " "), 1) << name;
     }
 }
 

@@ -93,12 +93,12 @@ TEST(Game, StartsRunsItsThreadsAndStopsCleanlyOnSigterm) {
     const std::string log = dir.ReadFile("errors.txt");
     EXPECT_EQ(log.rfind("info: Error System Initialized \ninfo: Version 0.23.0 Demo  \n", 0), 0u) << log;
     EXPECT_NE(log.find("info: Number of Cores: "), std::string::npos);
-    EXPECT_NE(log.find("WARN: Exiting Main Thread \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("info: Exiting Main Thread \n"), std::string::npos) << log;
     const bool quad = log.find("info: Starting quad core threading system \n") != std::string::npos;
     const std::vector<std::string> workers =
         quad ? std::vector<std::string>{"2/4", "3/4", "4/4"} : std::vector<std::string>{"2/2"};
     for (const std::string& worker : workers) {
-        EXPECT_NE(log.find("WARN: Exiting Thread " + worker + " \n"), std::string::npos) << worker << "\n" << log;
+        EXPECT_NE(log.find("info: Exiting Thread " + worker + " \n"), std::string::npos) << worker << "\n" << log;
     }
     EXPECT_EQ(dir.ReadFile("stdout.txt").rfind("info: Error System Initialized \ninfo: Version", 0), 0u);
 

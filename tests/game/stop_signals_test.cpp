@@ -50,7 +50,7 @@ TEST(StopSignals, EveryStopLeavesTheExitSaveAndAHugeWindowOpensClamped) {
         for (const int signal : c.signals) game.Signal(signal);
         EXPECT_EQ(game.Wait(), 0) << dir.ReadFile("errors.txt");
         const std::string log = dir.ReadFile("errors.txt");
-        EXPECT_NE(log.find("WARN: Exiting Main Thread \n"), std::string::npos) << log;
+        EXPECT_NE(log.find("info: Exiting Main Thread \n"), std::string::npos) << log;
         // A fresh start grows an asteroid; the exit save holds its blocks.
         EXPECT_GT(GunzippedSize(dir.path() + "/saves/Default.sts"), 100u) << log;
         if (c.options[0] == '\0') continue;

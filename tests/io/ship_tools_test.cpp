@@ -71,6 +71,23 @@ TEST_F(ShipTools, ShipInfoPrintsTheShipAfterWhatTheLoaderLogged) {
     EXPECT_EQ(run.out.rfind("WARN: Ship file block with an index above 999 skipped \nname: Bad\n", 0), 0u) << run.out;
 }
 
+// Two walls of plain cubes, the viewer between them looking at one: a hull
+// is drawn as faces, so the pass hands the frame faces and no voxels.
+TEST_F(ShipTools, PassStatsCountsTheFacesAsWellAsTheVoxels) {
+    TestShip ship;
+    for (int x = 5000; x < 5005; ++x)
+        for (int y = 5000; y < 5005; ++y)
+            for (int z : {5000, 5010}) PlaceBlockAt(ship.ship, WholeBlock(1, 0, 1, kRockRow), x, y, z);
+    ASSERT_TRUE(SaveShipFile(ship.ship, "walls.sts"));
+    const ToolRun run = RunTool(dir, "pass-stats walls.sts");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("\nvoxels: 0\n"), std::string::npos) << run.out;
+    const size_t faces = run.out.find("\nfaces: ");
+    ASSERT_NE(faces, std::string::npos) << run.out;
+    EXPECT_GT(std::atoi(run.out.c_str() + faces + 8), 0) << run.out;
+    EXPECT_NE(run.out.find("\nface_texels: "), std::string::npos) << run.out;
+}
+
 TEST_F(ShipTools, ShipInfoFailsWithOneLineOnAnUnreadableFile) {
     dir.WriteFile("plain.sts", "not a ship");
     for (const char* file : {"missing.sts", "plain.sts"}) {

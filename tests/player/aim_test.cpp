@@ -50,21 +50,30 @@ void ExpectCell(const uint16_t cell[3], int x, int y, int z) {
 
 }  // namespace
 
+// The marker lies in the cell before the wall and frames its -z side: the
+// wall's near face, seen from outside. From further off that cell is the
+// place cell; right before the wall it is the player's own, and nothing may
+// be placed, but the face is framed all the same.
 TEST_F(AimTest, AWallStraightAheadShowsItsFaceAndThePlaceBeforeIt) {
     BuildWall(5000);
-    StandAt(5000.5f, 5000.5f, 5005.5f);
-    player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);  // in play, the preview shows
-    ASSERT_EQ(Aim(), 1);
-    ExpectCell(player.hitCell, 5000, 5000, 5000);
-    ExpectCell(player.placeCell, 5000, 5000, 5001);
-    // The marker lies in the place cell and frames its -z side: the wall's
-    // near face, seen from outside.
-    ExpectCell(player.aimCell, 5000, 5000, 5001);
-    EXPECT_EQ(BlockFacing(player.aimMarker), 1);
-    EXPECT_EQ(player.aimMarker.Component, 3);
-    EXPECT_EQ(player.aimedBlock.Component, kCube);
-    EXPECT_EQ(player.aimFlags[1] & AimInvalidBit, 0);
-    EXPECT_EQ(player.aimFlags[0] & PreviewSuppressedBit, 0);
+    for (const float z : {5005.5f, 5001.5f}) {
+        SCOPED_TRACE(z);
+        StandAt(5000.5f, 5000.5f, z);
+        player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);  // in play, the preview shows
+        ASSERT_EQ(Aim(), 1);
+        ExpectCell(player.hitCell, 5000, 5000, 5000);
+        if (z > 5002.0f) {
+            ExpectCell(player.placeCell, 5000, 5000, 5001);
+        } else {
+            ExpectCell(player.placeCell, 0, 0, 0);
+        }
+        ExpectCell(player.aimCell, 5000, 5000, 5001);
+        EXPECT_EQ(BlockFacing(player.aimMarker), 1);
+        EXPECT_EQ(player.aimMarker.Component, 3);
+        EXPECT_EQ(player.aimedBlock.Component, kCube);
+        EXPECT_EQ(player.aimFlags[1] & AimInvalidBit, 0);
+        EXPECT_EQ(player.aimFlags[0] & PreviewSuppressedBit, 0);
+    }
 }
 
 TEST_F(AimTest, LookingSidewaysAndDownFindsTheOtherFaces) {
@@ -136,6 +145,8 @@ TEST_F(AimTest, InsideABlockAimsAtItsOwnCell) {
     ExpectCell(player.aimCell, 5000, 5000, 5000);
     ExpectCell(player.placeCell, 0, 0, 0);
     EXPECT_EQ(player.aimMarker.Component, 4);
+    // Its voxels would fight with the block's own: not drawn.
+    EXPECT_NE(player.aimFlags[0] & PreviewSuppressedBit, 0);
 }
 
 TEST_F(AimTest, SuppressedAimWritesOnlyTheFlag) {

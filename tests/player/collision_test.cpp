@@ -34,16 +34,18 @@ struct WallCase {
     float expectedX;
 };
 
-// Right at the wall the contact probe stops the player without a bounce;
-// further off the sweep finds the wall, and the player bounces back with a
-// share of its speed that shrinks as the speed grows, stopping short of it.
+// Touching the wall the player stops without a bounce; further off the
+// sweep finds the wall, and the player bounces back with a share of its
+// speed that shrinks as the speed grows, its eye stopped the body's margin
+// before the wall.
 TEST_F(CollisionTest, WallsStopOrBounceThePlayer) {
+    const float resting = 101.0f - BodyMargin;
     const WallCase cases[] = {
-        {100.95f, -5000, 0, 100.95f},     // contact: stopped
-        {100.85f, -90, 45, 100.85f},      // within the lead: k = 0.5
-        {100.85f, -2000, 200, 100.85f},   // k = 0.1
-        {100.5f, -5000, 250, 100.8125f},  // k = 0.05, up to the lead before the wall
-        {100.85f, 5000, 5000, 100.35f},   // away from the wall: free
+        {100.74f, -5000, 0, 100.74f},    // touching: stopped
+        {100.74f, -90, 0, 100.74f},      // a slow touch too
+        {100.6f, -2000, 200, resting},   // k = 0.1
+        {100.5f, -5000, 250, resting},   // k = 0.05
+        {100.74f, 5000, 5000, 100.24f},  // away from the wall: free
     };
     for (const WallCase& c : cases) {
         ship().Velocity[0] = 300;
@@ -51,7 +53,7 @@ TEST_F(CollisionTest, WallsStopOrBounceThePlayer) {
         SetVelocity(c.velocityX + 300, 0, 0);
         RunCollisionPass();
         EXPECT_EQ(player().velocity[0] - 300, c.expectedVelocityX) << c.startX << " " << c.velocityX;
-        EXPECT_NEAR(player().shipPos[0], c.expectedX, 1.0f / 32.0f) << c.startX << " " << c.velocityX;
+        EXPECT_NEAR(player().shipPos[0], c.expectedX, 1.0f / 64.0f) << c.startX << " " << c.velocityX;
         EXPECT_FALSE(Inside());
         EXPECT_EQ(player().speed, std::abs(player().velocity[0]));
     }
@@ -63,8 +65,8 @@ struct FlightCase {
 };
 
 // No speed carries the player through a wall or leaves it inside one: the
-// player flies at the wall from two blocks off, is stopped in front of it
-// and flies back. 10500 (just over a block a tick) used to pass a one-block
+// player flies at the wall from two blocks off and is stopped in front of
+// it, its eye the body's margin away. 10500 (just over a block a tick) used to pass a one-block
 // wall; 1000000 is a hundred blocks a tick.
 TEST_F(MotionTest, NoSpeedPassesThroughOrEndsInsideAWall) {
     const int32_t speeds[] = {90, 2000, 5100, 10500, 10600, 16000, 31999, 100000, 1000000};
@@ -95,10 +97,11 @@ TEST_F(MotionTest, NoSpeedPassesThroughOrEndsInsideAWall) {
             RunCollisionPass();
             const float* p = GamePlayer.shipPos;
             ASSERT_EQ(PointSolid(ship, p[0], p[1], p[2]), 0) << "tick " << tick;
-            ASSERT_LT(p[0], front) << "tick " << tick;
+            ASSERT_LT(p[0], front - BodyMargin) << "tick " << tick;
         }
         impactLines.Take();
-        EXPECT_GT(GamePlayer.velocity[0], 0) << "the player bounced back";
+        EXPECT_GE(GamePlayer.velocity[0], 0) << "stopped or bounced back";
+        EXPECT_GT(GamePlayer.shipPos[0], front - BodyMargin - 0.1f) << "stopped at the wall";
         EXPECT_EQ(GamePlayer.shipPos[1], lane[0]);
     }
 }
@@ -116,6 +119,25 @@ TEST_F(CollisionTest, AWallAlongsideIsPassedTheSameOnEitherSide) {
         EXPECT_EQ(player().velocity[2], -90);
         EXPECT_NEAR(player().shipPos[2], 101.2f + 5 * 0.009f, 1e-4);
         EXPECT_FLOAT_EQ(player().shipPos[0], x);
+    }
+}
+
+// Thrusting mostly into the wall at x = 101, the player is held where it
+// touches; a glancing thrust, mostly along the wall, slides on along it.
+TEST_F(CollisionTest, AThrustIntoAWallHoldsAndAGlancingOneSlides) {
+    const struct {
+        int32_t intoWall, along;
+        bool held;
+    } cases[] = {{-300, 200, true}, {-300, -300, true}, {-100, 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.along);
+        PlaceAt(100.74f, 100.5f, 100.5f);
+        SetVelocity(c.intoWall, 0, c.along);
+        player().modeFlags |= MovingBit;
+        RunCollisionPass();
+        EXPECT_EQ(player().velocity[0], 0);
+        EXPECT_EQ(player().velocity[2], c.held ? 0 : c.along);
+        EXPECT_NEAR(player().shipPos[2], c.held ? 100.5f : 100.5f - c.along * 0.0001f, 1e-4f);
     }
 }
 
@@ -194,8 +216,8 @@ TEST_F(CollisionTest, HeldF4MarksTheSweepWithWhiteVoxels) {
     const std::string out = Printed([] { RunCollisionPass(); });
     EXPECT_EQ(out.rfind("RayLength: -0.500000 0.000000 0.000000 \nPoints: 100.500000 ", 0), 0u) << out;
     std::lock_guard<std::mutex> hold(FreeVoxelLock);
-    // One per half sub-voxel up to the lead before the wall at 101.
-    ASSERT_EQ(FreeVoxels.count, 10u);
+    // One per sub-voxel stride up to the body's margin before the wall at 101.
+    ASSERT_EQ(FreeVoxels.count, 4u);
     const FreeVoxel& first = FreeVoxels.voxels[0];
     EXPECT_FLOAT_EQ(first.x, 100.5f);
     EXPECT_EQ(first.red + first.green + first.blue, 3 * 255);

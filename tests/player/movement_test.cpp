@@ -173,7 +173,7 @@ TEST_F(DampingTest, ModesReachTheShipsVelocityAndEnd) {
     const DampingRun runs[] = {
         {1, 1.0f, 5000, 42},  // 120 per tick
         {1, 0.5f, 5000, 84},  // 60 per tick
-        {2, 0.5f, 5000, 42},  // full stop ignores the setting
+        {2, 0.5f, 5000, 21},  // the brake: twice the full step, whatever the setting
         {2, 1.0f, 100, 1},    // within one step: snaps at once
     };
     for (const DampingRun& run : runs) {

@@ -63,7 +63,7 @@ struct DampingCase {
 };
 
 TEST(Player, DampeningModeFollowsTheMovingBit) {
-    const uint8_t untouched = 2;
+    const uint8_t untouched = 0;
     const DampingCase cases[] = {
         {0, true, 1.0f, 32000, 100, FastBit, 1, 0},            // drifting: dampen, no longer fast
         {0, true, 1.0f, 32000, 30000, FastBit, 1, FastBit},    // still fast
@@ -89,6 +89,13 @@ TEST(Player, DampeningModeFollowsTheMovingBit) {
         EXPECT_EQ(DampeningMode, c.expectedMode) << int(c.modeFlags) << " " << c.speed;
         EXPECT_EQ(player.aimFlags[0] & FastBit, c.expectedFast) << int(c.modeFlags) << " " << c.speed;
     }
+    // Drifting while Space brakes keeps the brake, the harder of the two.
+    Player player{};
+    InitPlayer(player);
+    player.speed = 5000;
+    DampeningMode = 2;
+    KeepDampeningMode(player, true);
+    EXPECT_EQ(DampeningMode, 2);
 }
 
 }  // namespace

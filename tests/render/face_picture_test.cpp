@@ -271,6 +271,30 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
     }
 }
 
+// A switched-on lamp (left) glows: its core shows in its own near-white
+// colour, brighter than any lit side could show it. The same lamp switched
+// off (right) is dark. Drawn both ways, as faces and as cubes; what the
+// sky alone shows that bright (its stars) does not count.
+TEST_F(FacePicture, ALitLampGlowsAndASwitchedOffOneIsDark) {
+    GameOptions.flashlight = 0;
+    auto bright = [](const std::vector<uint8_t>& picture, size_t p) {
+        return picture[p] > 240 && picture[p + 1] > 235 && picture[p + 2] > 210;
+    };
+    const std::vector<uint8_t> sky = Picture();
+    Place(640, 1, 99, 101, 101);
+    Place(647, 1, 102, 101, 101);
+    SetCoordinates(Own());
+    RebuildShipCaches(Own(), viewer);
+    for (OpaqueDrawing drawing : {OpaqueDrawing::Faces, OpaqueDrawing::Voxels}) {
+        const std::vector<uint8_t> picture = PictureBy(drawing);
+        int glowing[2] = {0, 0};
+        for (size_t p = 0; p < picture.size(); p += 4)
+            if (bright(picture, p) && !bright(sky, p)) ++glowing[(p / 4) % kWidth < kWidth / 2 ? 0 : 1];
+        EXPECT_GT(glowing[0], 500) << "the lit lamp";
+        EXPECT_EQ(glowing[1], 0) << "the switched-off lamp";
+    }
+}
+
 TEST_F(FacePicture, TheStartAsteroidLooksTheSame) {
     BuildStartAsteroid();
     EXPECT_LT(CompareBothWays("asteroid"), kWidth * kHeight / 500);

@@ -150,7 +150,7 @@ TEST_F(RealWindow, StartsInCompatibilityModeWithNoCheckpointError) {
     EXPECT_TRUE(Renderer.compatibilityMode);
     EXPECT_TRUE(ErrorLogContains("info: Got compatibility mode \n"));
     EXPECT_TRUE(ErrorLogContains("info: Successfully initialized shaders \n"));
-    EXPECT_TRUE(ErrorLogContains("info: FSAA 0x"));
+    EXPECT_TRUE(ErrorLogContains("info: Anti-aliasing: 0 samples per pixel asked for, "));
     EXPECT_TRUE(ErrorLogContains("info: MaxMaxVoxels:"));
     EXPECT_FALSE(ErrorLogContains("*ERR:"));
     for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsLoggerLine(line)) << line;
@@ -174,7 +174,7 @@ TEST_F(RealWindow, MultisamplingFollowsAntiAliasing) {
     EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
     Open(false, 4);
     EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
-    EXPECT_TRUE(ErrorLogContains("info: FSAA 4x"));
+    EXPECT_TRUE(ErrorLogContains("info: Anti-aliasing: 4 samples per pixel asked for, "));
 }
 
 TEST_F(RealWindow, SoftwareRendererSkipsTheDefaultTwoSamples) {

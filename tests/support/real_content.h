@@ -8,6 +8,7 @@
 #include "core/error_log.h"
 #include "defs/component.h"
 #include "defs/material.h"
+#include "defs/options.h"
 #include "support/temp_dir.h"
 
 inline void LoadRealContentOnce() {
@@ -19,6 +20,15 @@ inline void LoadRealContentOnce() {
     ASSERT_NE(LoadMaterialTable(), 0);
     ASSERT_NE(LoadComponentTable(), 0);
     loaded = true;
+}
+
+// A test's working directory as the game sees it: the shipped content loaded,
+// the real config/ linked in, a fresh log and every option at its default.
+inline void StartWithRealContent(const TempDir& dir) {
+    LoadRealContentOnce();
+    dir.LinkRealConfig();
+    ErrorLogInit();
+    ResetOptions();
 }
 
 // The row of the last component of a code; 0 (with a test failure) when the

@@ -33,6 +33,8 @@ constexpr int kHeight = 768;
 
 // The marker's frame colour (cyan) stands apart from grey steel and the sky.
 bool IsMarker(const uint8_t* p) { return p[2] > 150 && p[1] > 120 && p[0] + 60 < p[2]; }
+// Red stands apart from grey steel, the sky and the cyan frame.
+bool IsRed(const uint8_t* p) { return p[0] > 120 && p[0] > p[1] + 60 && p[0] > p[2] + 60; }
 
 struct Extent {
     int count = 0, left = kWidth, right = -1, bottom = kHeight, top = -1;
@@ -41,10 +43,7 @@ struct Extent {
 class AimMarkerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadRealContentOnce();
-        dir.LinkRealConfig();
-        ErrorLogInit();
-        ResetOptions();
+        StartWithRealContent(dir);
         GameOptions.screenWidth = kWidth;
         GameOptions.screenHeight = kHeight;
         GameOptions.antiAliasing = 0;
@@ -58,8 +57,8 @@ protected:
         GamePlayer.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);  // in play
     }
 
-    // Aims, runs the pass, uploads and draws, and finds the marker's pixels.
-    Extent DrawAndFindMarker() {
+    // Aims, runs the pass, uploads and draws: the picture, bottom row first.
+    std::vector<uint8_t> AimAndDraw() {
         const Player snapshot = GamePlayer;
         EXPECT_EQ(UpdateAim(GamePlayer, snapshot, WorldShips.Ships[0]), 1);
         const Player aimed = GamePlayer;
@@ -73,6 +72,12 @@ protected:
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // The marker's pixels in the picture.
+    Extent DrawAndFindMarker() {
+        const std::vector<uint8_t> pixels = AimAndDraw();
         // A column or row of the frame holds many marker pixels; a star,
         // however blue, a few at most.
         std::vector<int> columns(kWidth, 0), rows(kHeight, 0);
@@ -128,6 +133,28 @@ TEST_F(AimMarkerWindow, TheMarkerFramesTheNearFaceFromOutside) {
         EXPECT_NEAR((e.top - e.bottom + 1) / 2.0f, nearHalf, nearHalf * 0.08f) << "far face: " << farHalf;
         EXPECT_NEAR((e.left + e.right) / 2.0f, kWidth / 2.0f, 4.0f);
         EXPECT_NEAR((e.bottom + e.top) / 2.0f, kHeight / 2.0f, 4.0f);
+    }
+}
+
+// Two steel blocks side by side seen from half a block, looking at their
+// seam and a little to either side: the eye's own cell is the one before the
+// aimed face, so nothing can be placed, yet no marker is drawn into the
+// blocks' own voxels (where it fought with them in red bands along the
+// seams). The face's frame would lie in the eye's own cell and fill the
+// view: none is drawn there.
+TEST_F(AimMarkerWindow, BesideAWallNothingRedIsDrawnOnTheSeams) {
+    ASSERT_EQ(PlaceBlock(WorldShips.Ships[0], MakeBlock(ComponentRowOf(2), 1), 5000, 5000, 5000), 1);
+    ASSERT_EQ(PlaceBlock(WorldShips.Ships[0], MakeBlock(ComponentRowOf(2), 1), 5001, 5000, 5000), 1);
+    for (float x : {5000.75f, 5001.0f, 5001.25f}) {
+        SCOPED_TRACE(x);
+        GamePlayer.shipPos[0] = x;
+        GamePlayer.shipPos[1] = 5000.5f;
+        GamePlayer.shipPos[2] = 5001.5f;  // half a block before the face, looking along -z
+        const std::vector<uint8_t> pixels = AimAndDraw();
+        EXPECT_EQ(GamePlayer.placeCell[0], 0) << "nothing can be placed into the player's own cell";
+        int red = 0;
+        for (size_t p = 0; p < pixels.size(); p += 4) red += IsRed(&pixels[p]);
+        EXPECT_EQ(red, 0);
     }
 }
 

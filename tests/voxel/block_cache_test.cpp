@@ -222,6 +222,31 @@ TEST_F(BlockCacheTest, FlashlightLightsTheNearFace) {
     EXPECT_GT(graphic.LitColour[0], 0);
 }
 
+// A component that gives light glows: its voxels of their own colour are
+// drawn opaque at that colour, unlit and marked to be left unshaded, even in
+// the dark. The same model without a light, or painted in the material's
+// colour, is lit as any block (black in the dark).
+TEST_F(BlockCacheTest, ALightsOwnColouredVoxelsGlowAtTheirFullColour) {
+    ComponentTable[kGlassCube].lightRed = 255;
+    ComponentTable[kPaintCube].lightRed = 255;
+    const struct {
+        uint16_t component;
+        bool glows;
+    } cases[] = {{kGlassCube, true}, {kPaintCube, false}, {kCube, false}};
+    int x = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        const GraphicBlock& graphic = Build(MakeBlock(c.component), x += 10);
+        ASSERT_GT(graphic.MeshCount[MeshFineOpaque], 0);
+        EXPECT_EQ(graphic.MeshCount[MeshFineTranslucent], 0);
+        for (int i = 0; i < graphic.MeshCount[MeshFineOpaque]; ++i) {
+            const CacheColour& colour = graphic.Mesh->Colours[MeshFineOpaque][i];
+            ASSERT_EQ(colour.R, c.glows ? 200 : 0) << i;
+            ASSERT_EQ(colour.A, c.glows ? kGlowAlpha : 255) << i;
+        }
+    }
+}
+
 TEST_F(BlockCacheTest, RebuildShipCachesBuildsEveryBlockInFull) {
     GraphicBlock& a = Place(MakeBlock(kCube), 10, 10, 10);
     GraphicBlock& b = Place(MakeBlock(kGlassCube), 12, 10, 10);

@@ -131,7 +131,7 @@ TEST_F(Wine, TheGameFromTheZipRunsAndSavesAShipThatLinuxLoads) {
     ExpectWindowsReport(ErrorLogLines());
     ASSERT_TRUE(run.shot);
     EXPECT_TRUE(run.scene.ShowsTheAsteroid()) << run.scene.Describe();
-    EXPECT_TRUE(ErrorLogContains("WARN: Exiting Main Thread \n"));
+    EXPECT_TRUE(ErrorLogContains("info: Exiting Main Thread \n"));
     for (const std::string& line : ErrorLogLines()) EXPECT_TRUE(IsGameLogLine(line)) << line;
 
     const Answer onLinux = RunLinuxTool({"ship-info", "saves/Default.sts"}, dir);

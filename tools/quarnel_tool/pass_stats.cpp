@@ -66,7 +66,11 @@ static int PassStats(const std::vector<std::string>& args) {
     TimedPass(viewer);
     const double warm = TimedPass(viewer);
     std::printf("visible: %d\n", LastPassStats.visible);
+    // A hull is drawn as merged faces and its translucent and loose parts as
+    // voxels: both counts say what the frame gets.
     std::printf("voxels: %d\n", GameVoxelList.publishedCount / 4);
+    std::printf("faces: %d\n", GameVoxelList.publishedFaces.Quads());
+    std::printf("face_texels: %zu\n", GameVoxelList.publishedFaces.texels.size());
     std::printf("full_res_blocks: %d\n", LastPassStats.fullResolution);
     std::printf("rebuilt: %d\n", rebuilt);
     std::printf("ms_cold: %.3f\n", cold);
