@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,11 +12,6 @@ namespace {
 
 constexpr const char* MusicDirectory = "config/audio/music";
 constexpr const char* DesignatedTrack = "Velloran-InversionRoll.ogg";
-// Streamed in chunks of 2.5 s (ALURE counts them in microseconds) with three
-// buffers queued, so a slow disk never starves the music.
-constexpr ALsizei SongChunkMicroseconds = 2500000;
-constexpr ALsizei SongBuffers = 3;
-
 // The first song waits this long after starting; later ones a pause of
 // SongPauseBase plus up to SongPauseSpread - 1 seconds, each plus the song's length.
 constexpr double FirstSongPause = 180.0;
@@ -36,41 +30,18 @@ int RandomSong() {
     return choice;
 }
 
-// Length in whole seconds, 0 when ALURE cannot tell.
-uint16_t StreamSeconds(alureStream* stream) {
-    const alureInt64 frames = alureGetStreamLength(stream);
-    const ALsizei rate = alureGetStreamFrequency(stream);
-    if (frames <= 0 || rate <= 0) return 0;
-    const alureInt64 seconds = frames / rate;
-    return static_cast<uint16_t>(seconds > 0xffff ? 0xffff : seconds);
-}
-
 uint16_t PlaySongLocked(int index) {
     if (Sound.soundOff || Sound.musicOff || GameOptions.musicVolume < 0.2f) return 0;
     Sound.musicPlaying = 1;
     if (index < 0 || index >= Sound.songCount) index = RandomSong();
     Sound.lastSong = index;
     LogInfoInt("Playing song", index);
-
-    const ALuint source = Device.sources[MusicSource];
-    if (Device.stream) {
-        alureStopSource(source, AL_FALSE);
-        alureDestroyStream(Device.stream, 0, nullptr);
-        Device.stream = nullptr;
-    }
-    const std::string& path = Device.songs[index];
-    Device.stream = alureCreateStreamFromFile(path.c_str(), SongChunkMicroseconds, 0, nullptr);
-    if (!Device.stream) {
-        std::printf("%s: %s\n", path.c_str(), alureGetErrorString());
+    uint16_t seconds = 0;
+    if (!StreamSongLocked(Songs.songs[index], GameOptions.musicVolume * 0.5f, seconds)) {
         Sound.musicPlaying = 0;
-        return LogError("Cannot stream song");
+        return 0;
     }
-    alSourcef(source, AL_GAIN, GameOptions.musicVolume * 0.5f);
-    if (!alurePlaySourceStream(source, Device.stream, SongBuffers, 0, EndOfPlay, nullptr)) {
-        Sound.musicPlaying = 0;
-        return LogError("Cannot stream song for unknown reason");
-    }
-    return StreamSeconds(Device.stream);
+    return seconds;
 }
 
 }  // namespace
@@ -82,7 +53,6 @@ bool ScanMusicDirectory() {
         LogError("Cannot open music directory");
         return false;
     }
-    alureStreamSizeIsMicroSec(AL_TRUE);
     // Regular files only, sorted by name: a folder or a device cannot be
     // streamed, and sorting makes the order the same on every system.
     const std::vector<std::string> names = PlatformListDirectory(folder.c_str());
@@ -92,7 +62,7 @@ bool ScanMusicDirectory() {
             LogWarning("Music directory holds more than 32 files; the rest are not played");
             break;
         }
-        Device.songs[count] = folder + "/" + name;
+        Songs.songs[count] = folder + "/" + name;
         if (name == DesignatedTrack) Sound.designatedSong = static_cast<int8_t>(count);
         ++count;
     }
@@ -107,8 +77,8 @@ uint16_t PlaySong(int index) {
 
 double SongStep() {
     std::lock_guard<std::mutex> hold(SoundMutex);
-    if (!Device.songsStarted) {
-        Device.songsStarted = true;
+    if (!Songs.songsStarted) {
+        Songs.songsStarted = true;
         return FirstSongPause + PlaySongLocked(Sound.designatedSong);
     }
     const uint16_t length = PlaySongLocked(-1);

@@ -1,4 +1,4 @@
-// Sound effects and music. All sounds live in one table of 64 OpenAL sources;
+// Sound effects and music. All sounds live in one table of 64 sources;
 // each effect file is bound to one source or to a pool of sources sharing its
 // buffer, so copies of an effect can overlap. When sound is off (the
 // DisableSound option, or a failed start-up) every operation does nothing.

@@ -1,35 +1,15 @@
 #include "audio/sound_local.h"
 #include "core/error_log.h"
-#include "defs/options.h"
-
-bool ValidSource(int index) { return index >= 0 && index < SoundSourceCount && Device.sourcesMade; }
-
-// ALURE refuses a source that is still in its play list, which is how a
-// pool tells a busy source from a free one.
-bool PlaySourceLocked(int index) {
-    if (!ValidSource(index)) return false;
-    return alurePlaySource(Device.sources[index], EndOfPlay, nullptr) == AL_TRUE;
-}
 
 bool PlayEffectLocked(int index, float pitch, float gainFactor) {
     if (!ValidSource(index)) return false;
-    alSourcef(Device.sources[index], AL_GAIN, gainFactor * GameOptions.soundVolume);
-    alSourcef(Device.sources[index], AL_PITCH, pitch);
+    SetSourceGainLocked(index, gainFactor);
+    SetSourcePitchLocked(index, pitch);
     return PlaySourceLocked(index);
 }
 
-void StopSourceLocked(int index) {
-    if (!ValidSource(index)) return;
-    if (!alureStopSource(Device.sources[index], AL_FALSE)) LogWarning("Cannot stop sound");
-}
-
-void SetSourceGainLocked(int index, float gain) {
-    if (!ValidSource(index)) return;
-    alSourcef(Device.sources[index], AL_GAIN, gain * GameOptions.soundVolume);
-}
-
-void EndOfPlay(void*, ALuint source) {
-    if (Sound.musicPlaying && source == MusicSourceName) Sound.musicPlaying = 0;
+void SourceEnded(int index) {
+    if (Sound.musicPlaying && index == MusicSource) Sound.musicPlaying = 0;
 }
 
 bool PlaySource(int index) {

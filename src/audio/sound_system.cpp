@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "audio/sound_local.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
@@ -7,8 +5,7 @@
 
 SoundState Sound;
 std::mutex SoundMutex;
-SoundDevice Device;
-Relaxed<ALuint> MusicSourceName{0};
+SongList Songs;
 
 namespace {
 
@@ -46,73 +43,20 @@ void ClearState() {
     Sound.songCount = 0;
     Sound.designatedSong = -1;
     Sound.lastSong = 0;
-    Device = SoundDevice{};
-    MusicSourceName = 0;
-}
-
-// Lists the devices ALURE knows, last to first, for the player's report.
-void ReportDevices() {
-    ALCsizei count = 0;
-    const ALCchar** names = alureGetDeviceNames(AL_FALSE, &count);
-    LogInfoInt("Sound Devices", count);
-    for (ALCsizei i = count - 1; names && i >= 0; --i) std::printf("Audio dev %i: %s \n", i, names[i]);
-    if (names) alureFreeDeviceNames(names);
-}
-
-void MakeSources() {
-    alGetError();
-    alGenSources(SoundSourceCount, Device.sources.data());
-    const ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        Sound.soundOff = 1;
-        LogWarning("Unable to generate sources");
-        LogInfoInt("ALErr:", error);
-        Device.sources.fill(0);
-        return;
-    }
-    Device.sourcesMade = true;
-    MusicSourceName = Device.sources[MusicSource];
-}
-
-// Loads one file into a buffer shared by its pool; false when it cannot be decoded.
-bool LoadEffect(const EffectSlot& slot) {
-    const std::string path = DataPath(std::string(SoundDirectory) + slot.file);
-    const ALuint buffer = alureCreateBufferFromFile(path.c_str());
-    if (buffer == AL_NONE) {
-        LogWarning("Could not make audio buffer from file");
-        LogInfoText("Sound file:", path.c_str());
-        return false;
-    }
-    Device.buffers[Device.bufferCount++] = buffer;
-    if (!Device.sourcesMade) return true;
-    for (int i = slot.first; i <= slot.last; ++i) {
-        alSourcei(Device.sources[i], AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(Device.sources[i], AL_LOOPING, slot.looping ? AL_TRUE : AL_FALSE);
-    }
-    return true;
+    Songs = SongList{};
 }
 
 void LoadEffects() {
     for (const EffectSlot& slot : EffectSlots) {
-        if (!LoadEffect(slot)) {
+        const std::string path = DataPath(std::string(SoundDirectory) + slot.file);
+        if (!LoadEffectBuffer(path, slot.first, slot.last, slot.looping)) {
+            LogWarning("Could not make audio buffer from file");
+            LogInfoText("Sound file:", path.c_str());
             Sound.soundOff = 1;
             LogWarning("Could not load audio files");
             return;
         }
     }
-}
-
-// Takes every source out of ALURE's play list before the sources go, so a
-// later start (a second InitSound in the same process) finds none busy.
-void ReleaseSources() {
-    if (!Device.sourcesMade) return;
-    for (ALuint source : Device.sources) alureStopSource(source, AL_FALSE);
-    if (Device.stream) alureDestroyStream(Device.stream, 0, nullptr);
-    Device.stream = nullptr;
-    alGetError();
-    alDeleteSources(SoundSourceCount, Device.sources.data());
-    if (alGetError() != AL_NO_ERROR) LogWarning("Cannot selete sources");
-    Device.sourcesMade = false;
 }
 
 }  // namespace
@@ -124,19 +68,13 @@ int InitSound() {
         Sound.soundOff = 1;
         return 1;
     }
-    if (!alureInitDevice(nullptr, nullptr)) {
-        ReportDevices();
+    if (!OpenSoundOutput()) {
         Sound.soundOff = 1;
         Sound.deviceMissing = 1;
         LogWarning("Could not initialize sound device");
         return 0;
     }
-    Device.open = true;
-    MakeSources();
-    if (!alureUpdateInterval(0.1f)) {
-        Sound.soundOff = 1;
-        LogWarning("Unable to set up sound update thread");
-    }
+    if (!MakeSoundSources()) Sound.soundOff = 1;
     LoadEffects();
     if (!ScanMusicDirectory()) {
         Sound.musicOff = 1;
@@ -151,12 +89,5 @@ void ShutdownSound() {
     std::lock_guard<std::mutex> hold(SoundMutex);
     Sound.soundOff = 1;
     Sound.deviceMissing = 0;  // until a start tells afresh
-    if (!Device.open) return;
-    // ALURE's update thread goes first, so it touches nothing we delete.
-    alureUpdateInterval(0.0f);
-    ReleaseSources();
-    if (Device.bufferCount > 0) alDeleteBuffers(Device.bufferCount, Device.buffers.data());
-    Device.bufferCount = 0;
-    if (!alureShutdownDevice()) LogWarning("Cannot stop sound device");
-    Device.open = false;
+    CloseSoundOutput();
 }

@@ -1,7 +1,5 @@
 #include "audio/sound_fixture.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/alext.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -14,7 +12,6 @@
 #include <thread>
 
 #include "audio/sound.h"
-#include "audio/sound_local.h"
 #include "core/error_log.h"
 #include "defs/options.h"
 
@@ -23,16 +20,6 @@ namespace {
 constexpr int FixtureRate = 44100;
 constexpr int MixPeriod = 1024;
 constexpr const char* RecordingFile = "recording.wav";
-
-// OpenAL Soft reads its configuration once per process, so the recording's
-// path is relative: each test's device writes into that test's directory.
-constexpr const char* WaveConfig =
-    "[general]\n"
-    "drivers = wave\n"
-    "frequency = 44100\n"
-    "period_size = 1024\n"
-    "[wave]\n"
-    "file = recording.wav\n";
 
 uint32_t ReadU32(const std::string& b, size_t at) {
     uint32_t v;
@@ -164,14 +151,6 @@ double OggRms(const std::string& path, double from, double to) {
     return counted ? std::sqrt(sum / static_cast<double>(counted)) : 0;
 }
 
-double MixedSeconds() {
-    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
-    if (device == nullptr) return 0;
-    ALCint64SOFT nanoseconds = 0;
-    alcGetInteger64vSOFT(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
-    return static_cast<double>(nanoseconds) * 1e-9;
-}
-
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
@@ -184,23 +163,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds poll
 void WaitUntilMixed(double seconds) {
     EXPECT_TRUE(WaitUntil([seconds] { return MixedSeconds() >= seconds; }))
         << "the device mixed " << MixedSeconds() << " s of the " << seconds << " s waited for";
-}
-
-double SourceStartSeconds(int index) {
-    ALuint source;
-    {
-        std::lock_guard<std::mutex> hold(SoundMutex);
-        if (!ValidSource(index)) return -1;
-        source = Device.sources[index];
-    }
-    ALdouble offsetAndClock[2] = {0, 0};
-    alGetSourcedvSOFT(source, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
-    // Asked after the offset: a source still playing was playing when its
-    // offset was read, while one that ended in between reads 0.
-    ALint state = AL_STOPPED;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) return -1;
-    return offsetAndClock[1] - offsetAndClock[0];
 }
 
 double MixAlignedHz(int cyclesPerPeriod) { return static_cast<double>(cyclesPerPeriod) * FixtureRate / MixPeriod; }
@@ -238,9 +200,7 @@ const std::vector<std::string>& EffectFileNames() {
 }
 
 void SoundTest::SetUp() {
-    dir.WriteFile("alsoft.conf", WaveConfig);
-    setenv("ALSOFT_CONF", (dir.path() + "/alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    RecordTheOutput(dir);
     ErrorLogInit();
     GameOptions.disableSound = 0;
     GameOptions.soundVolume = 1.0f;

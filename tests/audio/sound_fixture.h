@@ -1,6 +1,8 @@
-// A real OpenAL device for sound tests: OpenAL Soft's wave back end records
-// everything the game plays into recording.wav in the test's own directory,
-// and the helpers here measure that recording.
+// A real sound output for sound tests, recording everything the game plays
+// into recording.wav in the test's own directory: OpenAL Soft's wave back
+// end for the Linux output (sound_fixture_openal.cpp), the mixer's wave file
+// for the game's own mixer (sound_fixture_mixer.cpp). The same tests run on
+// both, and the helpers here measure the recording.
 #pragma once
 
 #include <chrono>
@@ -47,6 +49,11 @@ double MixAlignedHz(int cyclesPerPeriod);
 // Writes a mono 16-bit wave file of a sine at half of full scale. The decoder
 // goes by content, so fixtures may carry the game's .ogg names.
 void WriteToneFile(const std::string& path, const Tone& tone);
+
+// Where the recording goes: the output, once opened, writes recording.wav
+// in the directory at the rate of 44100 frames a second, mixing in periods of
+// 1024 frames.
+void RecordTheOutput(const TempDir& dir);
 
 // The open device's clock: the seconds of sound it has mixed, which is how
 // far its recording has got; 0 when no device is open. The wave back end

@@ -11,8 +11,8 @@ set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${QUARNEL_JOBS:-$(nproc)}
-# Source packages in building order (libpng needs zlib).
-packages=(zlib libpng1.6 freetype glfw3 glew dsfmt googletest)
+# Source packages in building order (libpng needs zlib, libvorbis libogg).
+packages=(zlib libpng1.6 freetype glfw3 glew dsfmt googletest libogg libvorbis libsdl2)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -102,6 +102,13 @@ build_all() {
   cmake_build "$(source_dir glew)/build/cmake" glew -DBUILD_UTILS=OFF
   cmake_build "$(source_dir googletest)" googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   build_dsfmt "$(source_dir dsfmt)"
+  # Ogg and Vorbis are linked into the game: libvorbis's DLL export list
+  # does not parse with MinGW's linker.
+  cmake_build "$(source_dir libogg)" ogg -DBUILD_SHARED_LIBS=OFF -DINSTALL_DOCS=OFF
+  cmake_build "$(source_dir libvorbis)" vorbis -DBUILD_SHARED_LIBS=OFF
+  # The game takes only SDL's sound output (its Windows build needs its
+  # video part all the same), and its own main().
+  cmake_build "$(source_dir libsdl2)" sdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
   write_gl_pc
 }
 
