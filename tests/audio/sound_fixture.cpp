@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr double Pi = 3.14159265358979323846;
 constexpr int FixtureRate = 44100;
 constexpr int MixPeriod = 1024;
 constexpr const char* RecordingFile = "recording.wav";
@@ -91,7 +92,7 @@ double Recording::ToneAmplitude(double hz, double from, double to) const {
     const size_t first = static_cast<size_t>(std::max(0.0, from) * rate);
     const size_t last = std::min(samples.size(), static_cast<size_t>(std::max(0.0, to) * rate));
     if (first >= last) return 0;
-    const double coefficient = 2 * std::cos(2 * M_PI * hz / rate);
+    const double coefficient = 2 * std::cos(2 * Pi * hz / rate);
     double s1 = 0, s2 = 0;
     for (size_t i = first; i < last; ++i) {
         const double s0 = samples[i] + coefficient * s1 - s2;
@@ -182,7 +183,7 @@ void WriteToneFile(const std::string& path, const Tone& tone) {
     b += "data";
     PutU32(b, frames * 2);
     for (uint32_t i = 0; i < frames; ++i) {
-        const double v = 0.5 * std::sin(2 * M_PI * tone.hz * i / FixtureRate);
+        const double v = 0.5 * std::sin(2 * Pi * tone.hz * i / FixtureRate);
         PutU16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
     }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
