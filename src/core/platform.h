@@ -9,10 +9,10 @@
 
 // What the system report needs to name the system it runs on.
 struct OsVersion {
-    bool isWindows;    // Windows reports numbered versions; others a name
+    bool isWindows;    // a Windows the report names by its numbers (up to 6.x); others, 10 and 11 too, a name
     int major;         // Windows major version number
     int minor;         // Windows minor version number
-    std::string name;  // elsewhere: kernel name and release, e.g. "Linux 6.1.0"
+    std::string name;  // otherwise: "Windows 11", or kernel name and release, e.g. "Linux 6.1.0"
 };
 
 OsVersion PlatformOsVersion();
@@ -27,6 +27,11 @@ bool PlatformAppendFile(const char* path, const char* bytes, size_t length);
 std::vector<std::string> PlatformListDirectory(const char* path);
 
 void PlatformSleepSeconds(double seconds);
+
+// A program without a console of its own (the Windows game) writes its
+// standard output to the console it was started from, if any; output
+// already sent to a file or a pipe stays there. Called first thing.
+void PlatformUseParentConsole();
 
 // The running program's own file; empty when the system cannot say.
 std::string PlatformExecutablePath();

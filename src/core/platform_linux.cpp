@@ -78,6 +78,9 @@ std::string PlatformHomeDirectory() {
     return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
 }
 
+// A Linux program always has the standard output it was started with.
+void PlatformUseParentConsole() {}
+
 void PlatformSleepSeconds(double seconds) {
     if (seconds <= 0) return;
     timespec wait{};

@@ -11,12 +11,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
+// The game's manifest names Windows 10 (and so 11), so the system tells
+// its real version; 11 is a 10.0 from build 22000 on.
 OsVersion PlatformOsVersion() {
-    const DWORD version = GetVersion();
-    return OsVersion{true, static_cast<int>(LOBYTE(LOWORD(version))), static_cast<int>(HIBYTE(LOWORD(version))),
-                     "Windows"};
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const bool known = GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info)) != 0;
+#pragma GCC diagnostic pop
+    if (!known) {
+        const DWORD version = GetVersion();
+        info.dwMajorVersion = LOBYTE(LOWORD(version));
+        info.dwMinorVersion = HIBYTE(LOWORD(version));
+    }
+    const int major = static_cast<int>(info.dwMajorVersion);
+    const int minor = static_cast<int>(info.dwMinorVersion);
+    if (major == 10 && minor == 0) return OsVersion{false, major, minor, info.dwBuildNumber >= 22000 ? "Windows 11" : "Windows 10"};
+    return OsVersion{true, major, minor, "Windows"};
 }
 
 uint64_t PlatformTotalMemoryBytes() {
@@ -73,6 +88,16 @@ std::string PlatformHomeDirectory() {
     return profile != nullptr ? profile : "";
 }
 
+// Output to a file or a pipe is kept; otherwise, with a console to join,
+// the C runtime's standard streams are opened on it. Joining the console also brings its Ctrl-C to the game.
+void PlatformUseParentConsole() {
+    const DWORD type = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE));
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
+
 void PlatformSleepSeconds(double seconds) {
     // Windows sleeps in steps of its timer, 15.6 ms unless asked for 1 ms:
     // longer than the scheduler's 10 ms tick.
@@ -101,8 +126,11 @@ static BOOL WINAPI OnConsoleEvent(DWORD event) {
     return TRUE;
 }
 
+// A program started without a console of its own may have Ctrl-C switched
+// off (Wine starts a GUI program so); the game takes it as a quit.
 void PlatformCatchStopSignals(void (*onStop)()) {
     StopCallback = onStop;
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 

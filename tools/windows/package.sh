@@ -46,9 +46,8 @@ make_dist() {
   x86_64-w64-mingw32-strip "$dist"/*.exe
   copy_dlls "$dist/quarnel.exe"
   copy_dlls "$dist/quarnel-tool.exe"
-  # The options file is the player's: the game writes its defaults at first
-  # start. The sounds stay out while this build has no sound.
-  (cd "$root" && tar --exclude=config/text/options --exclude=config/audio -cf - config) | tar -xf - -C "$dist"
+  # The options file is the player's: the game writes its defaults at first start.
+  (cd "$root" && tar --exclude=config/text/options -cf - config) | tar -xf - -C "$dist"
   cp "$root/README.md" "$dist/README.txt"
 }
 
