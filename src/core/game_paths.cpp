@@ -1,34 +1,10 @@
 #include "core/game_paths.h"
 
-#include <cstdlib>
-
 #include "core/platform.h"
-
-// The build says which layout it makes and, for an installed game, where
-// the data lies seen from the folder of the executable ("../share/quarnel").
-#ifndef QUARNEL_INSTALLED_LAYOUT
-#define QUARNEL_INSTALLED_LAYOUT 0
-#endif
-#ifndef QUARNEL_DATA_FROM_BIN
-#define QUARNEL_DATA_FROM_BIN "../share/quarnel"
-#endif
 
 GamePaths Paths;
 
 namespace {
-
-constexpr const char* kGameFolder = "/quarnel";
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// An XDG folder: the variable when it is absolute, else its default under home.
-std::string XdgFolder(const std::string& value, const std::string& home, const char* fallback) {
-    if (!value.empty() && value[0] == '/') return value;
-    return home + fallback;
-}
 
 std::string FolderOf(const std::string& file) {
     const size_t slash = file.find_last_of("/\\");
@@ -45,36 +21,12 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
-GameLayout BuiltLayout() { return QUARNEL_INSTALLED_LAYOUT ? GameLayout::Installed : GameLayout::InPlace; }
-
-UserFolders EnvironmentUserFolders() {
-    return UserFolders{PlatformHomeDirectory(), Environment("XDG_CONFIG_HOME"), Environment("XDG_DATA_HOME"),
-                       Environment("XDG_STATE_HOME")};
-}
-
-GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders) {
-    GamePaths paths;
-    if (layout == GameLayout::InPlace) return paths;
-    paths.layout = GameLayout::Installed;
-    paths.data = executableDir + "/" + QUARNEL_DATA_FROM_BIN + "/";
-    const std::string config = XdgFolder(folders.configHome, folders.home, "/.config") + kGameFolder;
-    const std::string data = XdgFolder(folders.dataHome, folders.home, "/.local/share") + kGameFolder;
-    const std::string state = XdgFolder(folders.stateHome, folders.home, "/.local/state") + kGameFolder;
-    paths.options = config + "/options";
-    paths.saves = data + "/saves";
-    paths.blueprints = data + "/blueprints";
-    paths.screenshots = data + "/screenshots";
-    paths.log = state + "/errors.txt";
-    paths.profile = state + "/profile.txt";
-    return paths;
-}
-
 bool InitGamePaths() {
-    if (BuiltLayout() == GameLayout::InPlace) {
+    const std::string executable = PlatformExecutablePath();
+    if (BuiltLayout(FolderOf(executable)) == GameLayout::InPlace) {
         Paths = GamePaths{};
         return true;
     }
-    const std::string executable = PlatformExecutablePath();
     const UserFolders folders = EnvironmentUserFolders();
     if (executable.empty() || folders.home.empty()) return false;
     Paths = GamePathsFor(GameLayout::Installed, FolderOf(executable), folders);

@@ -1,10 +1,13 @@
 // Where the game reads its data and keeps the player's files. A build tree
 // runs in place: data in config/, ships in saves/, the log in errors.txt,
 // all relative to the working directory, as a modder working on the data
-// expects. An installed game reads its data from share/quarnel beside its
-// executable and keeps each player's files in that player's own folders, so
-// two players never share a ship and an update never touches their settings.
-// The layout is chosen when the game is built.
+// expects. An installed game reads its data from beside its executable
+// (share/quarnel on Linux, config\ on Windows) and keeps each player's files
+// in that player's own folders, so two players never share a ship and an
+// update never touches their settings. The Linux layout is chosen when the
+// game is built; on Windows the one build serves the zip, which runs in
+// place, and the installer, which marks its copy as installed. The rules of
+// each platform are in game_paths_linux.cpp and game_paths_windows.cpp.
 #pragma once
 
 #include <string>
@@ -23,7 +26,9 @@ struct GamePaths {
 };
 
 // The folders an installed game keeps the player's files under, as the
-// environment gives them ($XDG_CONFIG_HOME and so on); empty where unset.
+// environment gives them ($XDG_CONFIG_HOME and so on on Linux; %APPDATA%
+// for the configuration and %LOCALAPPDATA% for data and state on Windows);
+// empty where unset.
 struct UserFolders {
     std::string home;
     std::string configHome;
@@ -35,12 +40,12 @@ struct UserFolders {
 // Written once at start-up, before any thread starts; read-only after.
 extern GamePaths Paths;
 
-// The layout this build was made for.
-GameLayout BuiltLayout();
+// The layout of this copy of the game, whose program lies in executableDir.
+GameLayout BuiltLayout(const std::string& executableDir);
 // The folders of the environment this process runs in.
 UserFolders EnvironmentUserFolders();
 // Every path of a layout. executableDir is the folder of the running
-// program; relative XDG folders are ignored, as the XDG rules say.
+// program; relative folders are ignored (the XDG rules say so).
 GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders);
 
 // Sets Paths for this build's layout. False (nothing changed) when an

@@ -51,6 +51,21 @@ TEST_F(MusicTest, ScheduleStartsTheDesignatedTrackThenRandomOnesAfterPauses) {
     EXPECT_LT(r.ToneAmplitude(DesignatedHz, second + 0.2, second + 0.7), 0.02);
 }
 
+// The game's own stereo track: each side keeps its channel, at MusicVolume * 0.5.
+TEST_F(MusicTest, TheGeneratedTrackPlaysAtHalfTheMusicVolume) {
+    dir.LinkRealConfig();
+    ASSERT_EQ(InitSound(), 1);
+    ASSERT_GE(Sound.designatedSong, 0);
+    EXPECT_GT(PlaySong(Sound.designatedSong), 60);
+    const double start = SourceStartSeconds(MusicSource);
+    ASSERT_GE(start, 0);
+    WaitUntilMixed(start + 3.0);
+    const Recording r = StopAndRecord();
+    const double expected = 0.5 * 0.7 * OggRms("config/audio/music/Velloran-InversionRoll.ogg", 0.5, 3.0);
+    EXPECT_GT(expected, 0.01);
+    EXPECT_NEAR(r.Rms(start + 0.5, start + 3.0), expected, expected * 0.2);
+}
+
 TEST_F(MusicTest, EndOfTheSongClearsThePlayingFlag) {
     WriteEffectFixtures({});
     WriteMusicFixture("Velloran-InversionRoll.ogg", {DesignatedHz, 0.5});

@@ -224,7 +224,16 @@ void SoundTest::WriteMusicFixture(const std::string& name, const Tone& tone) {
 
 Recording SoundTest::StopAndRecord() {
     ShutdownSound();
-    return ReadRecording(dir.path() + "/" + RecordingFile);
+    const std::string recording = dir.path() + "/" + RecordingFile;
+    // Kept for comparing outputs by ear or with sox (tools/windows/compare_recordings.sh).
+    if (const char* keep = std::getenv("QUARNEL_KEEP_RECORDINGS")) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::filesystem::create_directories(keep);
+        std::filesystem::copy_file(recording,
+                                   std::string(keep) + "/" + test->test_suite_name() + "." + test->name() + ".wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return ReadRecording(recording);
 }
 
 bool SoundTest::RecordingExists() const { return std::filesystem::exists(dir.path() + "/" + RecordingFile); }

@@ -80,7 +80,8 @@ protected:
     // short unless `tones` names it, leaving out the files in `missing`.
     void WriteEffectFixtures(const std::map<std::string, Tone>& tones, const std::vector<std::string>& missing = {});
     void WriteMusicFixture(const std::string& name, const Tone& tone);
-    // Shuts sound down (which closes the recording) and reads it.
+    // Shuts sound down (which closes the recording) and reads it; a copy
+    // goes to the folder QUARNEL_KEEP_RECORDINGS names, if any.
     Recording StopAndRecord();
     bool RecordingExists() const;
 

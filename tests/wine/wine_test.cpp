@@ -1,14 +1,20 @@
 // The packaged Windows build under Wine, side by side with the Linux build
 // on the same files: the inspection command answers alike, and the game
-// starts, reports a Windows system, shows the asteroid over the stars and
-// saves a ship that the Linux build loads.
+// starts, reports the Windows version its manifest lets it see, shows the
+// asteroid over the stars and saves a ship that the Linux build loads. The
+// installed game keeps the player's files in the profile and writes nothing
+// beside itself.
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +24,7 @@
 #include "support/log_capture.h"
 #include "support/private_display.h"
 #include "support/temp_dir.h"
+#include "window_close.h"
 
 namespace {
 
@@ -91,13 +98,20 @@ TEST_F(Wine, TheToolAnswersAsOnLinux) {
     EXPECT_NE(RunLinuxTool({"defs"}, dir).output, "");
 }
 
-// The report's lines for the system, after the first two lines of the log.
-void ExpectWindowsReport(const std::vector<std::string>& lines) {
+// The Windows version Wine tells the game (quarnel.exe alone), as the
+// prefix's registry sets it.
+void SetWindowsVersionForTheGame(const std::string& version, const TempDir& dir) {
+    const Answer set = RunIn(
+        kWine, {"reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\quarnel.exe", "/v", "Version", "/d", version, "/f"},
+        dir);
+    ASSERT_EQ(set.code, 0) << set.output;
+}
+
+// The report's lines for the system, after the first two lines of the log:
+// the version named as the manifest lets the game see it.
+void ExpectWindowsReport(const std::vector<std::string>& lines, const std::string& name) {
     ASSERT_GE(lines.size(), 5u);
-    const std::string& name = lines[2];
-    EXPECT_TRUE((name.rfind("info: OS: ", 0) == 0 && name.find("Windows") != std::string::npos) ||
-                name == "WARN: It might be Windows, but I have no idea which one. ")
-        << name;
+    EXPECT_EQ(lines[2], "info: OS: " + name + " ");
     bool ram = false;
     bool cores = false;
     for (const std::string& line : lines) {
@@ -108,27 +122,46 @@ void ExpectWindowsReport(const std::vector<std::string>& lines) {
     EXPECT_TRUE(cores);
 }
 
+// The game has no console to take a Ctrl-C from here: it is ended the way
+// a player closes its window, in order, with its exit save. A game that
+// does not end within a minute is killed (and the test fails on its code).
+int CloseTheGame(ChildProcess& game, const std::string& logPath) {
+    EXPECT_TRUE(CloseWindowsTitled(game.display(), "Quarnel"));
+    if (!game.WaitForText(logPath, "Exiting Main Thread", 60.0)) return game.Stop(SIGKILL);
+    return game.Wait();
+}
+
+// The game started on a display of its own, watched until the asteroid
+// shows, then closed.
+WatchedRun RunTheGame(const std::vector<std::string>& args, const std::string& logPath, const TempDir& dir) {
+    const PrivateDisplay display;
+    WatchedRun run;
+    EXPECT_FALSE(display.name().empty()) << "Xvfb did not start";
+    if (display.name().empty()) return run;
+    // A first program on the display brings up Wine's server and desktop,
+    // which on a loaded machine can take longer than a window may wait.
+    ChildProcess(kWine, {"quarnel-tool.exe"}, {.output = dir.path() + "/warm-up.txt", .display = display.name()})
+        .Wait();
+    ChildProcess game(kWine, args, {.output = dir.path() + "/stdout.txt", .display = display.name()});
+    EXPECT_TRUE(game.started());
+    // Wine's first start in a fresh prefix sets the prefix up first.
+    run.running = game.WaitForText(logPath, "threading system", 180.0);
+    run.shot = run.running && WatchForTheAsteroid(game.display(), dir.path() + "/shot.png", run.scene);
+    run.exitCode = run.running ? CloseTheGame(game, logPath) : game.Stop(SIGKILL);
+    return run;
+}
+
 // The zip unpacked as a player would, and the game started in its folder.
 TEST_F(Wine, TheGameFromTheZipRunsAndSavesAShipThatLinuxLoads) {
     TempDir dir;
     ASSERT_EQ(std::system(("unzip -q " + std::string(QUARNEL_WINDOWS_ZIP)).c_str()), 0);
     dir.WriteFile("quarnel/config/text/options", "ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nEnd 1\n");
     std::filesystem::current_path(dir.path() + "/quarnel");
-    const PrivateDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    // A first program on the display brings up Wine's server and desktop,
-    // which on a loaded machine can take longer than a window may wait.
-    ChildProcess(kWine, {"quarnel-tool.exe"}, {.output = dir.path() + "/warm-up.txt", .display = display.name()})
-        .Wait();
-    ChildProcess game(kWine, {"quarnel.exe"}, {.output = dir.path() + "/stdout.txt", .display = display.name()});
-    ASSERT_TRUE(game.started());
-    // Wine's first start in a fresh prefix sets the prefix up first. Wine
-    // hands Ctrl-C to the game's console handler: a quit in order.
-    const WatchedRun run =
-        WatchTheGame(game, dir.path() + "/quarnel/errors.txt", 180.0, dir.path() + "/shot.png", SIGINT);
+    SetWindowsVersionForTheGame("win10", dir);
+    const WatchedRun run = RunTheGame({"quarnel.exe"}, dir.path() + "/quarnel/errors.txt", dir);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(run.running) << ReadErrorLog();
-    ExpectWindowsReport(ErrorLogLines());
+    ExpectWindowsReport(ErrorLogLines(), "Windows 10");
     ASSERT_TRUE(run.shot);
     EXPECT_TRUE(run.scene.ShowsTheAsteroid()) << run.scene.Describe();
     EXPECT_TRUE(ErrorLogContains("info: Exiting Main Thread \n"));
@@ -149,34 +182,117 @@ std::string WinePath(const std::string& path) {
     return windows;
 }
 
-// The Start-menu folder of the prefix's user.
-std::filesystem::path StartMenuFolder() {
+// The profile folder of the prefix's user (the one with a Start menu).
+std::filesystem::path UserProfile() {
     const std::filesystem::path users = std::filesystem::path(getenv("WINEPREFIX")) / "drive_c/users";
     for (const auto& user : std::filesystem::directory_iterator(users)) {
-        const auto programs = user.path() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
-        if (std::filesystem::exists(programs)) return programs / "Quarnel";
+        if (std::filesystem::exists(user.path() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs"))
+            return user.path();
     }
-    return users / "no-start-menu";
+    return users / "no-profile";
+}
+
+std::filesystem::path StartMenuFolder() {
+    return UserProfile() / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quarnel";
 }
 
 TEST_F(Wine, TheInstallerInstallsAndItsUninstallerLeavesTheShips) {
     TempDir dir;
     const std::string folder = dir.path() + "/Quarnel";
-    ASSERT_EQ(RunIn(kWine, {QUARNEL_WINDOWS_SETUP, "/S", "/D=" + WinePath(folder)}, dir).code, 0);
-    for (const char* file : {"quarnel.exe", "quarnel-tool.exe", "glfw3.dll", "config/text/materials", "Uninstall.exe"})
+    ASSERT_EQ(RunIn(kWine, {QUARNEL_WINDOWS_SETUP, "/S", "/CurrentUser", "/D=" + WinePath(folder)}, dir).code, 0);
+    for (const char* file : {"quarnel.exe", "quarnel-tool.exe", "glfw3.dll", "SDL2.dll", "config/text/materials",
+                             "config/audio/sounds/placesoft.ogg", "installed.txt", "Uninstall.exe"})
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
     EXPECT_TRUE(std::filesystem::exists(StartMenuFolder() / "Quarnel.lnk"));
 
+    // A player's files left in the folder (as the zip keeps them) stay too.
     dir.WriteFile("Quarnel/saves/Default.sts", "the player's ship");
     dir.WriteFile("Quarnel/config/text/options", "End 1\n");
-    dir.WriteFile("Quarnel/errors.txt", "info: a log \n");
     // _?= runs the uninstaller in place, so it ends before this test goes on.
-    ASSERT_EQ(RunIn(kWine, {folder + "/Uninstall.exe", "/S", "_?=" + WinePath(folder)}, dir).code, 0);
-    for (const char* file : {"quarnel.exe", "glfw3.dll", "config/text/materials", "errors.txt"})
+    ASSERT_EQ(RunIn(kWine, {folder + "/Uninstall.exe", "/S", "/CurrentUser", "_?=" + WinePath(folder)}, dir).code, 0);
+    for (const char* file : {"quarnel.exe", "glfw3.dll", "config/text/materials", "installed.txt"})
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
     EXPECT_EQ(dir.ReadFile("Quarnel/saves/Default.sts"), "the player's ship");
     EXPECT_EQ(dir.ReadFile("Quarnel/config/text/options"), "End 1\n");
     EXPECT_FALSE(std::filesystem::exists(StartMenuFolder() / "Quarnel.lnk"));
+}
+
+// Polls until the file is gone; false after a minute, a limit that only
+// ends a hung uninstaller.
+bool WaitUntilGone(const std::filesystem::path& file) {
+    for (int poll = 0; poll < 600; ++poll) {
+        if (!std::filesystem::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Every file below a folder with its size and time of change.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> FolderState(
+    const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> state;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+        state[entry.path().lexically_relative(folder).string()] = {size, entry.last_write_time()};
+    }
+    return state;
+}
+
+// Installed for all users into Program Files, the game writes nowhere in
+// its folder, nor in the folder it was started from: its options go to
+// %APPDATA%\Quarnel, its ship and log to %LOCALAPPDATA%\Quarnel, and the
+// uninstaller leaves them there.
+TEST_F(Wine, TheInstalledGameKeepsThePlayersFilesInTheProfile) {
+    TempDir dir;
+    ASSERT_EQ(RunIn(kWine, {QUARNEL_WINDOWS_SETUP, "/S", "/AllUsers"}, dir).code, 0);
+    const std::filesystem::path installed =
+        std::filesystem::path(getenv("WINEPREFIX")) / "drive_c/Program Files/Quarnel";
+    ASSERT_TRUE(std::filesystem::exists(installed / "quarnel.exe"));
+    const std::filesystem::path local = UserProfile() / "AppData/Local/Quarnel";
+    const std::filesystem::path roaming = UserProfile() / "AppData/Roaming/Quarnel";
+    std::filesystem::remove_all(local);
+    std::filesystem::remove_all(roaming);
+    const auto before = FolderState(installed);
+
+    SetWindowsVersionForTheGame("win10", dir);
+    const std::string log = (local / "errors.txt").string();
+    const WatchedRun run = RunTheGame({(installed / "quarnel.exe").string()}, log, dir);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(run.running) << ReadWholeFile(log);
+    EXPECT_TRUE(run.shot && run.scene.ShowsTheAsteroid()) << run.scene.Describe();
+    std::vector<std::string> lines;
+    std::istringstream text(ReadWholeFile(log));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ExpectWindowsReport(lines, "Windows 10");
+    EXPECT_NE(ReadWholeFile(log).find("info: Layout: installed \n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(roaming / "options"));
+    EXPECT_TRUE(std::filesystem::exists(local / "saves/Default.sts"));
+    EXPECT_TRUE(FolderState(installed) == before) << "the game wrote into its install folder";
+    for (const char* name : {"errors.txt", "saves", "config"})
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + name)) << name;
+
+    // A folder with a blank cannot be handed to the uninstaller to run in
+    // place (Wine quotes it): its copy works on after it returned, and is
+    // done when it has removed the uninstaller itself.
+    ASSERT_EQ(RunIn(kWine, {(installed / "Uninstall.exe").string(), "/S", "/AllUsers"}, dir).code, 0);
+    EXPECT_TRUE(WaitUntilGone(installed / "Uninstall.exe"));
+    EXPECT_FALSE(std::filesystem::exists(installed / "quarnel.exe"));
+    EXPECT_TRUE(std::filesystem::exists(local / "saves/Default.sts"));
+    EXPECT_TRUE(std::filesystem::exists(roaming / "options"));
+}
+
+// No console window opens beside the game: it is a GUI program, and its
+// manifest names Windows 10 and asks for per-monitor DPI awareness.
+TEST_F(Wine, TheGameIsAGuiProgramWithItsManifest) {
+    TempDir dir;
+    ASSERT_EQ(ChildProcess("/usr/bin/x86_64-w64-mingw32-objdump", {"-p", WindowsDist() + "/quarnel.exe"},
+                           {.output = dir.path() + "/headers.txt"})
+                  .Wait(),
+              0);
+    EXPECT_NE(dir.ReadFile("headers.txt").find("Subsystem\t\t00000002\t(Windows GUI)"), std::string::npos);
+    const std::string program = ReadWholeFile(WindowsDist() + "/quarnel.exe");
+    EXPECT_NE(program.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);
+    EXPECT_NE(program.find("PerMonitorV2"), std::string::npos);
 }
 
 }  // namespace

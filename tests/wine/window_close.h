@@ -1,0 +1,10 @@
+// Closes another program's window the way a window manager does when the
+// player clicks its close button. Kept apart: the X headers' macros clash
+// with the test framework's names.
+#pragma once
+
+#include <string>
+
+// Sends the close message to every top-level window on the display whose
+// title is `title`; false when none was found.
+bool CloseWindowsTitled(const std::string& display, const std::string& title);
