@@ -5,7 +5,10 @@
 
 namespace {
 
-constexpr float CentreGain = 0.70710678f;  // a mono source at the listener, on each side
+// A mono source at the listener, on each side: OpenAL Soft's stereo output
+// takes such a source as straight ahead and gives each side 0.5957 of it
+// (measured on its wave recordings), so both outputs play it alike.
+constexpr float CentreGain = 0.5956622f;
 constexpr float MaxPitch = 255.0f;         // as far as OpenAL Soft steps through a buffer
 
 bool ValidVoice(int index) { return index >= 0 && index < SoundSourceCount; }
@@ -150,6 +153,8 @@ void MixFrames(Mixer& mixer, float* out, size_t frames) {
         voice.streamed = SoundClip{};
         if (mixer.ended) mixer.ended(index);
     }
+    // A device's samples end at full scale; OpenAL Soft's mix is clamped so too.
+    for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     mixer.mixedFrames += frames;
 }
 

@@ -4,8 +4,8 @@
 // from OpenAL Soft for the way the game uses its sources: a gain clamped to
 // [0, 1], a pitch, looping, and a source at the listener (the game never
 // moves one), where the inverse-distance rule gives full gain and a mono
-// sound sits in the middle, 1/sqrt(2) of it on each side. A stereo sound
-// keeps its sides. Samples are resampled to the output rate linearly.
+// sound sits in the middle, at OpenAL Soft's 0.5957 of it on each side. A
+// stereo sound keeps its sides. The mix is clamped to full scale. Samples are resampled to the output rate linearly.
 #pragma once
 
 #include <array>
@@ -52,7 +52,8 @@ void StartStreamVoice(Mixer& mixer, int index, SoundClip first, bool ended);
 bool FeedStreamVoice(Mixer& mixer, int index, const std::vector<float>& samples, bool ended);
 // Frames a stream voice holds ahead of what it has played; 0 when it is none.
 size_t StreamFramesAhead(Mixer& mixer, int index);
-// Mixes `frames` stereo frames into out (2 * frames floats) and moves the clock on.
+// Mixes `frames` stereo frames into out (2 * frames floats, each in [-1, 1])
+// and moves the clock on.
 void MixFrames(Mixer& mixer, float* out, size_t frames);
 // The clock in seconds, and where a voice began on it (-1 when it does not play).
 double MixerSeconds(Mixer& mixer);

@@ -43,8 +43,8 @@ TEST_F(MusicTest, ScheduleStartsTheDesignatedTrackThenRandomOnesAfterPauses) {
     WaitUntilMixed(second + 0.8);
 
     const Recording r = StopAndRecord();
-    // The music plays at MusicVolume * 0.5 on a stereo-centred mono track.
-    const double level = 0.5 * 0.7 * 0.5 * 0.7071;
+    // The music plays at MusicVolume * 0.5; a mono track sits in the middle.
+    const double level = 0.5 * 0.7 * 0.5 * 0.5957;
     EXPECT_NEAR(r.ToneAmplitude(DesignatedHz, first + 0.2, first + 0.7), level, level * 0.3);
     EXPECT_LT(r.ToneAmplitude(OtherHz, first + 0.2, first + 0.7), 0.02);
     EXPECT_NEAR(r.ToneAmplitude(OtherHz, second + 0.2, second + 0.7), level, level * 0.3);

@@ -8,8 +8,9 @@ namespace {
 using StartUpTest = SoundTest;
 
 // With the game's generated sounds: every file loads, both tracks are found,
-// and the breath plays at 0.03 of its file's level. A mono source in the
-// middle of a stereo output carries 1/sqrt(2) of its level on each side.
+// and the breath plays at 0.03 of its file's level. A mono source at the
+// listener comes out of OpenAL Soft's stereo output at 0.5957 of its level
+// on each side (its panning takes it as straight ahead), and so out of the mixer.
 TEST_F(StartUpTest, BreathPlaysQuietlyFromTheGeneratedSounds) {
     dir.LinkRealConfig();
     ASSERT_EQ(InitSound(), 1);
@@ -24,7 +25,7 @@ TEST_F(StartUpTest, BreathPlaysQuietlyFromTheGeneratedSounds) {
     const Recording recording = StopAndRecord();
     ASSERT_GE(recording.Seconds(), start + 1.5);
 
-    const double expected = 0.03 * 0.7071 * OggRms("config/audio/sounds/slowbreathing.ogg", 0.1, 1.5);
+    const double expected = 0.03 * 0.5957 * OggRms("config/audio/sounds/slowbreathing.ogg", 0.1, 1.5);
     const double measured = recording.Rms(start + 0.1, start + 1.5);
     EXPECT_GT(expected, 0.0005);
     EXPECT_NEAR(measured, expected, expected * 0.35);

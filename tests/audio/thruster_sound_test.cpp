@@ -70,9 +70,9 @@ TEST_F(ThrusterSoundTest, BurstPlaysStartThenLoopThenStop) {
     EXPECT_GT(stop.first, loop.first);
     EXPECT_LE(loop.last, stop.first + 0.1);  // the stop sound replaces the loop
     // The moving jets play at thrust level / 180: half of the tone's level,
-    // which a centred mono source carries at 1/sqrt(2) on each side.
+    // which a mono source in the middle carries at 0.5957 on each side.
     const double mid = loop.first + 0.3;
-    EXPECT_NEAR(r.ToneAmplitude(LoopHz, mid, mid + 0.2), 0.5 * 0.5 * 0.7071, 0.05);
+    EXPECT_NEAR(r.ToneAmplitude(LoopHz, mid, mid + 0.2), 0.5 * 0.5 * 0.5957, 0.05);
 }
 
 TEST_F(ThrusterSoundTest, BurstShorterThanTheStartSoundGoesStraightToStop) {
