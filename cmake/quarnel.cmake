@@ -20,14 +20,11 @@ function(quarnel_library name)
 endfunction()
 
 # quarnel_tests(NAME [DEPS lib...])
-# Builds test_NAME from every *_test.cpp in tests/NAME/ but the Windows ones
-# and registers each
+# Builds test_NAME from every *_test.cpp in tests/NAME/ and registers each
 # GoogleTest case with CTest.
 function(quarnel_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
-  # The tests of the other platform's source files (name_windows_test.cpp).
-  list(FILTER sources EXCLUDE REGEX "_windows_test\\.cpp$")
   if(NOT sources)
     return()
   endif()

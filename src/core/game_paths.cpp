@@ -21,6 +21,20 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
+GamePaths InstalledGamePaths(const std::string& data, const std::string& config, const std::string& playerData,
+                             const std::string& state) {
+    GamePaths paths;
+    paths.layout = GameLayout::Installed;
+    paths.data = data;
+    paths.options = config + "/options";
+    paths.saves = playerData + "/saves";
+    paths.blueprints = playerData + "/blueprints";
+    paths.screenshots = playerData + "/screenshots";
+    paths.log = state + "/errors.txt";
+    paths.profile = state + "/profile.txt";
+    return paths;
+}
+
 bool InitGamePaths() {
     const std::string executable = PlatformExecutablePath();
     if (BuiltLayout(FolderOf(executable)) == GameLayout::InPlace) {

@@ -48,6 +48,11 @@ UserFolders EnvironmentUserFolders();
 // program; relative folders are ignored (the XDG rules say so).
 GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders);
 
+// The paths of an installed game from its data folder (ending in '/') and
+// the player's folders for settings, data and state.
+GamePaths InstalledGamePaths(const std::string& data, const std::string& config, const std::string& playerData,
+                             const std::string& state);
+
 // Sets Paths for this build's layout. False (nothing changed) when an
 // installed game can find neither its executable nor a home folder.
 bool InitGamePaths();

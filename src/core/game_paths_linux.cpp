@@ -40,18 +40,9 @@ UserFolders EnvironmentUserFolders() {
 }
 
 GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders) {
-    GamePaths paths;
-    if (layout == GameLayout::InPlace) return paths;
-    paths.layout = GameLayout::Installed;
-    paths.data = executableDir + "/" + QUARNEL_DATA_FROM_BIN + "/";
-    const std::string config = XdgFolder(folders.configHome, folders.home, "/.config") + kGameFolder;
-    const std::string data = XdgFolder(folders.dataHome, folders.home, "/.local/share") + kGameFolder;
-    const std::string state = XdgFolder(folders.stateHome, folders.home, "/.local/state") + kGameFolder;
-    paths.options = config + "/options";
-    paths.saves = data + "/saves";
-    paths.blueprints = data + "/blueprints";
-    paths.screenshots = data + "/screenshots";
-    paths.log = state + "/errors.txt";
-    paths.profile = state + "/profile.txt";
-    return paths;
+    if (layout == GameLayout::InPlace) return GamePaths{};
+    return InstalledGamePaths(executableDir + "/" + QUARNEL_DATA_FROM_BIN + "/",
+                              XdgFolder(folders.configHome, folders.home, "/.config") + kGameFolder,
+                              XdgFolder(folders.dataHome, folders.home, "/.local/share") + kGameFolder,
+                              XdgFolder(folders.stateHome, folders.home, "/.local/state") + kGameFolder);
 }

@@ -44,18 +44,9 @@ UserFolders EnvironmentUserFolders() {
 }
 
 GamePaths GamePathsFor(GameLayout layout, const std::string& executableDir, const UserFolders& folders) {
-    GamePaths paths;
-    if (layout == GameLayout::InPlace) return paths;
-    paths.layout = GameLayout::Installed;
-    paths.data = executableDir + "/config/";
-    const std::string config = KnownFolder(folders.configHome, folders.home, "/AppData/Roaming") + kGameFolder;
-    const std::string data = KnownFolder(folders.dataHome, folders.home, "/AppData/Local") + kGameFolder;
-    const std::string state = KnownFolder(folders.stateHome, folders.home, "/AppData/Local") + kGameFolder;
-    paths.options = config + "/options";
-    paths.saves = data + "/saves";
-    paths.blueprints = data + "/blueprints";
-    paths.screenshots = data + "/screenshots";
-    paths.log = state + "/errors.txt";
-    paths.profile = state + "/profile.txt";
-    return paths;
+    if (layout == GameLayout::InPlace) return GamePaths{};
+    return InstalledGamePaths(executableDir + "/config/",
+                              KnownFolder(folders.configHome, folders.home, "/AppData/Roaming") + kGameFolder,
+                              KnownFolder(folders.dataHome, folders.home, "/AppData/Local") + kGameFolder,
+                              KnownFolder(folders.stateHome, folders.home, "/AppData/Local") + kGameFolder);
 }

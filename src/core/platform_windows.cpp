@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,10 +127,20 @@ static BOOL WINAPI OnConsoleEvent(DWORD event) {
     return TRUE;
 }
 
+// SIGINT and SIGTERM raised inside the process; the C runtime puts the
+// default (an exit with code 3) back before each call.
+static void OnStopSignal(int signal) {
+    std::signal(signal, OnStopSignal);
+    if (StopCallback) StopCallback();
+}
+
 // A program started without a console of its own may have Ctrl-C switched
-// off (Wine starts a GUI program so); the game takes it as a quit.
+// off (Wine starts a GUI program so); the game takes it as a quit. The
+// console handler is asked first, so a Ctrl-C is never taken twice.
 void PlatformCatchStopSignals(void (*onStop)()) {
     StopCallback = onStop;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
