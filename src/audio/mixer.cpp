@@ -9,7 +9,7 @@ namespace {
 // takes such a source as straight ahead and gives each side 0.5957 of it
 // (measured on its wave recordings), so both outputs play it alike.
 constexpr float CentreGain = 0.5956622f;
-constexpr float MaxPitch = 255.0f;         // as far as OpenAL Soft steps through a buffer
+constexpr float MaxPitch = 255.0f;  // as far as OpenAL Soft steps through a buffer
 
 bool ValidVoice(int index) { return index >= 0 && index < SoundSourceCount; }
 

@@ -31,7 +31,8 @@ OsVersion PlatformOsVersion() {
     }
     const int major = static_cast<int>(info.dwMajorVersion);
     const int minor = static_cast<int>(info.dwMinorVersion);
-    if (major == 10 && minor == 0) return OsVersion{false, major, minor, info.dwBuildNumber >= 22000 ? "Windows 11" : "Windows 10"};
+    if (major == 10 && minor == 0)
+        return OsVersion{false, major, minor, info.dwBuildNumber >= 22000 ? "Windows 11" : "Windows 10"};
     return OsVersion{true, major, minor, "Windows"};
 }
 
