@@ -35,11 +35,6 @@ namespace {
 }  // namespace
 
 TEST(StopRequest, ARepeatAfterTheDelayStillWaitsForTheExitSave) {
-#ifdef _WIN32
-    // Windows stops the game through console events, not signals, and a
-    // process cannot send itself those in a known order.
-    GTEST_SKIP() << "stop signals are POSIX";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(QuitWithALateRepeat(), ::testing::ExitedWithCode(0),
                 "exit save running\nexit save done, forced stop asked for\n");
