@@ -71,6 +71,23 @@ TEST_F(ControlsTabTest, AClickThenAKeyBindsItAndTheOptionsFileKeepsIt) {
     EXPECT_NE(dir.ReadFile("config/text/options").find("\nMoveForward 73\n"), std::string::npos);
 }
 
+// Z, the default of MoveUp, moves the view down (the world's y runs down
+// the screen), so the row that reads "Up" must rebind MoveDown.
+TEST_F(ControlsTabTest, TheRowsNamedUpAndDownRebindTheThrustThatMovesThatWay) {
+    const struct {
+        const char* name;
+        Relaxed<int32_t> Options::*field;
+    } rows[] = {{"Up", &Options::keyMoveDown}, {"Down", &Options::keyMoveUp}};
+    for (const auto& row : rows) {
+        const int label = FindLabel(row.name);
+        ASSERT_GE(label, 0) << row.name;
+        Click(label + 1);
+        OnKey('K', 1);
+        EXPECT_EQ(GameOptions.*row.field, 'K') << row.name;
+        BuildSettingsTab(ScreenControlsTab);
+    }
+}
+
 TEST_F(ControlsTabTest, MouseButtonsBindAndEscapeCancels) {
     const int flashlight = ActionOf(&Options::keyFlashlight);
     Click(BindingOf(flashlight));
