@@ -54,7 +54,10 @@ bool StepSlide(HudSlide& box, const SlideRule& rule, bool selected, bool stale) 
         }
         return false;
     }
-    if (!selected || stale) box.step = static_cast<int8_t>(-rule.speed);
+    if (!selected || stale) {
+        box.step = static_cast<int8_t>(-rule.speed);
+        RequestRedraw();  // the slide starts on the next frame, not the next input
+    }
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 #include "defs/component.h"
 #include "defs/material.h"
+#include "player/player.h"
+#include "render/frame.h"
 #include "world/block.h"
 
 namespace {
@@ -81,6 +83,29 @@ TEST_F(BlockPanel, NothingSelectedSlidesOutAndStaysOut) {
     for (int i = 0; i < 60; ++i) StepBlockPanel(block);
     EXPECT_LT(Hud.materialBox.offset, -250);
     EXPECT_EQ(Hud.shownMaterial, "");
+}
+
+// The eyedropper changes the block between two frames and then nothing
+// else moves: the panel alone has to keep asking for frames until it shows
+// the new block.
+TEST_F(BlockPanel, APickedBlockKeepsFramesComingUntilThePanelShowsIt) {
+    const Player view{};
+    auto drawDueFrames = [&] {
+        int frames = 0;
+        while (frames < 200 && FrameDue(view, 0.0)) {
+            StepBlockPanel(block);
+            ++frames;
+        }
+        return frames;
+    };
+    RequestRedraw();
+    drawDueFrames();
+    ASSERT_EQ(Hud.shownMaterial, "Steel");
+    block.Material = 2;
+    RequestRedraw();  // the click's own frame
+    EXPECT_GT(drawDueFrames(), 20);
+    EXPECT_EQ(Hud.shownMaterial, "Glass");
+    EXPECT_EQ(Hud.materialBox.offset, 0);
 }
 
 TEST(HudPictures, FacingCodesPickTheirImages) {
