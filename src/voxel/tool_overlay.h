@@ -25,3 +25,8 @@ void SetToolOverlaySource(ToolOverlaySource source);
 
 // Appends the marks of the source to the list (none without a source).
 void EmitToolOverlay(VoxelList& list, const Player& snapshot);
+
+// Appends the bytes of the marks the source gives now: the idle pass
+// compares them, so a tool switched on or off (a mirror plane, a paste
+// turned) is drawn even when nothing else changed.
+void AppendToolOverlayBytes(std::vector<unsigned char>& out, const Player& snapshot);

@@ -250,6 +250,7 @@ void GatherInputs(std::vector<unsigned char>& out, const Player& snapshot) {
     AppendBytes(out, VoxelListLimit.load());
     AppendBytes(out, WorldShips.Count);
     for (int s = 0; s < WorldShips.Count; ++s) AppendBytes(out, WorldShips.Ships[s]);
+    AppendToolOverlayBytes(out, snapshot);
 }
 
 bool FreeVoxelsLive() {

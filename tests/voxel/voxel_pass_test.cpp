@@ -6,6 +6,7 @@
 #include "voxel/block_cache.h"
 #include "voxel/detail_control.h"
 #include "voxel/frustum.h"
+#include "voxel/tool_overlay.h"
 #include "voxel_fixture.h"
 
 namespace {
@@ -264,14 +265,24 @@ TEST_F(VoxelPassTest, GlassIsDrawnLastAndSortedNearestFirst) {
 }
 
 // The guard walk never comes between the passes of these tests.
+// A building tool's mark (a mirror plane) that a key switches on while
+// neither the world nor the player changes.
+bool toolMarkShown = false;
+void OneToolMark(const Player&, std::vector<OverlayVoxel>& out) {
+    if (toolMarkShown) out.push_back(OverlayVoxel{100.0f, 101.0f, 100.0f, 1.0f, {0, 255, 255, 120}});
+}
+
 class IdlePassTest : public VoxelPassTest {
 protected:
     void SetUp() override {
         VoxelPassTest::SetUp();
         idleWalkSeconds = IdleWalkSeconds;
         IdleWalkSeconds = 1.0e9;
+        toolMarkShown = false;
+        SetToolOverlaySource(OneToolMark);
     }
     void TearDown() override {
+        SetToolOverlaySource(nullptr);
         IdleWalkSeconds = idleWalkSeconds;
         VoxelPassTest::TearDown();
     }
@@ -295,6 +306,8 @@ TEST_F(IdlePassTest, AnIdlePassDoesNotWalkAndAChangeIsDrawnInTheNext) {
         {"detail scale raised", [] { DetailScale = 1.0f; }, true},
         {"player turned", [&] { player.yaw += 180.0f; }, true},
         {"player moved past the blocks", [&] { player.shipPos[2] = 80.5f; }, true},
+        {"tool mark switched on", [] { toolMarkShown = true; }, true},
+        {"tool mark switched off", [] { toolMarkShown = false; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
