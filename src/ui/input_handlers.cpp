@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "input/ui_mode.h"
+#include "render/frame.h"
 #include "render/key_callbacks.h"
 #include "render/renderer.h"
 #include "ui/key_bindings.h"
@@ -20,11 +21,17 @@ namespace {
 // The wheel reports fractions on some devices; whole notches are passed on.
 double wheelFraction = 0;
 
-void CharCallback(GLFWwindow*, unsigned int codepoint) { OnChar(static_cast<int>(codepoint), 1); }
+// Typed text and the wheel change what a menu shows (a filter, a scrolled
+// list) without moving the view.
+void CharCallback(GLFWwindow*, unsigned int codepoint) {
+    RequestRedraw();
+    OnChar(static_cast<int>(codepoint), 1);
+}
 
 void CursorCallback(GLFWwindow*, double x, double y) { OnMousePos(static_cast<int>(x), static_cast<int>(y)); }
 
 void ScrollCallback(GLFWwindow*, double, double yOffset) {
+    RequestRedraw();
     wheelFraction += yOffset;
     const double whole = std::trunc(wheelFraction);
     wheelFraction -= whole;

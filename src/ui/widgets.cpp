@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "defs/language.h"
 #include "defs/options.h"
+#include "render/frame.h"
 #include "render/gui_images.h"
 #include "render/renderer.h"
 
@@ -81,6 +82,7 @@ void UpdateHover() {
         Widget& widget = Widgets.widgets[i];
         const bool candidate = !marked && GuiImages[widget.image].flags != kImageDecoration &&
                                HitAreaContains(widget.hitArea, PointerX, PointerY);
+        if (widget.hover != candidate) RequestRedraw();  // the pointer moves no view in menu mode
         widget.hover = candidate;
         marked = marked || candidate;
     }

@@ -9,6 +9,8 @@
 
 #include "defs/language.h"
 #include "defs/options.h"
+#include "player/player.h"
+#include "render/frame.h"
 #include "render/renderer.h"
 
 namespace {
@@ -62,19 +64,24 @@ TEST_F(WidgetListTest, OnlyTheFirstClickableWidgetUnderThePointerIsMarked) {
         const char* name;
         int16_t x, y;
         bool marks[3];
+        bool frameDue;  // a mark changed, so the picture must be drawn again
     };
     const Case cases[] = {
-        {"overlap: the lower index wins", 0, 0, {false, true, false}},
-        {"only the higher one", 55, 0, {false, false, true}},
-        {"on the edge is outside", 60, 0, {false, false, false}},
-        {"over the decoration alone", 90, 90, {false, false, false}},
+        {"overlap: the lower index wins", 0, 0, {false, true, false}, true},
+        {"only the higher one", 55, 0, {false, false, true}, true},
+        {"on the edge is outside", 60, 0, {false, false, false}, true},
+        {"over the decoration alone", 90, 90, {false, false, false}, false},
     };
+    const Player view{};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        while (FrameDue(view, 0.0)) {
+        }
         PointerX = c.x;
         PointerY = c.y;
         UpdateHover();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Widgets.widgets[i].hover, c.marks[i]) << i;
+        EXPECT_EQ(FrameDue(view, 0.0), c.frameDue);
     }
 }
 
