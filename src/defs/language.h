@@ -86,9 +86,14 @@ enum InterfaceTextId : int {
     TextNotSaved = 146,
     TextLoadedDamaged = 147,
     TextLoadedCut = 148,
+    TextTooCloseToPlace = 149,
+    TextReach = 150,           // {1} the reach in blocks
+    TextBlueprintSaved = 151,  // {1} the blueprint's name
+    TextNoMatches = 152,
+    TextFrameRate = 153,  // {1} frames per second, {2} the detail in per cent
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextLoadedCut;
+constexpr int kLastNamedText = TextFrameRate;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

@@ -13,11 +13,13 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/frame_aim.h"
+#include "ui/hud.h"
 #include "ui/input_state.h"
 #include "ui/menus.h"
 #include "ui/menus_ship_yard.h"
@@ -117,6 +119,10 @@ void PressInPlay(int button) {
     const uint8_t aimState = player.aimFlags[0] & AimStateMask;
     if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
         PlaceAimed(player, *ship);
+    } else if (button == GameOptions.mainMouse) {
+        // The aimed face borders the player's own cell (the red frame):
+        // say so rather than refuse in silence.
+        ShowHudNote(InterfaceTextOr(TextTooCloseToPlace, "Too close to place"), PlatformSeconds());
     } else if (button == GameOptions.secondaryMouse && (aimState == 1 || aimState == 2)) {
         RemoveAimed(player, *ship);
     } else if (button == GameOptions.thirdMouse) {

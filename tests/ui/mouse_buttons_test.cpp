@@ -1,6 +1,7 @@
 #include "building/clipboard.h"
 #include "building/edit_history.h"
 #include "support/log_capture.h"
+#include "ui/frame_aim.h"
 #include "ui/input_fixture.h"
 #include "ui/tutorial.h"
 #include "world/block_access.h"
@@ -92,6 +93,23 @@ TEST_F(MouseButtons, NothingIsPlacedWithoutAValidAimOrPlacementCell) {
     Click(0);
     EXPECT_FALSE(BlockExists(ship(), 5000, 5001, 5000));
     EXPECT_FALSE(ErrorLogContains("Unable"));
+}
+
+// Right above the block, looking down at it: the only free cell against
+// its face is the player's own, so the aim frame turns red and the click
+// must say why nothing is placed.
+TEST_F(MouseButtons, AClickTooCloseToPlaceSaysSoOnScreen) {
+    GamePlayer.shipPos[1] = 5001.5f;
+    GamePlayer.pitch = -90.0f;
+    GamePlayer.sinPitch = -1.0f;
+    GamePlayer.cosPitch = 0.0f;
+    ASSERT_TRUE(RefreshAim());
+    ASSERT_EQ(GamePlayer.hitCell[1], 5000);
+    ASSERT_EQ(GamePlayer.placeCell[0], 0);
+    Click(0);
+    EXPECT_FALSE(BlockExists(ship(), 5000, 5001, 5000));
+    EXPECT_EQ(Hud.note, "Too close to place");
+    EXPECT_GT(Hud.noteUntil, 0.0);
 }
 
 TEST_F(MouseButtons, TheSecondaryButtonRemovesTheAimedBlock) {
