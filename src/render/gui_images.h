@@ -94,10 +94,11 @@ enum GuiImageId : uint8_t {
     GuiExpanded = 74,
     GuiListEntry = 76,        // the block menu's wide list line, room for a picture
     GuiChosenListEntry = 78,  // the same, selected
+    GuiShipCentre = 80,       // the ring on the current ship's centre: no cross, so never taken for the reticle
 };
 
-// Entries 1 to 79 in loading order.
-constexpr int kGuiImageRowCount = 79;
+// Entries 1 to 80 in loading order.
+constexpr int kGuiImageRowCount = 80;
 // Text offset of the flat-colour rows that are drawn at their own size.
 constexpr float kFlatEntry = -4242.0f;
 
@@ -184,6 +185,7 @@ inline constexpr GuiImageRow kGuiImageRows[kGuiImageRowCount] = {
     {77, "gui/listentry.png", 248, 40, 0, 25, 255, 255, 255, 1},
     {78, "gui/listentry.png", 248, 40, 0, 25, 0, 200, 200, 1},
     {79, "gui/listentry.png", 248, 40, 0, 25, 0, 255, 255, 1},
+    {80, "hud/shipcentre.png", 50, 50, 0, 30, 255, 255, 255, 0},
 };
 // clang-format on
 

@@ -9,8 +9,10 @@
 #include "defs/options.h"
 #include "player/player.h"
 #include "render/draw2d.h"
+#include "render/gui_images.h"
 #include "render/renderer.h"
 #include "render/text.h"
+#include "ui/tutorial.h"
 #include "voxel/camera.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
@@ -22,7 +24,6 @@ constexpr float kMotionStep = 0.033f;
 // The HUD's green terminal text.
 constexpr uint32_t kGuideColour = PackColour(0, 230, 0);
 constexpr float kGuideTextSize = 30.0f;
-constexpr uint8_t kMarkerImage = 31;  // the green crosshair
 constexpr uint8_t kArrowLeft = 7;
 constexpr uint8_t kArrowRight = 9;
 constexpr uint8_t kArrowUp = 15;
@@ -79,12 +80,35 @@ ShipMarker ToEdge(float dx, float dy, float halfWidth, float halfHeight, float m
     return {dx * ty, dy * ty, dy < 0 ? kMarkerBottom : kMarkerTop};
 }
 
-void DrawGuideLine(const std::string& text, int line, float size) {
+// Answers the line's right end in pixels from the window centre.
+float DrawGuideLine(const std::string& text, int line, float size) {
     const float scale = GameWindow.guiScale;
     const float pixels = static_cast<float>(TextPixelSize(size, scale));
     const float x = -static_cast<float>(GameWindow.width / 2) + 16.0f;
     const float y = static_cast<float>(GameWindow.height / 2) - pixels * (1.3f * static_cast<float>(line) + 1.2f);
-    DrawText(text.c_str(), x, y, kGuideColour, kAlignLeft, size);
+    return x + static_cast<float>(DrawText(text.c_str(), x, y, kGuideColour, kAlignLeft, size));
+}
+
+bool Overlaps(const ScreenArea& area, float x, float y, float half) {
+    return x + half > area.left && x - half < area.right && y + half > area.bottom && y - half < area.top;
+}
+
+// What the corners hold this frame, in pixels: the guide's own lines (to
+// linesRight, three lines down), the tutorial box while it runs, the panel.
+int CornerAreas(float linesRight, float size, ScreenArea out[3]) {
+    const float scale = GameWindow.guiScale;
+    const float w = static_cast<float>(GameWindow.width / 2);
+    const float h = static_cast<float>(GameWindow.height / 2);
+    const float lines = static_cast<float>(TextPixelSize(size, scale)) * 4.0f;
+    int count = 0;
+    out[count++] = {-w, linesRight + 8.0f, h - lines, h};
+    const GuiImage& panel = GuiImages[GuiPanelFrame];
+    out[count++] = {-w, -w + panel.width * scale, -h, -h + panel.height * scale};
+    if (TutorialRunning()) {
+        const GuiImage& box = GuiImages[GuiInfoWindow];
+        out[count++] = {w - box.width * scale, w, h - box.height * scale, h};
+    }
+    return count;
 }
 
 uint8_t ArrowFor(uint8_t side) {
@@ -99,10 +123,13 @@ uint8_t ArrowFor(uint8_t side) {
 // The marker in pixels; DrawGuiQuad takes GUI units.
 void DrawMarker(const ShipMarker& marker, const std::string& distance, float size) {
     const float scale = GameWindow.guiScale;
-    const uint8_t image = marker.side == kMarkerInView ? kMarkerImage : ArrowFor(marker.side);
+    const uint8_t image = marker.side == kMarkerInView ? GuiShipCentre : ArrowFor(marker.side);
     const GuiImage& entry = GuiImages[image];
     DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
                 kAnchorCentre, 0.0f);
+    // In view the ship is ahead and the distance is the second line: a
+    // label there would sit over the reticle.
+    if (marker.side == kMarkerInView) return;
     const float below =
         static_cast<float>(entry.height) * scale * 0.5f + static_cast<float>(TextPixelSize(size, scale));
     const float labelY = marker.side == kMarkerBottom ? marker.y + below * 0.6f : marker.y - below;
@@ -127,6 +154,23 @@ ShipMarker PlaceShipMarker(const float m[16], const float t[3], float halfWidth,
     // Behind the eye the division would mirror the point; its clip x and y
     // still say which way to turn.
     return ToEdge(clipX * halfWidth, clipY * halfHeight, halfWidth, halfHeight, margin);
+}
+
+ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea* areas, int count, float half) {
+    if (marker.side == kMarkerInView) return marker;
+    const bool alongY = marker.side == kMarkerLeft || marker.side == kMarkerRight;
+    float& along = alongY ? marker.y : marker.x;
+    // Two rounds: leaving one area may enter the next along the same edge.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < count; ++i) {
+            const ScreenArea& area = areas[i];
+            if (!Overlaps(area, marker.x, marker.y, half)) continue;
+            const float low = (alongY ? area.bottom : area.left) - half;
+            const float high = (alongY ? area.top : area.right) + half;
+            along = along - low < high - along ? low : high;
+        }
+    }
+    return marker;
 }
 
 float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]) {
@@ -155,7 +199,8 @@ std::string ShipTitleLine(const char* saveName, int32_t blocks) {
 std::string DistanceLine(float blocks) {
     if (blocks <= 0.0f) return "Inside the ship";
     char line[64];
-    std::snprintf(line, sizeof line, "%.0f blocks to the ship", std::ceil(blocks));
+    const float whole = std::ceil(blocks);
+    std::snprintf(line, sizeof line, "%.0f %s to the ship", whole, whole == 1.0f ? "block" : "blocks");
     return line;
 }
 
@@ -172,9 +217,9 @@ void DrawShipGuide(const Player& player) {
     int32_t relative[3];
     for (int axis = 0; axis < 3; ++axis) relative[axis] = player.velocity[axis] - ship.velocity[axis];
     const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
-    DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
-    DrawGuideLine(DistanceLine(distance), 1, size);
-    DrawGuideLine(SpeedLine(SpeedPerSecond(relative)), 2, size);
+    float linesRight = DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
+    linesRight = std::max(linesRight, DrawGuideLine(DistanceLine(distance), 1, size));
+    linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(relative)), 2, size));
     if (distance <= 0.0f || ship.blocks <= 0) return;
     float view[16];
     float projectionView[16];
@@ -185,5 +230,8 @@ void DrawShipGuide(const Player& player) {
     const float halfWidth = static_cast<float>(GameWindow.width / 2);
     const float halfHeight = static_cast<float>(GameWindow.height / 2);
     const float margin = 60.0f * GameWindow.guiScale * GameWindow.interfaceFactor;
-    DrawMarker(PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin), DistanceLine(distance), size);
+    ScreenArea corners[3];
+    const int count = CornerAreas(linesRight, size, corners);
+    const ShipMarker marker = PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin);
+    DrawMarker(KeepClearOf(marker, corners, count, margin), DistanceLine(distance), size);
 }

@@ -29,6 +29,17 @@ struct ShipMarker {
 ShipMarker PlaceShipMarker(const float projectionView[16], const float toTarget[3], float halfWidth, float halfHeight,
                            float margin);
 
+// A rectangle of the screen in pixels from the window centre, y up.
+struct ScreenArea {
+    float left, right, bottom, top;
+};
+
+// The corners hold the HUD's lines, the tutorial box and the block panel:
+// a marker at an edge slides along it, out of every area its square of
+// half size `half` would overlap, toward the nearer way out. A marker in
+// view stays where the ship is.
+ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea* areas, int count, float half);
+
 // Distance in blocks from a point to a box of whole blocks, min to max
 // inclusive; 0 inside.
 float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]);

@@ -55,6 +55,32 @@ TEST(ShipMarker, TurningAroundBringsTheShipIntoView) {
     EXPECT_EQ(Mark(-10, 0, 20, 180.0f).side, kMarkerInView);
 }
 
+// A 1024 x 768 screen: the HUD lines at the top left, the tutorial box at
+// the top right, the block panel at the bottom left.
+TEST(ShipMarker, AnEdgeMarkerSlidesOutOfTheCornersTowardTheNearerWayOut) {
+    const ScreenArea corners[3] = {{-512, -250, 300, 384}, {512 - 330, 512, 384 - 205, 384}, {-512, -280, -384, -107}};
+    const float half = 30;
+    const struct {
+        const char* where;
+        ShipMarker marker;
+        float x, y;
+    } cases[] = {
+        {"left edge under the lines", {-482, 330, kMarkerLeft}, -482, 300 - half},
+        {"left edge over the panel", {-482, -150, kMarkerLeft}, -482, -107 + half},
+        {"top edge under the lines", {-300, 354, kMarkerTop}, -250 + half, 354},
+        {"top edge under the tutorial", {300, 354, kMarkerTop}, 512 - 330 - half, 354},
+        {"right edge in the clear", {482, 0, kMarkerRight}, 482, 0},
+        {"in view, even in a corner", {-400, 350, kMarkerInView}, -400, 350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const ShipMarker kept = KeepClearOf(c.marker, corners, 3, half);
+        EXPECT_FLOAT_EQ(kept.x, c.x);
+        EXPECT_FLOAT_EQ(kept.y, c.y);
+        EXPECT_EQ(kept.side, c.marker.side);
+    }
+}
+
 TEST(ShipGuide, DistanceToTheBoxSpeedAndLines) {
     const uint16_t low[3] = {10, 10, 10};
     const uint16_t high[3] = {19, 19, 19};  // blocks 10 to 19: the box runs to 20
@@ -74,6 +100,7 @@ TEST(ShipGuide, DistanceToTheBoxSpeedAndLines) {
     EXPECT_EQ(ShipTitleLine("Pod", 1), "Pod - 1 block");
     EXPECT_EQ(DistanceLine(0.0f), "Inside the ship");
     EXPECT_EQ(DistanceLine(2.2f), "3 blocks to the ship");
+    EXPECT_EQ(DistanceLine(0.4f), "1 block to the ship");
     EXPECT_EQ(SpeedLine(10.0f), "Speed 10.0 blocks/s");
 }
 

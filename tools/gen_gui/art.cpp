@@ -162,6 +162,15 @@ void Crosshair(Canvas& c, const Colour& colour, bool rainbow) {
     c.Fill(Circle(m, m, 1.8f), paint);
 }
 
+// A ring with a dot: the ship's centre, shaped unlike the reticle's cross.
+void ShipCentre(Canvas& c) {
+    const float m = W(c) / 2;
+    const Distance ring = Ring(m, m, m - 8, 2.0f);
+    c.Fill([ring](float x, float y) { return ring(x, y) - 1.6f; }, WithAlpha(kInk, 0.65f));
+    c.Fill(ring, kGreen);
+    c.Fill(Circle(m, m, 2.2f), kGreen);
+}
+
 void Gauge(Canvas& c) {
     const float cx = W(c) / 2, cy = H(c) / 2 + 6, r = W(c) / 2 - 12;
     c.Fill(Circle(cx, cy, r), Vertical(cy - r, cy + r, kNight, kDeep));
@@ -393,6 +402,7 @@ const std::map<std::string, std::function<void(Canvas&)>>& Drawings() {
              Crosshair(c, {1.0f, 0.92f, 0.2f, 1}, false);
          }},
         {"hud/crosshairrainbow.png", [](Canvas& c) { Crosshair(c, kWhite, true); }},
+        {"hud/shipcentre.png", ShipCentre},
         {"hud/gauge.png", Gauge},
         {"hud/gaugedialblack.png", [](Canvas& c) { GaugeDial(c, kInk); }},
         {"hud/gaugedialyellow.png", [](Canvas& c) { GaugeDial(c, kAmber); }},
