@@ -56,7 +56,8 @@ void AdvanceTutorialIf(bool awaited) {
 void FlashlightKey() {
     ChangeSavedOption(&Options::flashlight, GameOptions.flashlight ? 0 : 1);
     ShowHudNote(InterfaceText(GameOptions.flashlight ? TextFlashlightOn : TextFlashlightOff), PlatformSeconds());
-    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitFlashlight));
+    // The step asks for off and on again: it ends with the light on.
+    AdvanceTutorialIf(TutorialAwaits(TutorialAwaitFlashlight) && GameOptions.flashlight);
 }
 
 uint8_t ToggleMenuLocked() {

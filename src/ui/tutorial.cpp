@@ -184,12 +184,16 @@ static const std::string* NextSectionLine() {
     return &Tutorial.section[Tutorial.nextLine++];
 }
 
+// A step hands the player a block of a kind ("a lamp is ready"); one of the
+// same category the player chose already stays in the hand.
 static void SetTutorialComponent(Player& player, int32_t code) {
     for (uint16_t row = 1; row < ComponentEnd; ++row) {
-        if (ComponentRow(row).code == code) {
+        if (ComponentRow(row).code != code) continue;
+        const char* held = ComponentRow(player.buildBlock.Component).categories[0];
+        if (held[0] == '\0' || std::strcmp(held, ComponentRow(row).categories[0]) != 0) {
             player.buildBlock.Component = row;
-            return;
         }
+        return;
     }
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "input/key_codes.h"
 #include "menu_fixture.h"
 #include "support/log_capture.h"
+#include "support/real_content.h"
+#include "ui/input_handlers.h"
 #include "ui/key_bindings.h"
 
 namespace {
@@ -122,6 +125,33 @@ TEST_F(TutorialRun, SetComponentPicksTheRowOfItsCodeBeforeTheAwaitedInput) {
     EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 215);
     EXPECT_TRUE(TutorialAwaits(TutorialAwaitPlacement));
     EXPECT_EQ(BoxLines(), std::vector<std::string>{" Place a rock."});
+}
+
+// The shipped tutorial as a player meets it: the lamp picked in the block
+// menu stays in the hand when the lamp step says "a lamp is ready", and the
+// flashlight step waits for the light to be back on.
+TEST_F(TutorialRun, TheStepsLeaveThePlayersOwnChoicesStanding) {
+    ASSERT_TRUE(StartTutorial());
+    auto stepTo = [](uint8_t code) {
+        while (TutorialRunning() && Tutorial.stepCode != code) NextTutorialStep(GamePlayer);
+        ASSERT_TRUE(TutorialAwaits(code));
+    };
+    stepTo(TutorialAwaitFlashlight);
+    GameOptions.flashlight = 1;
+    UiMode = UiPlay;
+    for (int press = 1; press <= 2; ++press) {
+        OnKey(GameOptions.keyFlashlight, 1);
+        OnKey(GameOptions.keyFlashlight, 0);
+        EXPECT_EQ(TutorialAwaits(TutorialAwaitFlashlight), press == 1) << press;
+    }
+    EXPECT_EQ(GameOptions.flashlight, 1);
+
+    stepTo(TutorialAwaitEscapeOrBlockSelect);
+    const uint16_t amber = ComponentRowOf(644);
+    GamePlayer.buildBlock.Component = amber;  // chosen on the block page
+    NextTutorialStep(GamePlayer);
+    ASSERT_TRUE(TutorialAwaits(TutorialAwaitPlacement));
+    EXPECT_EQ(GamePlayer.buildBlock.Component, amber);
 }
 
 TEST_F(TutorialRun, ControlLinesDecideWhatTheStepWaitsFor) {
