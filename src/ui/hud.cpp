@@ -1,11 +1,12 @@
 #include "ui/hud.h"
 
-#include <cstdio>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/platform.h"
 #include "defs/component.h"
+#include "defs/language.h"
 #include "defs/material.h"
 #include "defs/options.h"
 #include "input/ui_mode.h"
@@ -174,6 +175,11 @@ void StepBlockPanel(const Block& buildBlock) {
     if (StepSlide(Hud.facingBox, kFacingSlide, selected, Hud.shownFacing != facing)) Hud.shownFacing = facing;
 }
 
+std::string FrameRateLine(int framesPerSecond, float detailScale) {
+    const std::string percent = std::to_string(static_cast<int>(std::lround(detailScale * 100.0f)));
+    return FillText(InterfaceTextOr(TextFrameRate, "{1} fps, detail {2} %"), std::to_string(framesPerSecond), percent);
+}
+
 void ShowHudNote(const std::string& text, double now) {
     Hud.note = text;
     Hud.noteUntil = now + kNoteSeconds;
@@ -187,10 +193,8 @@ void DrawHud(const Player& player) {
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
     if (DebugOverlay) {
         // Beside the rate, the share of the voxel budget that it allows.
-        char fps[32];
-        std::snprintf(fps, sizeof(fps), "%d  x%.2f", static_cast<int>(FramesPerSecond.load()),
-                      static_cast<double>(DetailScale.load()));
-        DrawLine(fps, 0, 500);
+        const std::string fps = FrameRateLine(FramesPerSecond.load(), DetailScale.load());
+        DrawLine(fps.c_str(), 0, 500);
         RedrawAt(PlatformSeconds() + 1.0);  // the count is published once a second
     }
     if ((player.suitFlags & SuitSealedBit) == 0) return;

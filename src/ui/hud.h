@@ -46,6 +46,9 @@ extern HudState Hud;
 // entry open, debug overlay off, the HUD shown.
 void InitHud();
 
+// The debug overlay's line: "64 fps, detail 100 %".
+std::string FrameRateLine(int framesPerSecond, float detailScale);
+
 // Shows a note near the top of the HUD for a few seconds from now.
 void ShowHudNote(const std::string& text, double now);
 

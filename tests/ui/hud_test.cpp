@@ -108,6 +108,11 @@ TEST_F(BlockPanel, APickedBlockKeepsFramesComingUntilThePanelShowsIt) {
     EXPECT_EQ(Hud.materialBox.offset, 0);
 }
 
+TEST(HudDebugOverlay, TheFrameRateLineSaysWhatItsNumbersAre) {
+    EXPECT_EQ(FrameRateLine(64, 1.0f), "64 fps, detail 100 %");
+    EXPECT_EQ(FrameRateLine(12, 1.0f / 16), "12 fps, detail 6 %");
+}
+
 TEST(HudPictures, FacingCodesPickTheirImages) {
     const uint8_t expected[8] = {42, 48, 46, 47, 44, 45, 43, 0};
     for (uint8_t facing = 0; facing < 8; ++facing) EXPECT_EQ(FacingImage(facing), expected[facing]) << int(facing);

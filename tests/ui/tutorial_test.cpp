@@ -75,6 +75,12 @@ TEST_F(TutorialRun, TheShippedStepsWaitForTheirInputsInTurn) {
         EXPECT_GE(Tutorial.lineCount, 1);
         EXPECT_EQ(Tutorial.lines[0][0], ' ');
         EXPECT_LT(Tutorial.lineCount, kTutorialBoxLines) << int{code};  // nothing cut
+        // F1 starts it beside whatever ship the player is at, not only the
+        // asteroid of a first start.
+        for (const std::string& line : BoxLines()) {
+            EXPECT_EQ(line.find("asteroid"), std::string::npos) << line;
+            EXPECT_EQ(line.find("rock"), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(ComponentRow(GamePlayer.buildBlock.Component).code, 640);  // the lamp of the lamp step
     NextTutorialStep(GamePlayer);                                        // the last box stays until F1
