@@ -91,9 +91,10 @@ enum InterfaceTextId : int {
     TextBlueprintSaved = 151,  // {1} the blueprint's name
     TextNoMatches = 152,
     TextFrameRate = 153,  // {1} frames per second, {2} the detail in per cent
+    TextNothingToSave = 154,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextFrameRate;
+constexpr int kLastNamedText = TextNothingToSave;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

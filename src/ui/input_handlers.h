@@ -31,5 +31,6 @@ void OnMouseWheel(int notches);
 // from the window centre, y down) and stores their sines and cosines.
 void TurnView(Player& player, int dx, int dy);
 // The wheel in play mode on a player: turns an explicit facing, or changes
-// the reach under automatic facing.
-void TurnBuildBlock(Player& player, int notches);
+// the reach under automatic facing. Answers whether it worked the reach
+// (also when the reach was at its limit already).
+bool TurnBuildBlock(Player& player, int notches);

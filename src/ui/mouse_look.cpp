@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 #include "core/locks.h"
+#include "core/platform.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "render/renderer.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
 #include "ui/menus_block.h"
@@ -78,16 +82,19 @@ void TurnView(Player& player, int dx, int dy) {
     player.cosRoll = std::cos(player.roll * kDegreesToRadians);
 }
 
-void TurnBuildBlock(Player& player, int notches) {
+bool TurnBuildBlock(Player& player, int notches) {
     const int step = notches > 0 ? 1 : -1;
+    bool reach = false;
     for (int i = 0; i < std::abs(notches); ++i) {
         if (BlockFacing(player.buildBlock) != FacingAutomatic) {
             TurnOneNotch(player.buildBlock, step);
         } else if ((player.aimFlags[0] & AimStateMask) != 3) {
             if (step > 0 && player.reach < 10) player.reach += 1;
             if (step < 0 && player.reach > 1) player.reach -= 1;
+            reach = true;
         }
     }
+    return reach;
 }
 
 void OnMousePos(int x, int y) {
@@ -115,6 +122,10 @@ void OnMouseWheel(int notches) {
         return;
     }
     if (UiMode != UiPlay) return;
-    std::lock_guard<std::mutex> hold(MotionLock);
-    TurnBuildBlock(GamePlayer, notches);
+    std::unique_lock<std::mutex> hold(MotionLock);
+    if (!TurnBuildBlock(GamePlayer, notches)) return;
+    const int reach = static_cast<int>(GamePlayer.reach);
+    hold.unlock();
+    // At its limit the aim marker simply vanishes beyond reach: the number says why.
+    ShowHudNote(FillText(InterfaceTextOr(TextReach, "Reach {1}"), std::to_string(reach)), PlatformSeconds());
 }

@@ -11,10 +11,12 @@
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "defs/language.h"
 #include "defs/options.h"
 #include "input/ui_mode.h"
 #include "player/player.h"
 #include "ui/frame_aim.h"
+#include "ui/hud.h"
 #include "ui/menu_state.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
@@ -63,11 +65,22 @@ Ship* CurrentShip(const Player& player) {
     return player.shipIndex < WorldShips.Count ? &WorldShips.Ships[player.shipIndex] : nullptr;
 }
 
+// Ctrl+B answers on screen whatever happens: a key that seems to do
+// nothing gets pressed again and again.
 void SaveClipboardAsBlueprint() {
+    const double now = PlatformSeconds();
     const Clipboard clip = ClipboardNow();
-    if (clip.blocks.empty()) return;
+    if (clip.blocks.empty()) {
+        ShowHudNote(InterfaceTextOr(TextNothingToSave, "Nothing to save: select a box and copy it first"), now);
+        return;
+    }
     const std::string name = FreeBlueprintName();
-    if (SaveBlueprint(clip, name.c_str())) LogInfoText("Saved blueprint", name.c_str());
+    if (!SaveBlueprint(clip, name.c_str())) {
+        ShowHudNote(FillText(InterfaceTextOr(TextYardFailed, "{1} failed (see the log)"), name), now);
+        return;
+    }
+    LogInfoText("Saved blueprint", name.c_str());
+    ShowHudNote(FillText(InterfaceTextOr(TextBlueprintSaved, "Blueprint saved: {1}"), name), now);
 }
 
 bool ClipboardKey(int key) {

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "building/clipboard.h"
+#include "building/tool_keys.h"
 #include "core/free_voxels.h"
 #include "core/scheduler.h"
 #include "defs/material.h"
@@ -172,6 +174,20 @@ TEST_F(KeyCommands, TheFlashlightKeySavesTheFlashlight) {
     Tap(GameOptions.keyFlashlight);
     EXPECT_EQ(GameOptions.flashlight, 0);
     EXPECT_NE(dir.ReadFile("config/text/options").find("\nFlashlight 0\n"), std::string::npos);
+}
+
+// Ctrl+B answers on screen, with an empty clipboard too.
+TEST_F(KeyCommands, SavingABlueprintSaysSoOnScreen) {
+    ResetPasteTool();
+    Hold(kKeyLeftControl);
+    Tap(kKeySaveBlueprint);
+    EXPECT_EQ(Hud.note, "Nothing to save: select a box and copy it first");
+
+    SetClipboard(Clipboard{{{0, 0, 0, CellState{BlockWhole, 1, 2}}}, {1, 1, 1}});
+    Tap(kKeySaveBlueprint);
+    EXPECT_EQ(Hud.note, "Blueprint saved: Blueprint 1");
+    EXPECT_FALSE(dir.ReadFile("blueprints/Blueprint 1.sts").empty());
+    ResetPasteTool();
 }
 
 }  // namespace

@@ -113,8 +113,10 @@ TEST_F(MouseLook, TheWheelChangesTheReachUnderAutomaticFacing) {
     GamePlayer.reach = 10;
     OnMouseWheel(3);
     EXPECT_FLOAT_EQ(GamePlayer.reach, 10);
+    EXPECT_EQ(Hud.note, "Reach 10");  // at the limit too: the marker alone just vanishes
     OnMouseWheel(-4);
     EXPECT_FLOAT_EQ(GamePlayer.reach, 6);
+    EXPECT_EQ(Hud.note, "Reach 6");
     OnMouseWheel(-9);
     EXPECT_FLOAT_EQ(GamePlayer.reach, 1);
     GamePlayer.aimFlags[0] = static_cast<uint8_t>((GamePlayer.aimFlags[0] & ~AimStateMask) | 3);
