@@ -38,6 +38,9 @@ constexpr SlideRule kMaterialSlide = {-250, 25};
 constexpr SlideRule kComponentSlide = {-250, 24};
 constexpr SlideRule kFacingSlide = {-100, 10};
 constexpr double kNoteSeconds = 3.0;
+// A prompted line's field in layout units: room for a long ship name.
+constexpr float kPromptFieldWidth = 900.0f;
+constexpr float kPromptFieldHeight = 64.0f;
 
 // One frame of a box: out while its content is stale, in with the new one.
 // Answers true when the box turned at its far end and takes the new content.
@@ -83,11 +86,26 @@ void DrawNote(double now) {
     RedrawAt(Hud.noteUntil);  // the frame without it
 }
 
+// A line a menu page asked for: a field in the middle, over the dimmed
+// view, with the question above it.
+void DrawPromptField() {
+    const GuiImage& backdrop = GuiImages[GuiBackdrop];
+    DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, GuiBackdrop, nullptr, 0, kAnchorCentre, 0.0f);
+    DrawLine(TextEntry.prompt, 0, 70);
+    const GuiImage& field = GuiImages[GuiPlainLabel];
+    DrawGuiQuad(kNoWidget, 0, 0, kPromptFieldWidth, kPromptFieldHeight, GuiPlainLabel, TextEntry.text, field.textOffset,
+                kAnchorCentre, 0.0f);
+}
+
 void DrawTextLines() {
     int lines = 4;
     if (TextEntry.cursor != kNoTextEntry) {
         BlinkTextEntry(TextEntry, PlatformSeconds());
-        DrawLine(TextEntry.text, 0, -500);
+        if (TextEntry.prompt[0] != 0) {
+            DrawPromptField();
+        } else {
+            DrawLine(TextEntry.text, 0, -500);
+        }
         RedrawAt(TextEntry.blinkDeadline);  // the next blink
         lines = kHudMessageLines;
     }

@@ -32,7 +32,7 @@ static bool ClickWithoutAction(int index, Player& player) {
         switch (index) {
             case kMainContinue: ToggleMenu(player); break;  // back to building
             case kMainOnline: BuildTextScreen(); break;
-            case kMainShipYard: BuildShipYard(); break;
+            case kMainShipYard: EnterShipYard(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
             case kMainQuit: return true;
             default: break;

@@ -139,15 +139,25 @@ void Report(bool done, const std::string& what) {
     LogInfoText("Ship yard:", Yard.status.c_str());
 }
 
-void RenameTo(const char* line) { Report(RenameShip(Yard.argument, line), Text(kRenamed, Yard.argument, line)); }
+// After the name was typed, back to the page, which shows the outcome.
+void RenameTo(const char* line) {
+    const bool done = RenameShip(Yard.argument, line);
+    Report(done, Text(kRenamed, Yard.argument, line));
+    if (done) Yard.selected = line;
+    Yard.current = CurrentShipName();
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        if (UiMode == UiPlay) ToggleMenu(GamePlayer);
+    }
+    if (UiMode == UiMenu) BuildShipYard();
+}
 
 void StartRename() {
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         if (UiMode == UiMenu) ToggleMenu(GamePlayer);
     }
-    LogInfo(Text(kRenameHint));
-    OpenTextEntryFor(RenameTo);
+    OpenTextEntryFor(RenameTo, Text(kRenameHint));
 }
 
 void PasteBlueprint(const std::string& name) {
@@ -187,6 +197,12 @@ float AddYardButtons() {
 }
 
 }  // namespace
+
+void EnterShipYard() {
+    Yard.status.clear();
+    Yard.first = 0;
+    BuildShipYard();
+}
 
 void BuildShipYard() {
     ClearWidgets();

@@ -13,6 +13,8 @@ constexpr int kShipYardLines = 12;
 constexpr int kShipYardListTop = 330;
 constexpr int kShipYardLineStep = 45;
 
+// The main menu's way in: the page without the outcome of an earlier visit.
+void EnterShipYard();
 void BuildShipYard();
 void BuildBlueprintList();
 

@@ -28,6 +28,7 @@ void CloseTextEntry() {
     UiMode = UiPlay;
     SetMouseCaptured(true);
     std::memset(TextEntry.text, 0, sizeof TextEntry.text);
+    std::memset(TextEntry.prompt, 0, sizeof TextEntry.prompt);
     TextEntry.cursor = kNoTextEntry;
     TextEntry.count = 0;
 }
@@ -54,14 +55,16 @@ void OpenTextEntry() {
     UiMode = UiTextEntry;
     SetMouseCaptured(false);
     std::memset(TextEntry.text, 0, sizeof TextEntry.text);
+    std::memset(TextEntry.prompt, 0, sizeof TextEntry.prompt);
     TextEntry.text[0] = ' ';
     TextEntry.cursor = -1;
     TextEntry.count = -1;
     TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
 }
 
-void OpenTextEntryFor(TextLineTaker taker) {
+void OpenTextEntryFor(TextLineTaker taker, const char* prompt) {
     OpenTextEntry();
+    std::strncpy(TextEntry.prompt, prompt, sizeof TextEntry.prompt - 1);
     // No key press opened this line, so no character of it is to be skipped.
     TextEntry.text[0] = '|';
     TextEntry.cursor = 0;

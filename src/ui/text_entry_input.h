@@ -4,10 +4,11 @@
 // T in play: UiMode becomes text entry with the pointer free and a fresh line.
 void OpenTextEntry();
 // The same for a line that goes to taker when Enter ends it (a name asked
-// for by a menu page); the taker runs on the main thread with the line
-// closed, and only for a line that is not empty.
+// for by a menu page), shown as a field in the middle of the screen under
+// the prompt; the taker runs on the main thread with the line closed, and
+// only for a line that is not empty.
 using TextLineTaker = void (*)(const char* line);
-void OpenTextEntryFor(TextLineTaker taker);
+void OpenTextEntryFor(TextLineTaker taker, const char* prompt);
 // A key press while the line is open: Enter takes the line, Backspace
 // deletes one character, Escape closes it.
 void TextEntryKey(int key);

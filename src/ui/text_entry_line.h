@@ -13,6 +13,7 @@ struct TextEntryLine {
     int16_t cursor;              // -1 right after opening, kNoTextEntry when closed
     int16_t count;               // typed characters
     double blinkDeadline;        // PlatformSeconds
+    char prompt[kTextEntryBytes];  // what a menu page asks for; empty for the T line
 };
 
 extern TextEntryLine TextEntry;

@@ -23,6 +23,7 @@
 #include "ui/input_handlers.h"
 #include "ui/menu_fixture.h"
 #include "ui/text_entry_input.h"
+#include "ui/text_entry_line.h"
 #include "world/block_access.h"
 #include "world/ship_list.h"
 
@@ -130,16 +131,35 @@ TEST_F(ShipYardPage, DuplicateDeleteAndOpenActOnTheSelectedShip) {
     EXPECT_TRUE(BlockExists(WorldShips.Ships[0], 5002, 5000, 5000));
 }
 
+// The name is asked for in a field of its own under the question, and the
+// page comes back with the outcome.
 TEST_F(ShipYardPage, RenameAsksForTheNameOnTheTextLineAndRenamesOnEnter) {
     ClickPage(4);
     ClickPage(FindLabel("Alpha"));
     ClickPage(Button("Rename"));
     ASSERT_EQ(UiMode, UiTextEntry);
+    EXPECT_STREQ(TextEntry.prompt, "Type the ship's new name, then Enter");
     for (char c : std::string("Swift")) OnChar(c, 1);  // every typed character counts
     TextEntryKey(kKeyEnter);
-    EXPECT_EQ(UiMode, UiPlay);
+    EXPECT_EQ(TextEntry.prompt[0], 0);
     EXPECT_TRUE(fs::exists("saves/Swift.sts"));
     EXPECT_FALSE(fs::exists("saves/Alpha.sts"));
+    ASSERT_EQ(UiMode, UiMenu);
+    EXPECT_EQ(Menu.screen, ScreenShipYard);
+    EXPECT_GE(FindLabel("Rename of Alpha to Swift"), 0);
+    EXPECT_EQ(At(FindLabel("Swift")).image, GuiChosenEntry);
+}
+
+// An outcome belongs to the visit it came from.
+TEST_F(ShipYardPage, ComingBackFromTheMainMenuShowsNoOutcomeOfAnEarlierVisit) {
+    ClickPage(4);
+    ClickPage(FindLabel("Alpha"));
+    ClickPage(Button("Duplicate"));
+    ASSERT_GE(FindLabel("Copy of Alpha as Alpha copy"), 0);
+    ClickPage(Button("Back"));
+    ClickPage(4);
+    EXPECT_EQ(Menu.screen, ScreenShipYard);
+    EXPECT_EQ(FindLabel("Copy of Alpha as Alpha copy"), -1);
 }
 
 TEST_F(ShipYardPage, BackLeadsToTheMainMenuAndTheBlueprintListSaysWhenEmpty) {
