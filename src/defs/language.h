@@ -69,6 +69,7 @@ enum InterfaceTextId : int {
     TextLastSavedColumn = 125,
     TextCurrentShip = 126,      // after the current ship's name
     TextFirstYardButton = 127,  // 127 on: New, Open, Rename, Duplicate, Delete, Blueprints, Back
+    TextBack = 133,
     TextPickBlueprint = 134,
     TextNoBlueprints = 135,
     TextRenameHint = 136,
@@ -92,9 +93,14 @@ enum InterfaceTextId : int {
     TextNoMatches = 152,
     TextFrameRate = 153,  // {1} frames per second, {2} the detail in per cent
     TextNothingToSave = 154,
+    TextKeyHelpTitle = 155,
+    TextKeyHelpButton = 156,  // the main menu's button
+    TextBuildingTools = 157,
+    TextFirstToolHelp = 158,  // 158 on: the key help's tool lines, {Action} names a binding
+    TextLastToolHelp = 169,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextNothingToSave;
+constexpr int kLastNamedText = TextLastToolHelp;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

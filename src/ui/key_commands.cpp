@@ -24,6 +24,7 @@
 #include "ui/input_state.h"
 #include "ui/menu_state.h"
 #include "ui/menus_block.h"
+#include "ui/menus_key_help.h"
 #include "ui/text_entry_input.h"
 #include "ui/tool_commands.h"
 #include "ui/tutorial.h"
@@ -157,6 +158,17 @@ bool CommandKey(int key) {
     return true;
 }
 
+// H: the key help from play or the main menu; on the page it closes it.
+void KeyHelpKey() {
+    if (UiMode == UiPlay) {
+        if (ToggleMenuLocked()) BuildKeyHelp();
+    } else if (Menu.screen == ScreenKeyHelp) {
+        ToggleMenuLocked();
+    } else if (Menu.screen == ScreenMainMenu) {
+        BuildKeyHelp();
+    }
+}
+
 void Press(int key) {
     // On a block page typing filters the list, so letters are no commands there.
     if (UiMode == UiMenu && BlockFilterTakesKey(key)) return;
@@ -168,6 +180,8 @@ void Press(int key) {
         return;
     } else if (ToolKey(key)) {
         return;
+    } else if (key == kKeyHelp && !KeyDown(kKeyLeftControl)) {
+        KeyHelpKey();
     } else if (IsMovementKey(key) && UiMode != UiMenu) {
         if (ControlDown(GameOptions.keyStop)) return;
         std::lock_guard<std::mutex> hold(MotionLock);

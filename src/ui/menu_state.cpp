@@ -67,6 +67,7 @@ void BuildMainMenu() {
     AddWidget(GuiButton, TextSettings, "", 0, 200, nullptr, kOwnIndexArgument);
     AddWidget(GuiButton, TextQuit, "", 0, -400, nullptr, kOwnIndexArgument);
     AddWidget(GuiButton, TextShipYard, "", 0, 0, nullptr, kOwnIndexArgument);
+    AddWidget(GuiButton, 0, InterfaceTextOr(TextKeyHelpButton, "Keys (H)"), 600, -400, nullptr, kOwnIndexArgument);
 }
 
 bool MenuShowsBlockPage() { return Menu.screen == ScreenMaterials || Menu.screen == ScreenComponents; }

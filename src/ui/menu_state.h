@@ -26,6 +26,7 @@ constexpr int kMainOnline = 1;
 constexpr int kMainSettings = 2;
 constexpr int kMainQuit = 3;
 constexpr int kMainShipYard = 4;
+constexpr int kMainKeyHelp = 5;
 
 // Values of MenuState::lastBlockPage.
 constexpr uint8_t LastPageComponents = 1;
@@ -62,7 +63,8 @@ void InitMenuState();
 // caller holds what guards the player record.
 uint8_t ToggleMenu(Player& player);
 
-// Screen 0: five buttons (continue, online play, settings, quit, ship yard).
+// Screen 0: five buttons (continue, online play, settings, quit, ship yard)
+// in a column, and the key help's beside the lowest.
 void BuildMainMenu();
 // Builds the main menu now if a worker thread opened the menu. Main thread.
 void BuildPendingMainMenu();

@@ -6,6 +6,7 @@
 #include "render/gui_images.h"
 #include "ui/menu_state.h"
 #include "ui/menus_block.h"
+#include "ui/menus_key_help.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
@@ -33,6 +34,7 @@ static bool ClickWithoutAction(int index, Player& player) {
             case kMainContinue: ToggleMenu(player); break;  // back to building
             case kMainOnline: BuildTextScreen(); break;
             case kMainShipYard: EnterShipYard(); break;
+            case kMainKeyHelp: BuildKeyHelp(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;
             case kMainQuit: return true;
             default: break;

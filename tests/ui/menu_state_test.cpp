@@ -16,7 +16,8 @@ TEST_F(UiModeSwitch, OpeningShowsTheFiveMainMenuButtonsAndClosingReturnsToPlay) 
     EXPECT_EQ(UiMode, UiMenu);
     EXPECT_TRUE(GamePlayer.aimFlags[1] & MenuOpenBit);
     EXPECT_EQ(Menu.screen, ScreenMainMenu);
-    ASSERT_EQ(Widgets.count, 5);
+    ASSERT_EQ(Widgets.count, 6);  // and the key help's button after them
+    EXPECT_STREQ(At(kMainKeyHelp).label, "Keys (H)");
     const struct {
         int text;
         int16_t y;
@@ -56,7 +57,7 @@ TEST_F(UiModeSwitch, OpeningOnAnotherThreadLeavesTheMainMenuToTheMainThread) {
     EXPECT_EQ(Menu.screen, ScreenText);
     BuildPendingMainMenu();
     EXPECT_EQ(Menu.screen, ScreenMainMenu);
-    EXPECT_EQ(Widgets.count, 5);
+    EXPECT_EQ(Widgets.count, 6);
 }
 
 }  // namespace
