@@ -237,7 +237,14 @@ bool OpenShip(const std::string& name) {
         std::copy(GamePlayer.solarPos, GamePlayer.solarPos + 3, viewer);
     }
     BringShipInReach(fresh, viewer);
+    const ShipSummary* box = fresh.Summary;
+    const bool known = box != nullptr && box->BlockCount > 0;
+    const float centre[3] = {known ? box->CentreX + 0.5f : 0.0f, known ? box->CentreY + 0.5f : 0.0f,
+                             known ? box->CentreZ + 0.5f : 0.0f};
     SwapInShip(fresh);
+    // Wherever the player looked before, the opened ship is what to see.
+    std::lock_guard<std::mutex> hold(MotionLock);
+    if (known) FacePoint(GamePlayer, centre);
     return true;
 }
 

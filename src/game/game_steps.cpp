@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "building/resume.h"
 #include "building/use_block.h"
 #include "core/free_voxels.h"
 #include "core/locks.h"
@@ -128,7 +129,7 @@ double Save() {
         std::lock_guard<std::mutex> motion(MotionLock);
         ship = GamePlayer.shipIndex;
     }
-    SaveListedShip(ship);  // takes WorldLock only to read the tree
+    SaveShipAndResumePoint(ship);  // takes WorldLock only to read the tree
     return 300.0;
 }
 

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "audio/sound.h"
+#include "building/resume.h"
 #include "building/tool_marks.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
@@ -94,11 +96,34 @@ static void InitInterface() {
     SetFrameOverlay(DrawInterfaceLayer);
 }
 
+// The ship the player left, with the block in hand and the view, when the
+// resume file names one that is still there; answers whether it does.
+static bool ResumeWhereLeft(Ship& ship, ResumePoint& point) {
+    if (!ReadResumePoint(point)) return false;
+    std::error_code error;
+    if (!std::filesystem::exists(ShipSavePath(point.ship.c_str()), error)) return false;
+    delete[] ship.Name;
+    delete[] ship.SaveName;
+    ship.Name = CopyString(point.ship.c_str());
+    ship.SaveName = CopyString(point.ship.c_str());
+    ApplyResumeBlockAndView(point, GamePlayer);
+    LogInfoText("Resuming in", point.ship.c_str());
+    return true;
+}
+
 bool StartPlayerShip() {
     RemoveStaleSaveFiles();
     Ship& ship = WorldShips.Ships[GamePlayer.shipIndex];
+    ResumePoint point;
+    const bool resumed = ResumeWhereLeft(ship, point);
     if (LoadShip(ship, ship.SaveName)) {
-        BringShipInReach(ship, GamePlayer.solarPos);
+        if (resumed) {
+            for (int axis = 0; axis < 3; ++axis)
+                GamePlayer.solarPos[axis] =
+                    ship.SolarLoc[axis] + static_cast<int64_t>(point.place[axis] * SolarPerBlock);
+        } else {
+            BringShipInReach(ship, GamePlayer.solarPos);
+        }
     } else {
         LogInfo("Generating asteroid for player");
         const int64_t centre[3] = {GamePlayer.solarPos[0], GamePlayer.solarPos[1], GamePlayer.solarPos[2] - 60000};
@@ -124,7 +149,7 @@ static std::string WhereShipStillIs(const std::string& path) {
 
 // The exit save: answers the exit code, 2 when the ship could not be saved.
 static int ExitSave() {
-    if (SaveListedShip(GamePlayer.shipIndex)) return 0;
+    if (SaveShipAndResumePoint(GamePlayer.shipIndex)) return 0;
     const Ship* ship = GamePlayer.shipIndex < WorldShips.Count ? &WorldShips.Ships[GamePlayer.shipIndex] : nullptr;
     const std::string path = ShipSavePath(ship != nullptr && ship->SaveName != nullptr ? ship->SaveName : "");
     const std::string reason = SaveFailureOf(path);

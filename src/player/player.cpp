@@ -1,5 +1,7 @@
 #include "player/player.h"
 
+#include <cmath>
+
 Player GamePlayer;
 
 float ThrustAccumulator[3];
@@ -63,4 +65,25 @@ void InitPlayer(Player& player) {
     player.buildBlock.Material = 1;
     player.buildBlock.Component = 2;
     InitAim(player);
+}
+
+void SetViewAngles(Player& player, float pitch, float yaw) {
+    constexpr float kRadians = 0.017453292f;
+    player.pitch = pitch;
+    player.yaw = yaw;
+    player.sinPitch = std::sin(pitch * kRadians);
+    player.cosPitch = std::cos(pitch * kRadians);
+    player.sinYaw = std::sin(yaw * kRadians);
+    player.cosYaw = std::cos(yaw * kRadians);
+    player.sinRoll = std::sin(player.roll * kRadians);
+    player.cosRoll = std::cos(player.roll * kRadians);
+}
+
+// The view runs along (-cos p sin y, sin p, -cos p cos y).
+void FacePoint(Player& player, const float point[3]) {
+    const float d[3] = {point[0] - player.shipPos[0], point[1] - player.shipPos[1], point[2] - player.shipPos[2]};
+    const float flat = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (flat < 1e-4f && std::fabs(d[1]) < 1e-4f) return;
+    constexpr float kDegrees = 57.29578f;
+    SetViewAngles(player, std::atan2(d[1], flat) * kDegrees, std::atan2(-d[0], -d[2]) * kDegrees);
 }

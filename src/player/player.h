@@ -81,3 +81,9 @@ void ResetPlayerMotion();
 
 // Start values; the solar position and shipPos are set later by start-up.
 void InitPlayer(Player& player);
+
+// Sets pitch and yaw with the sines and cosines that movement and the aim
+// read (roll's follow it too).
+void SetViewAngles(Player& player, float pitch, float yaw);
+// Turns the view to look at a point of the player's ship (shipPos units).
+void FacePoint(Player& player, const float point[3]);

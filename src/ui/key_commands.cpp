@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/sound.h"
+#include "building/resume.h"
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
@@ -82,7 +83,7 @@ void EscapeKey() {
         ship = GamePlayer.shipIndex;
     }
     // Opening the menu is a save point: the building so far is kept.
-    SaveListedShip(ship);
+    SaveShipAndResumePoint(ship);
 }
 
 void TutorialKey() {

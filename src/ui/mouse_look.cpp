@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-
 // Steering look slows the view down, and Control keeps it level.
 void ClampSteps(float& yawStep, float& pitchStep) {
     if (!DebugBlocks) {
@@ -70,16 +68,10 @@ void TurnView(Player& player, int dx, int dy) {
     float yawStep = sensitivity * static_cast<float>(static_cast<int16_t>(dx));
     float pitchStep = sensitivity * static_cast<float>(GameOptions.invertMouse ? dy : -dy);
     ClampSteps(yawStep, pitchStep);
-    player.pitch = std::clamp(player.pitch - pitchStep, -90.0f, 90.0f);
-    player.yaw -= yawStep;
-    if (player.yaw < -180) player.yaw += 360;
-    if (player.yaw > 180) player.yaw -= 360;
-    player.sinPitch = std::sin(player.pitch * kDegreesToRadians);
-    player.cosPitch = std::cos(player.pitch * kDegreesToRadians);
-    player.sinYaw = std::sin(player.yaw * kDegreesToRadians);
-    player.cosYaw = std::cos(player.yaw * kDegreesToRadians);
-    player.sinRoll = std::sin(player.roll * kDegreesToRadians);
-    player.cosRoll = std::cos(player.roll * kDegreesToRadians);
+    float yaw = player.yaw - yawStep;
+    if (yaw < -180) yaw += 360;
+    if (yaw > 180) yaw -= 360;
+    SetViewAngles(player, std::clamp(player.pitch - pitchStep, -90.0f, 90.0f), yaw);
 }
 
 bool TurnBuildBlock(Player& player, int notches) {

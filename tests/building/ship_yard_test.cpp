@@ -72,6 +72,25 @@ TEST_F(ShipYard, OpeningAShipSavesTheCurrentOneAndPutsTheOtherInItsPlace) {
     EXPECT_EQ(CurrentShipName(), "Default");
 }
 
+// Whichever way the player looked, the opened ship is in front: the aim's
+// view runs through its centre.
+TEST_F(ShipYard, AnOpenedShipIsWhereThePlayerLooks) {
+    SaveShipOf("Alpha", 3);
+    SetViewAngles(GamePlayer, 30.0f, 120.0f);  // away from every ship
+    ASSERT_TRUE(OpenShip("Alpha"));
+    const Player& p = GamePlayer;
+    const float view[3] = {-p.cosPitch * p.sinYaw, p.sinPitch, -p.cosPitch * p.cosYaw};
+    const float centre[3] = {5001.5f, 5000.5f, 5000.5f};  // the three cubes' middle one
+    float along = 0, squared = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float d = centre[axis] - p.shipPos[axis];
+        along += d * view[axis];
+        squared += d * d;
+    }
+    EXPECT_GT(along, 0.0f);
+    EXPECT_NEAR(along * along, squared, 0.01f * squared);  // straight ahead
+}
+
 TEST_F(ShipYard, ANewShipHoldsOneBlockAndIsSavedAtOnce) {
     ASSERT_TRUE(CreateShip(FreeShipName("Ship")));
     EXPECT_EQ(CurrentShipName(), "Ship");

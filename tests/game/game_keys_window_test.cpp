@@ -266,4 +266,22 @@ TEST_F(GameKeys, AKeyReboundOnTheControlsTabWorksAndHoldsAfterARestart) {
     EXPECT_TRUE(WaitForOption("ToggleFlashlight 75", 1.0));
 }
 
+// The game starts where the player left: the ship, the block in hand and
+// the place in it come back after a restart.
+TEST_F(GameKeys, ARestartResumesTheShipTheBlockAndThePlaceTheGameWasLeftIn) {
+    Start();
+    Key("Escape");  // a save point
+    ASSERT_TRUE(game->WaitForText("saves/resume.txt", "Ship Default\nBlock 1 2 0 0\nPlace ", 10.0))
+        << dir.ReadFile("saves/resume.txt");
+    Stop();
+
+    // As if the player had taken an amber lamp and flown to (5001.5, 5003.25, 5010.5).
+    dir.WriteFile("saves/resume.txt", "Ship Default\nBlock 2 644 0 0\nPlace 5001.5 5003.25 5010.5\nView 10 -30\n");
+    Start();
+    EXPECT_NE(dir.ReadFile("errors.txt").find("info: Resuming in Default \n"), std::string::npos);
+    Key("Escape");  // the view is the pointer's to move by now; block and place are as left
+    EXPECT_TRUE(game->WaitForText("saves/resume.txt", "Block 2 644 0 0\nPlace 5001.5", 10.0))
+        << dir.ReadFile("saves/resume.txt");
+}
+
 }  // namespace
