@@ -20,11 +20,20 @@
 constexpr int16_t kMemberColumns[3] = {-570, -280, 10};
 // A member's picture sits left of its entry, as tall as a line.
 constexpr float kIconOffset = -146.0f;
-constexpr float kIconSize = 38.0f;
+constexpr float kIconSize = 42.0f;
+// The chosen block, large in the right column under the tutorial's place,
+// with its name and category below and the facing toggle under them.
+constexpr float kChosenX = 560.0f;
+constexpr float kChosenY = -140.0f;
+constexpr float kChosenSize = 180.0f;
+constexpr int16_t kChosenNameY = -262;
+constexpr int16_t kChosenCategoryY = -304;
 
 namespace {
 
-std::string filter;
+// Each page keeps its own filter while the menu is open.
+std::string filters[2];
+std::string& Filter() { return filters[Menu.screen == ScreenMaterials ? 1 : 0]; }
 // The last key press went to the filter; its character is typed next.
 bool characterPending = false;
 
@@ -36,10 +45,10 @@ struct ShownIcon {
 ShownIcon shownIcons[kWidgetCapacity];
 
 bool Matches(const char* name) {
-    if (filter.empty()) return true;
+    if (Filter().empty()) return true;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find(filter) != std::string::npos;
+    return lower.find(Filter()) != std::string::npos;
 }
 
 // The members a category shows: all of them, or those the filter keeps.
@@ -52,7 +61,7 @@ std::vector<uint16_t> ShownMembers(const BlockCategory& category, const char* (*
 }
 
 void AddFilterLine() {
-    const std::string line = filter.empty() ? std::string(InterfaceText(TextTypeToFilter)) : "> " + filter + "_";
+    const std::string line = Filter().empty() ? std::string(InterfaceText(TextTypeToFilter)) : "> " + Filter() + "_";
     AddWidget(GuiPlainLabel, 0, line.c_str(), -280, 345, nullptr, kOwnIndexArgument);
 }
 
@@ -97,6 +106,19 @@ static void AddPageFrame(bool componentsPage, WidgetAction otherPage) {
     }
 }
 
+// The chosen block in the right column: its picture (drawn with the icons),
+// its name and its category.
+struct ChosenBlock {
+    const char* name;
+    const char* category;
+};
+
+static void AddChosenBlock(const ChosenBlock& chosen) {
+    const int16_t x = static_cast<int16_t>(kChosenX);
+    AddWidget(GuiPlainLabel, 0, chosen.name, x, kChosenNameY, nullptr, kOwnIndexArgument);
+    AddWidget(GuiPlainLabel, 0, chosen.category, x, kChosenCategoryY, nullptr, kOwnIndexArgument);
+}
+
 static void ScrollUpAction(int32_t) { ScrollBlockList(ScrollUp); }
 
 static void ScrollDownAction(int32_t) { ScrollBlockList(ScrollDown); }
@@ -107,21 +129,21 @@ static void ScrollDownAction(int32_t) { ScrollBlockList(ScrollDown); }
 // "debug" category (always the first) keeps its one line above the list
 // position and shows no members.
 static bool AddCategoryList(const std::vector<BlockCategory>& categories, int position, uint16_t selected,
-                            const char* (*memberName)(size_t), IconAtlas atlas, WidgetAction expand,
-                            WidgetAction pick) {
+                            const char* (*memberName)(size_t), IconAtlas atlas, WidgetAction expand, WidgetAction pick,
+                            const ChosenBlock& chosen) {
     int line = 0;
     int shown = 0;
     auto lineShown = [&]() { return ++line > position && shown < kBlockListLines; };
     auto lineY = [&]() { return static_cast<int16_t>(284 - 42 * shown++); };
     for (size_t c = 0; c < categories.size(); ++c) {
         const BlockCategory& category = categories[c];
-        if (!filter.empty() && c == 0) {
+        if (!Filter().empty() && c == 0) {
             ++line;
             continue;
         }
         const std::vector<uint16_t> members = ShownMembers(category, memberName);
-        if (!filter.empty() && members.empty()) continue;
-        const bool open = category.expanded || !filter.empty();
+        if (!Filter().empty() && members.empty()) continue;
+        const bool open = category.expanded || !Filter().empty();
         if (lineShown()) {
             AddWidget(open ? GuiExpanded : GuiCollapsed, 0, category.name.c_str(), -690, lineY(), expand,
                       static_cast<int32_t>(c));
@@ -142,11 +164,16 @@ static bool AddCategoryList(const std::vector<BlockCategory>& categories, int po
             }
         }
     }
+    if (!Filter().empty() && shown == 0) {
+        AddWidget(GuiPlainLabel, 0, InterfaceTextOr(TextNoMatches, "No matches"), -280, 284, nullptr,
+                  kOwnIndexArgument);
+    }
     int16_t thumb = kThumbTop;
     if (position >= 2 && shown >= kBlockListLines) {
         const float share = std::min(static_cast<float>(position) / static_cast<float>(line - 16), 1.0f);
         thumb = static_cast<int16_t>(kThumbTop - 450.0f * share);
     }
+    AddChosenBlock(chosen);
     AddFilterLine();
     AddWidget(GuiScrollBar, 0, "", kScrollX, -10, nullptr, kOwnIndexArgument);
     AddWidget(GuiScrollUp, 0, "", kScrollX, 280, ScrollUpAction, kOwnIndexArgument);
@@ -207,8 +234,10 @@ bool BuildComponentsPage() {
     const bool automatic = BlockFacing(GamePlayer.buildBlock) == FacingAutomatic;
     AddWidget(automatic ? GuiToggleOn : GuiToggleOff, TextAutomaticFacing, "", 600, -380, FacingToggleAction,
               kOwnIndexArgument);
+    const ComponentDef& chosen = ComponentRow(GamePlayer.buildBlock.Component);
     return AddCategoryList(ComponentCategories, Menu.componentListPosition, GamePlayer.buildBlock.Component,
-                           ComponentName, IconAtlas::Components, ExpandComponentCategory, PickComponent);
+                           ComponentName, IconAtlas::Components, ExpandComponentCategory, PickComponent,
+                           {chosen.displayName.c_str(), chosen.categories[0]});
 }
 
 bool BuildMaterialsPage() {
@@ -216,8 +245,11 @@ bool BuildMaterialsPage() {
     Menu.screen = ScreenMaterials;
     Menu.lastBlockPage = LastPageMaterials;
     AddPageFrame(false, ShowComponentsAction);
+    const uint16_t material = GamePlayer.buildBlock.Material;
+    const MaterialDef* chosen = material < MaterialTable.size() ? &MaterialTable[material] : nullptr;
     return AddCategoryList(MaterialCategories, Menu.materialListPosition, GamePlayer.buildBlock.Material, MaterialName,
-                           IconAtlas::Materials, ExpandMaterialCategory, PickMaterial);
+                           IconAtlas::Materials, ExpandMaterialCategory, PickMaterial,
+                           {chosen ? chosen->displayName.c_str() : "", chosen ? chosen->categories[0] : ""});
 }
 
 void ShowLastBlockPage() {
@@ -257,24 +289,25 @@ void ScrollBlockList(uint8_t direction) {
     }
 }
 
-const std::string& BlockFilter() { return filter; }
+const std::string& BlockFilter() { return Filter(); }
 
 void ClearBlockFilter() {
-    filter.clear();
+    for (std::string& each : filters) each.clear();
     characterPending = false;
 }
 
 bool BlockFilterTakesKey(int key) {
     characterPending = false;
     if (!MenuShowsBlockPage()) return false;
-    if (key == kKeyBackspace || (key == kKeyEscape && !filter.empty())) {
-        if (key == kKeyBackspace && !filter.empty()) filter.pop_back();
-        if (key == kKeyEscape) filter.clear();
+    if (key == kKeyBackspace || (key == kKeyEscape && !Filter().empty())) {
+        if (key == kKeyBackspace && !Filter().empty()) Filter().pop_back();
+        if (key == kKeyEscape) Filter().clear();
         FilterChanged();
         return true;
     }
+    // The block-menu key closes the page, typed text or not, as its help says.
     const bool printable = key >= ' ' && key < 127;
-    if (!printable || (key == GameOptions.keyBlockSelect && filter.empty())) return false;
+    if (!printable || key == GameOptions.keyBlockSelect) return false;
     characterPending = true;
     return true;
 }
@@ -283,8 +316,8 @@ void TypeBlockFilter(int character) {
     if (!characterPending || !MenuShowsBlockPage()) return;
     characterPending = false;
     constexpr size_t kFilterWidth = 24;
-    if (character < ' ' || character >= 127 || filter.size() >= kFilterWidth) return;
-    filter.push_back(static_cast<char>(std::tolower(character)));
+    if (character < ' ' || character >= 127 || Filter().size() >= kFilterWidth) return;
+    Filter().push_back(static_cast<char>(std::tolower(character)));
     FilterChanged();
 }
 
@@ -308,6 +341,12 @@ std::string FitEntryLabel(const char* name) {
 
 void DrawBlockIcons() {
     const float scale = GameWindow.guiScale;
+    const bool components = Menu.screen == ScreenComponents;
+    const uint16_t chosen = components ? GamePlayer.buildBlock.Component : GamePlayer.buildBlock.Material;
+    if (chosen != 0) {
+        DrawBlockIcon(components ? IconAtlas::Components : IconAtlas::Materials, chosen, kChosenX * scale,
+                      kChosenY * scale, kChosenSize * scale);
+    }
     for (int i = 0; i < Widgets.count; ++i) {
         const ShownIcon& icon = shownIcons[i];
         if (icon.row == 0) continue;

@@ -97,6 +97,9 @@ void DrawWidgets() {
         DrawGuiQuad(static_cast<uint8_t>(i), widget.x, widget.y, QuadWidth(widget, entry), entry.height, image,
                     widget.label, entry.textOffset, kAnchorCentre, 0.0f, &drawn);
         widget.hitArea = drawn.hitArea;
+        // A plain label's box follows its text as last drawn: a new text
+        // needs the next frame to fit its box to it.
+        if (drawn.labelWidth != widget.labelWidth && widget.image == GuiPlainLabel) RequestRedraw();
         widget.labelWidth = drawn.labelWidth;
     }
     UpdateHover();  // the marks follow what was just drawn, even if the pointer rests

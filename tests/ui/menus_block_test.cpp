@@ -185,13 +185,51 @@ TEST_F(BlockMenu, TypingFiltersTheListByName) {
 
     EXPECT_TRUE(BlockFilterTakesKey(kKeyBackspace));
     EXPECT_EQ(BlockFilter(), "lam");
-    EXPECT_TRUE(BlockFilterTakesKey(GameOptions.keyBlockSelect));  // types a q while text is there
+    EXPECT_FALSE(BlockFilterTakesKey(GameOptions.keyBlockSelect));  // closes the page, text or not
     EXPECT_TRUE(BlockFilterTakesKey(kKeyEscape));
     EXPECT_EQ(BlockFilter(), "");
     EXPECT_FALSE(BlockFilterTakesKey(GameOptions.keyBlockSelect));  // closes the page again
     EXPECT_FALSE(BlockFilterTakesKey(kKeyEscape));
     TypeBlockFilter('x');  // a character whose key went elsewhere is not typed
     EXPECT_EQ(BlockFilter(), "");
+}
+
+// Each page keeps its own filter, and a filter that keeps nothing says so.
+TEST_F(BlockMenu, EachPageFiltersOnItsOwnAndSaysWhenNothingMatches) {
+    PressBlockSelect();
+    auto type = [](const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            ASSERT_TRUE(BlockFilterTakesKey(std::toupper(static_cast<unsigned char>(*c)))) << *c;
+            TypeBlockFilter(*c);
+        }
+    };
+    type("zzzz");
+    EXPECT_GE(FindLabel("No matches"), 0);
+    Click(0);  // the materials tab
+    ASSERT_EQ(Menu.screen, ScreenMaterials);
+    EXPECT_EQ(BlockFilter(), "");
+    EXPECT_EQ(FindLabel("No matches"), -1);
+    EXPECT_GE(FindText(TextTypeToFilter), 0);
+    type("st");
+    Click(0);  // back to the components
+    EXPECT_EQ(BlockFilter(), "zzzz");
+    Click(0);
+    EXPECT_EQ(BlockFilter(), "st");
+}
+
+// The right column shows the chosen block by name with its category.
+TEST_F(BlockMenu, TheChosenBlockStandsInTheRightColumnWithItsNameAndCategory) {
+    PressBlockSelect();
+    const ComponentDef& chosen = ComponentRow(GamePlayer.buildBlock.Component);
+    auto inRightColumn = [](const std::string& label) {
+        for (int i = 0; i < Widgets.count; ++i)
+            if (label == At(i).label && At(i).x > 250) return true;
+        return false;
+    };
+    EXPECT_TRUE(inRightColumn(chosen.displayName));
+    EXPECT_TRUE(inRightColumn(chosen.categories[0]));
+    Click(0);
+    EXPECT_TRUE(inRightColumn(MaterialTable[GamePlayer.buildBlock.Material].displayName));
 }
 
 }  // namespace
