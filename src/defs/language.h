@@ -98,9 +98,10 @@ enum InterfaceTextId : int {
     TextBuildingTools = 157,
     TextFirstToolHelp = 158,  // 158 on: the key help's tool lines, {Action} names a binding
     TextLastToolHelp = 169,
+    TextRebindHint = 170,  // below the Controls tab's bindings while one waits
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextLastToolHelp;
+constexpr int kLastNamedText = TextRebindHint;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

@@ -45,6 +45,43 @@ HitArea CoverQuadAndLabel(float x, float y, float width, float height, const Spa
     return {ClampToShort(-area.right), ClampToShort(-area.left), ClampToShort(area.bottom), ClampToShort(area.top)};
 }
 
+// Places the quad and its label at the interface factor, draws them when
+// draw is set, and fills drawn with what they cover.
+void DrawQuadAndLabel(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
+                      float textOffset, uint8_t anchor, float angle, float factor, bool draw, DrawnQuad& drawn) {
+    const float scale = GameWindow.guiScale;
+    const int windowWidth = GameWindow.width;
+    const int windowHeight = GameWindow.height;
+    const GuiImage& entry = GuiImages[image];
+    const QuadPlacement placed =
+        PlaceGuiQuad(widget, x, y, width, height, image, anchor, angle, scale, windowWidth, windowHeight);
+    if (draw) {
+        const float left = placed.left;
+        const float right = placed.left + placed.width;
+        const float bottom = placed.bottom;
+        const float top = placed.bottom + placed.height;
+        const float corners[16] = {left, top,    0.0f, 0.0f, right, top,    1.0f, 0.0f,
+                                   left, bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f};
+        DrawTexturedStrip(corners, placed.centreX, placed.centreY, placed.angle, entry.texture);
+    }
+    drawn.quadArea = CoverQuadAndLabel(scale * x, scale * y, scale * width, scale * height, nullptr);
+    drawn.hitArea = drawn.quadArea;
+    drawn.labelWidth = 0;
+    if (label == nullptr) return;
+    LabelPlacement text = PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
+    text.size *= factor;
+    const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
+    const int measured = MeasureText(label, colour, text.size);
+    const int travel = draw ? DrawText(label, text.x, text.y, colour, text.alignment, text.size)
+                       : text.alignment == kAlignLeft   ? measured
+                       : text.alignment == kAlignCentre ? measured / 2
+                                                        : 0;
+    const Span span = LabelSpan(text, measured, scale);
+    drawn.hitArea =
+        CoverQuadAndLabel(scale * x, scale * y, scale * width, scale * height, measured > 0 ? &span : nullptr);
+    drawn.labelWidth = static_cast<int16_t>(travel);
+}
+
 }  // namespace
 
 QuadPlacement PlaceGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, uint8_t anchor,
@@ -138,35 +175,20 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 
 uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
                     float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn) {
-    const float scale = GameWindow.guiScale;
-    const int windowWidth = GameWindow.width;
-    const int windowHeight = GameWindow.height;
-    const GuiImage& entry = GuiImages[image];
     // The interface scale grows buttons and every label in place; the layout stays fitted to the window.
     const float factor = GameWindow.interfaceFactor;
     if (image == kButtonImage || image == kButtonImage + 1) {
         width *= factor;
         height *= factor;
     }
-    const QuadPlacement placed =
-        PlaceGuiQuad(widget, x, y, width, height, image, anchor, angle, scale, windowWidth, windowHeight);
-    const float left = placed.left;
-    const float right = placed.left + placed.width;
-    const float bottom = placed.bottom;
-    const float top = placed.bottom + placed.height;
-    const float corners[16] = {left, top,    0.0f, 0.0f, right, top,    1.0f, 0.0f,
-                               left, bottom, 0.0f, 1.0f, right, bottom, 1.0f, 1.0f};
-    DrawTexturedStrip(corners, placed.centreX, placed.centreY, placed.angle, entry.texture);
-    if (label == nullptr) return widget;
-    LabelPlacement text = PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
-    text.size *= factor;
-    const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
-    const int travel = DrawText(label, text.x, text.y, colour, text.alignment, text.size);
-    if (widget == kNoWidget || drawn == nullptr) return widget;
-    const int labelWidth = text.alignment == kAlignLeft ? travel : MeasureText(label, colour, text.size);
-    const Span span = LabelSpan(text, labelWidth, scale);
-    drawn->hitArea =
-        CoverQuadAndLabel(scale * x, scale * y, scale * width, scale * height, labelWidth > 0 ? &span : nullptr);
-    drawn->labelWidth = static_cast<int16_t>(travel);
+    DrawnQuad covered = {};
+    DrawQuadAndLabel(widget, x, y, width, height, image, label, textOffset, anchor, angle, factor, true, covered);
+    if (widget != kNoWidget && label != nullptr && drawn != nullptr) *drawn = covered;
     return widget;
+}
+
+void DrawGuiQuadSized(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
+                      float textOffset, float textFactor, bool draw, DrawnQuad& drawn) {
+    DrawQuadAndLabel(widget, x, y, width, height, image, label, textOffset, kAnchorCentre, 0.0f, textFactor, draw,
+                     drawn);
 }

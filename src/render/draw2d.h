@@ -21,6 +21,7 @@ struct HitArea {
 struct DrawnQuad {
     HitArea hitArea;
     int16_t labelWidth;  // DrawText's answer for the label
+    HitArea quadArea;    // the image alone; hitArea adds the label
 };
 
 // Anchors of DrawGuiQuad.
@@ -62,3 +63,10 @@ LabelPlacement PlaceLabel(const GuiImage& entry, float x, float y, float width, 
 // index. The 2D program and its vertex array must be bound.
 uint8_t DrawGuiQuad(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
                     float textOffset, uint8_t anchor, float angle, DrawnQuad* drawn = nullptr);
+
+// A centred quad of the size given with its label grown by textFactor: a
+// menu page grows its widgets only as far as they fit. With draw false
+// nothing is drawn and only drawn is filled, so a page can try a factor
+// first (text is measured, which needs the GL context of drawing).
+void DrawGuiQuadSized(uint8_t widget, float x, float y, float width, float height, uint8_t image, const char* label,
+                      float textOffset, float textFactor, bool draw, DrawnQuad& drawn);

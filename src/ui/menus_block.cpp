@@ -24,10 +24,10 @@ constexpr float kIconSize = 42.0f;
 // The chosen block, large in the right column under the tutorial's place,
 // with its name and category below and the facing toggle under them.
 constexpr float kChosenX = 560.0f;
-constexpr float kChosenY = -140.0f;
-constexpr float kChosenSize = 180.0f;
-constexpr int16_t kChosenNameY = -262;
-constexpr int16_t kChosenCategoryY = -304;
+constexpr float kChosenY = -128.0f;
+constexpr float kChosenSize = 176.0f;
+constexpr int16_t kChosenNameY = -246;
+constexpr int16_t kChosenCategoryY = -300;
 
 namespace {
 

@@ -123,20 +123,29 @@ static std::string BindingLabel(int action) {
     return label;
 }
 
-// Two columns of action names, each with its binding beside it.
+// Two columns of action names, each with its binding beside it; the
+// second column's names run longer ("Tutorial on or off"). While a binding
+// waits, the line above the columns says what to press.
 static void AddBindings() {
     constexpr int kRows = (kActionCount + 1) / 2;
     for (int action = 0; action < kActionCount; ++action) {
-        const int16_t x = action < kRows ? -620 : 230;
+        const bool first = action < kRows;
+        const int16_t x = first ? -640 : 200;
         const int16_t y = static_cast<int16_t>(240 - 62 * (action % kRows));
         AddWidget(GuiPlainLabel, ActionTextNumber(action), "", x, y, nullptr, kOwnIndexArgument);
         const bool waiting = RebindingAction() == action;
         // Set after adding: AddWidget drops one-character texts, and "W" is a key.
         const int binding = Widgets.count;
-        if (AddWidget(waiting ? GuiChosenEntry : GuiEntry, 0, "", static_cast<int16_t>(x + 290), y, RebindAction,
-                      action) != nullptr) {
+        // The wide entries hold "Middle mouse" at every scale.
+        if (AddWidget(waiting ? GuiChosenListEntry : GuiListEntry, 0, "", static_cast<int16_t>(x + (first ? 330 : 380)),
+                      y, RebindAction, action) != nullptr) {
             SetWidgetLabel(binding, BindingLabel(action).c_str());
         }
+    }
+    if (RebindingAction() != kNoAction) {
+        AddWidget(GuiPlainLabel, 0,
+                  InterfaceTextOr(TextRebindHint, "The new key or mouse button; Escape keeps the old one"), -200, -330,
+                  nullptr, kOwnIndexArgument);
     }
     AddWidget(GuiButton, TextResetControls, "", 650, -340, ResetControlsAction, kOwnIndexArgument);
 }

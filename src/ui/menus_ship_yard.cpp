@@ -182,7 +182,10 @@ float VisibleHalfHeight() {
 float AddYardButtons() {
     constexpr int kTopRow = 4;
     const GuiImage& image = GuiImages[GuiButton];
-    const float grow = GameWindow.interfaceFactor;
+    // The upper row may grow only as far as it stays in the window.
+    const float scale = GameWindow.guiScale;
+    const float room = scale > 0.0f ? std::max(1920.0f, 1920.0f * GameWindow.guiScaleX / scale) : 1920.0f;
+    const float grow = std::min(GameWindow.interfaceFactor.load(), room / (kTopRow * (image.width + 20.0f)));
     const float stepX = (image.width + 20) * grow, stepY = (image.height + 8) * grow;
     const float bottomRow = -VisibleHalfHeight() + (image.height / 2 + 10) * grow;
     for (int b = 0; b < kButtonCount; ++b) {

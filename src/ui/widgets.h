@@ -26,11 +26,18 @@ struct Widget {
     char* label;          // owned; never null for an added widget
     int32_t argument;     // kOwnIndexArgument: the widget's own index
     int16_t labelWidth;   // DrawText's answer when last drawn
+    HitArea quadArea;     // the image alone when last drawn; hitArea adds the label
 };
 
 struct WidgetList {
     Widget widgets[kWidgetCapacity];
     uint8_t count;
+    // The interface factor the page is drawn at: the window's, or less where
+    // the page's widgets would overlap or leave the window at it. 0 until
+    // fitted; fitted again when the page, the window or its factor changes.
+    float factor;
+    uint16_t fittedWidth, fittedHeight;
+    float fittedFor;
 };
 
 extern WidgetList Widgets;
@@ -62,8 +69,21 @@ bool HitAreaContains(const HitArea& area, int16_t x, int16_t y);
 void UpdateHover();
 
 // Draws every widget in index order (hover image when marked) and records
-// hit areas and label widths.
+// hit areas and label widths, at the page's fitted factor.
 void DrawWidgets();
+
+// Whether the page's widgets, measured at an interface factor, all lie
+// inside the window with no two overlapping: the page's background pieces
+// are left out, and the knob may lie on its slider's bar and the scroll
+// arrows and thumb on their bar. Needs the GL context of drawing.
+bool WidgetsFit(float factor);
+// The largest factor, from the window's down in steps of 0.05 to 1, at
+// which the page fits (1 when even that does not).
+float FitWidgetFactor();
+// Whether an image grows with the interface factor: all of a page but its
+// background pieces and the slider's bar and knob, along which the knob's
+// place is laid out.
+bool WidgetImageGrows(uint8_t image);
 
 // Replaces a widget's label with a copy of text (slider values, toggle
 // texts). Out-of-range indexes are ignored.
