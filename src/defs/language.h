@@ -99,9 +99,10 @@ enum InterfaceTextId : int {
     TextFirstToolHelp = 158,  // 158 on: the key help's tool lines, {Action} names a binding
     TextLastToolHelp = 169,
     TextRebindHint = 170,  // below the Controls tab's bindings while one waits
+    TextWindowSize = 171,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextRebindHint;
+constexpr int kLastNamedText = TextWindowSize;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

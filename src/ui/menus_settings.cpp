@@ -93,7 +93,9 @@ static void AddGraphicsTab() {
     AddSlider(SettingSlider::MaxVoxels, TextVoxelBudget, 50);
     AddSlider(SettingSlider::CachePerFrame, TextBlockUpdates, -50);
     AddSlider(SettingSlider::Fov, TextFieldOfView, -150);
-    AddWidget(GuiButton, TextResetToDefaults, "", 650, -320, ResetGraphicsAction, kOwnIndexArgument);
+    AddSlider(SettingSlider::WindowSize, TextWindowSize, -250);
+    // Below the window size's row, whose value runs out to the right.
+    AddWidget(GuiButton, TextResetToDefaults, "", 700, -380, ResetGraphicsAction, kOwnIndexArgument);
 }
 
 static void AddInterfaceTab() {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "defs/language.h"
 #include "defs/options.h"
+#include "defs/window_size.h"
 #include "render/gui_images.h"
 #include "render/renderer.h"
 #include "render/window.h"
@@ -52,6 +54,30 @@ static void StepInterfaceScale(int direction) {
     ProjectionRefreshRequest = 1;
 }
 
+// The window sizes the graphics tab offers, smallest first.
+constexpr WindowSize kWindowSizes[] = {{640, 480},  {800, 600},  {1024, 768},  {1280, 720},  {1280, 1024},
+                                       {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+constexpr int kWindowSizeCount = static_cast<int>(std::size(kWindowSizes));
+
+// The offered size at or just above the option's (the last one past them all).
+static int WindowSizeIndex() {
+    const int64_t area = int64_t{GameOptions.screenWidth.load()} * GameOptions.screenHeight.load();
+    for (int i = 0; i < kWindowSizeCount; ++i)
+        if (int64_t{kWindowSizes[i].width} * kWindowSizes[i].height >= area) return i;
+    return kWindowSizeCount - 1;
+}
+
+// A size off the list moves to the offered one at or above it first.
+static void StepWindowSize(int direction) {
+    const int at = WindowSizeIndex();
+    const WindowSize& current = kWindowSizes[at];
+    const bool offered = current.width == GameOptions.screenWidth && current.height == GameOptions.screenHeight;
+    const int next =
+        std::clamp(offered ? at + direction : (direction == SliderMinus ? at - 1 : at), 0, kWindowSizeCount - 1);
+    GameOptions.screenWidth = static_cast<uint16_t>(kWindowSizes[next].width);
+    GameOptions.screenHeight = static_cast<uint16_t>(kWindowSizes[next].height);
+}
+
 void StepSetting(SettingSlider slider, int direction) {
     const bool minus = direction == SliderMinus;
     switch (slider) {
@@ -85,6 +111,7 @@ void StepSetting(SettingSlider slider, int direction) {
             StepFraction(GameOptions.musicVolume, direction, 0.01f, 0.01f, 0.0f, 1.0f);
             break;
         case SettingSlider::InterfaceScale: StepInterfaceScale(direction); break;
+        case SettingSlider::WindowSize: StepWindowSize(direction); break;
     }
 }
 
@@ -131,6 +158,11 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
                               static_cast<int>(GameWindow.interfaceFactor * 100.0f + 0.5f));
             }
             break;
+        case SettingSlider::WindowSize:
+            // The window opens at it: the next start shows it.
+            std::snprintf(text, sizeof text, clicked ? "%d x %d - %s" : "%d x %d", int{GameOptions.screenWidth},
+                          int{GameOptions.screenHeight}, InterfaceText(TextAfterRestart));
+            break;
     }
     return text;
 }
@@ -149,6 +181,7 @@ float SliderKnobOffset(SettingSlider slider) {
             return GameOptions.interfaceScale > 0.0f
                        ? (std::min(GameOptions.interfaceScale.load(), 2.0f) - 0.5f) * 246.66667f
                        : 0.0f;
+        case SettingSlider::WindowSize: return WindowSizeIndex() * 370.0f / (kWindowSizeCount - 1);
     }
     return 0.0f;
 }
@@ -216,6 +249,9 @@ void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, 
             break;
         case SettingSlider::InterfaceScale:
             AddSliderOf<SettingSlider::InterfaceScale>(textNumber, y, minusX, barX, plusX);
+            break;
+        case SettingSlider::WindowSize:
+            AddSliderOf<SettingSlider::WindowSize>(textNumber, y, minusX, barX, plusX);
             break;
     }
 }

@@ -17,6 +17,7 @@ enum class SettingSlider : uint8_t {
     SoundVolume,
     MusicVolume,
     InterfaceScale,
+    WindowSize,  // ScreenWidth and ScreenHeight together, from a list of common sizes
 };
 
 constexpr int SliderMinus = -1;

@@ -26,6 +26,12 @@ struct StepCase {
     float after;
 };
 
+void SetFourByThree(float width) {
+    GameOptions.screenWidth = static_cast<uint16_t>(width);
+    GameOptions.screenHeight = static_cast<uint16_t>(width * 3 / 4);
+}
+float WindowWidth() { return GameOptions.screenWidth; }
+
 const StepCase kStepCases[] = {
     {"FovPlusToNinety", SettingSlider::Fov, SliderPlus, [](float v) { GameOptions.fov = uint8_t(v); },
      [] { return float(GameOptions.fov); }, 85, 90},
@@ -74,6 +80,14 @@ const StepCase kStepCases[] = {
      [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 1.1f, 1.25f},
     {"InterfaceScaleTopIsTwice", SettingSlider::InterfaceScale, SliderPlus,
      [](float v) { GameOptions.interfaceScale = v; }, [] { return float(GameOptions.interfaceScale); }, 2.0f, 2.0f},
+    // Window sizes by their width, each 4:3 when set here.
+    {"WindowSizeUpFromTheDefault", SettingSlider::WindowSize, SliderPlus, SetFourByThree, WindowWidth, 1024, 1280},
+    {"WindowSizeSmallestStays", SettingSlider::WindowSize, SliderMinus, SetFourByThree, WindowWidth, 640, 640},
+    {"WindowSizeOffTheListUpIsTheNextOffered", SettingSlider::WindowSize, SliderPlus, SetFourByThree, WindowWidth, 1000,
+     1024},
+    {"WindowSizeOffTheListDownIsTheOneBelow", SettingSlider::WindowSize, SliderMinus, SetFourByThree, WindowWidth, 1000,
+     800},
+    {"WindowSizeLargestStays", SettingSlider::WindowSize, SliderPlus, SetFourByThree, WindowWidth, 8000, 3840},
 };
 
 void PrintTo(const StepCase& step, std::ostream* out) { *out << step.name; }
