@@ -70,6 +70,13 @@ void DrawQuadAndLabel(uint8_t widget, float x, float y, float width, float heigh
     if (label == nullptr) return;
     LabelPlacement text = PlaceLabel(entry, x, y, width, height, textOffset, anchor, scale, windowWidth, windowHeight);
     text.size *= factor;
+    // A HUD box's text sits on the box's middle: a third of the way up, the
+    // grown text of a small window sank below the box.
+    // (DrawText drops its baseline by a quarter of the size below the pen.)
+    if (anchor == kAnchorBottomLeft) {
+        const float pixels = static_cast<float>(TextPixelSize(text.size, scale));
+        text.y = placed.centreY + static_cast<float>(static_cast<int>(text.size) / 4) - 0.3f * pixels;
+    }
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
     const int measured = MeasureText(label, colour, text.size);
     const int travel = draw ? DrawText(label, text.x, text.y, colour, text.alignment, text.size)

@@ -326,9 +326,11 @@ std::string FitEntryLabel(const char* name) {
     const float scale = GameWindow.guiScale;
     const LabelPlacement label = PlaceLabel(entry, 0, 0, entry.width, entry.height, entry.textOffset, kAnchorCentre,
                                             scale, GameWindow.width, GameWindow.height);
-    const float size = label.size * GameWindow.interfaceFactor;
+    // The entry grows with the text, so the cut is the same at every factor.
+    const float factor = GameWindow.interfaceFactor;
+    const float size = label.size * factor;
     const uint32_t colour = PackColour(entry.textRed, entry.textGreen, entry.textBlue);
-    const int room = static_cast<int>(static_cast<float>(entry.width) * scale * 0.94f);
+    const int room = static_cast<int>(static_cast<float>(entry.width) * factor * scale * 0.94f);
     std::string fitted = name;
     if (MeasureText(fitted.c_str(), colour, size) <= room) return fitted;
     while (!fitted.empty() && MeasureText((fitted + "...").c_str(), colour, size) > room) {
