@@ -217,7 +217,9 @@ void DrawHud(const Player& player) {
     }
     if ((player.suitFlags & SuitSealedBit) == 0) return;
     DrawToolLamps(player);
-    if (GameOptions.crosshair) DrawImage(GuiCrosshair, 0, 0, nullptr, kAnchorCentre, 45.0f);
+    // A field asked for by a menu page holds the middle of the screen.
+    const bool prompted = TextEntry.cursor != kNoTextEntry && TextEntry.prompt[0] != 0;
+    if (GameOptions.crosshair && !prompted) DrawImage(GuiCrosshair, 0, 0, nullptr, kAnchorCentre, 45.0f);
     DrawBlockPanel(player);
 }
 

@@ -223,7 +223,7 @@ void BuildShipYard() {
         AddShipLine(line, kShipYardListTop - shown * kShipYardLineStep, current);
     AddScrollArrows(count);
     const float buttonsTop = AddYardButtons();
-    AddText(Yard.status, 0, static_cast<int>(buttonsTop + 40.0f));
+    if (!Yard.status.empty()) AddText(Yard.status, 0, static_cast<int>(buttonsTop + 40.0f));
 }
 
 void BuildBlueprintList() {
