@@ -12,19 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error_log.h"
-#include "menu_fixture.h"
-#include "render/frame.h"
-#include "render/text.h"
-#include "render/window.h"
-#include "support/private_display.h"
-#include "ui/hud.h"
+#include "menu_window_fixture.h"
 #include "ui/key_bindings.h"
 #include "ui/menus_block.h"
 #include "ui/menus_key_help.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
-#include "voxel/voxel_list.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -57,20 +50,10 @@ std::string Describe(const Widget& w) {
            std::to_string(w.y) + ")";
 }
 
-class MenuLayout : public MenuTest {
+class MenuLayout : public MenuWindowTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        ErrorLogInit();
-        GameOptions.screenWidth = 1024;
-        GameOptions.screenHeight = 768;
-        GameOptions.antiAliasing = 0;
-        ASSERT_TRUE(UsePrivateDisplay());
-        ASSERT_TRUE(InitGraphics());
-        InitFonts();
-        ASSERT_EQ(LoadGuiImageTable(), 0);
-        InitHud();
-        SetFrameOverlay(DrawInterfaceLayer);
+        MenuWindowTest::SetUp();
         ASSERT_TRUE(StartShipList());
         GamePlayer.shipIndex = 0;
         UiToggleAllowed = 1;
@@ -78,7 +61,7 @@ protected:
     }
     void TearDown() override {
         StartRebinding(kNoAction);
-        MenuTest::TearDown();
+        MenuWindowTest::TearDown();
     }
 
     bool UseWindow(int width, int height, float scale) {
@@ -91,9 +74,9 @@ protected:
     }
 
     // Two frames: a plain label's box follows its text as drawn before.
-    void Draw() {
-        DrawFrame(GamePlayer, list);
-        DrawFrame(GamePlayer, list);
+    void DrawTwice() {
+        Draw();
+        Draw();
     }
 
     static void CheckPage() {
@@ -117,8 +100,6 @@ protected:
             }
         }
     }
-
-    VoxelList list{};
 };
 
 TEST_F(MenuLayout, EveryPageFitsTheWindowAtEachSizeAndScale) {
@@ -156,7 +137,7 @@ TEST_F(MenuLayout, EveryPageFitsTheWindowAtEachSizeAndScale) {
                 SCOPED_TRACE(std::string(page.name) + " at " + std::to_string(size.width) + " x " +
                              std::to_string(size.height) + ", " + std::to_string(static_cast<int>(scale * 100)) + " %");
                 page.build();
-                Draw();
+                DrawTwice();
                 CheckPage();
                 // The main menu and the settings grow with the scale as far as they fit.
                 if (scale > 1.0f && page.grows) EXPECT_GT(Widgets.factor, 1.1f);
@@ -172,7 +153,7 @@ TEST_F(MenuLayout, TheAutomaticScaleOfASmallWindowGrowsTheMenuText) {
     ASSERT_TRUE(UseWindow(640, 480, 0.0f));
     ASSERT_FLOAT_EQ(GameWindow.interfaceFactor, 1.4f);
     BuildMainMenu();
-    Draw();
+    DrawTwice();
     EXPECT_FLOAT_EQ(Widgets.factor, GameWindow.interfaceFactor);
     CheckPage();
 }

@@ -18,7 +18,7 @@
 #include "core/error_log.h"
 #include "core/platform.h"
 #include "input/ui_mode.h"
-#include "menu_fixture.h"
+#include "menu_window_fixture.h"
 #include "render/frame.h"
 #include "render/key_callbacks.h"
 #include "render/renderer.h"
@@ -62,24 +62,7 @@ int GreenPixels(float left, float bottom, float right, float top) {
     return green;
 }
 
-class MenuWindow : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        ErrorLogInit();
-        GameOptions.screenWidth = 1024;
-        GameOptions.screenHeight = 768;
-        GameOptions.antiAliasing = 0;
-        ASSERT_TRUE(UsePrivateDisplay());  // the click tests send X events
-        ASSERT_TRUE(InitGraphics());
-        InitFonts();
-        ASSERT_EQ(LoadGuiImageTable(), 0);
-        InitHud();
-        SetFrameOverlay(DrawInterfaceLayer);
-    }
-    void Draw() { DrawFrame(GamePlayer, list); }
-    VoxelList list{};
-};
+using MenuWindow = MenuWindowTest;
 
 TEST_F(MenuWindow, TheDrawnQuitButtonQuitsAndTheBlockPagesShowTheTutorialBox) {
     ASSERT_EQ(ToggleMenu(GamePlayer), 1);
