@@ -6,12 +6,14 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "input/key_codes.h"
 #include "menu_window_fixture.h"
 #include "ui/key_bindings.h"
 #include "ui/menus_block.h"
@@ -156,6 +158,26 @@ TEST_F(MenuLayout, TheAutomaticScaleOfASmallWindowGrowsTheMenuText) {
     DrawTwice();
     EXPECT_FLOAT_EQ(Widgets.factor, GameWindow.interfaceFactor);
     CheckPage();
+}
+
+// After Escape cleared the filter, the frames the render step draws fit the
+// filter's box to "Type to filter" again, with nothing else moving.
+TEST_F(MenuLayout, TheFilterBoxFitsItsHintAgainOnceEscapeClearsTheFilter) {
+    ASSERT_TRUE(UseWindow(1024, 768, 0.0f));
+    BuildComponentsPage();
+    for (const char c : std::string("lamp")) {
+        ASSERT_TRUE(BlockFilterTakesKey(std::toupper(c)));
+        TypeBlockFilter(c);
+    }
+    DrawTwice();
+    RequestRedraw();  // the key's own frame, as the window's key callback asks
+    ASSERT_TRUE(BlockFilterTakesKey(kKeyEscape));
+    for (int frames = 0; frames < 10 && FrameDue(GamePlayer, 0.0); ++frames) Draw();
+    const int hint = FindText(TextTypeToFilter);
+    ASSERT_GE(hint, 0);
+    const Widget& box = Widgets.widgets[hint];
+    EXPECT_TRUE(box.hitArea.xFrom >= box.quadArea.xFrom - 1 && box.hitArea.xTo <= box.quadArea.xTo + 1)
+        << "the hint runs out of its box";
 }
 
 }  // namespace
