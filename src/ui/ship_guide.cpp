@@ -106,7 +106,8 @@ int CornerAreas(float linesRight, float size, ScreenArea out[3]) {
     out[count++] = {-w, -w + panel.width * scale, -h, -h + panel.height * scale};
     if (TutorialRunning()) {
         const GuiImage& box = GuiImages[GuiInfoWindow];
-        out[count++] = {w - box.width * scale, w, h - box.height * scale, h};
+        const float grow = TutorialBoxGrowth();  // as the box draws itself
+        out[count++] = {w - box.width * scale * grow, w, h - box.height * scale * grow, h};
     }
     return count;
 }

@@ -1,5 +1,6 @@
 #include "ui/tutorial.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "ui/key_bindings.h"
 
 TutorialState Tutorial;
@@ -221,14 +223,32 @@ void NextTutorialStep(Player& player) {
     }
 }
 
-void DrawTutorialBox(uint8_t anchor) {
+float TutorialBoxGrowth() {
+    const float scale = GameWindow.guiScale;
+    const float units = scale > 0.0f ? static_cast<float>(GameWindow.width) / scale : 1920.0f;
     const GuiImage& box = GuiImages[GuiInfoWindow];
-    DrawGuiQuad(kNoWidget, 0, 0, box.width, box.height, GuiInfoWindow, nullptr, box.textOffset, anchor, 0);
-    const GuiImage& carrier = GuiImages[GuiTextCarrier];
-    const float x = anchor == kAnchorTopLeft ? 95.0f : 528.0f;
+    const float most = box.width > 0 ? 0.4f * units / static_cast<float>(box.width) : 1.0f;
+    return std::max(1.0f, std::min(GameWindow.interfaceFactor.load(), most));
+}
+
+// The box and its text grow together from its corner; the lines keep their
+// places in it (at 100 %: 34 units apart, the first 60 below the top, centred
+// 310 in from the side).
+void DrawTutorialBox(uint8_t anchor) {
+    const float grow = TutorialBoxGrowth();
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    DrawGuiQuad(kNoWidget, 0, 0, box.width * grow, box.height * grow, GuiInfoWindow, nullptr, box.textOffset, anchor,
+                0);
+    const float scale = GameWindow.guiScale;
+    if (scale <= 0.0f) return;
+    const float halfW = static_cast<float>(GameWindow.width / 2) / scale;
+    const float halfH = static_cast<float>(GameWindow.height / 2) / scale;
+    const float middle = halfW - 310.0f * grow;
+    const float x = anchor == kAnchorTopLeft ? -middle : middle;
     for (int i = 1; i <= Tutorial.lineCount; ++i) {
-        DrawGuiQuad(kNoWidget, x, static_cast<float>(64 - 34 * i), carrier.width, carrier.height, GuiTextCarrier,
-                    Tutorial.lines[i - 1], carrier.textOffset, anchor, 0);
+        DrawnQuad drawn;
+        DrawGuiQuadSized(kNoWidget, x, halfH - grow * static_cast<float>(26 + 34 * i), 1, 1, GuiTextCarrier,
+                         Tutorial.lines[i - 1], 0, grow, true, drawn);
     }
 }
 

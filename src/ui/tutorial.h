@@ -65,6 +65,9 @@ uint8_t TutorialStepCode(const char* token);
 std::string NameBoundControls(const std::string& text);
 // Breaks a step text into the box lines.
 void LayoutTutorialText(const char* text);
+// How much the box and its text grow with the interface scale: as far as
+// the box stays within two fifths of the window's width.
+float TutorialBoxGrowth();
 // Draws the box and its lines with the given anchor (4 top right, 5 top left).
 void DrawTutorialBox(uint8_t anchor);
 // The same box centred at (x, y) of the 1920 x 1080 layout.
