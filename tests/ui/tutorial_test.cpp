@@ -1,5 +1,6 @@
 #include "ui/tutorial.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,28 @@ TEST_F(TutorialRun, AMissingLanguageFileLeavesTheTutorialOff) {
     EXPECT_FALSE(StartTutorial());
     EXPECT_FALSE(TutorialRunning());
     EXPECT_TRUE(ErrorLogContains("Could not open language file for the tutorial"));
+}
+
+// The box grows with the interface scale as its text does, but never past
+// two fifths of the window's width, where it would cover the reticle.
+TEST_F(TutorialRun, TheBoxGrowsWithTheScaleAsFarAsTwoFifthsOfTheWindow) {
+    const struct {
+        int width, height;
+        float factor, growth;
+    } cases[] = {{1920, 1080, 1.0f, 1.0f},
+                 {1920, 1080, 2.0f, 0.4f * 1920 / 620},
+                 {1024, 768, 1.2f, 1.2f},
+                 {640, 480, 1.4f, 0.4f * 1920 / 620}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        // What the window's resize handler keeps for the layout.
+        GameWindow.width = static_cast<uint16_t>(c.width);
+        GameWindow.height = static_cast<uint16_t>(c.height);
+        GameWindow.guiScale = std::min(c.width / 1920.0f, c.height / 1080.0f);
+        GameWindow.interfaceFactor = c.factor;
+        EXPECT_NEAR(TutorialBoxGrowth(), c.growth, 1e-4f);
+    }
+    ResetWindowMetrics();
 }
 
 }  // namespace
