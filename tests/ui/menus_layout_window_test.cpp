@@ -91,7 +91,8 @@ protected:
                 << Describe(w) << " leaves the window";
             // A label drawn on its box (not beside or above it) stays on it.
             const GuiImage& entry = GuiImages[w.image];
-            if (entry.textOffset == 0.0f && w.label[0] != '\0') {
+            const bool onItsBox = entry.textOffset == 0.0f || w.image == GuiPageTab || w.image == GuiPageTab + 1;
+            if (onItsBox && w.label[0] != '\0') {
                 EXPECT_TRUE(a.xFrom >= w.quadArea.xFrom - 1 && a.xTo <= w.quadArea.xTo + 1)
                     << Describe(w) << ": the label runs out of its box";
             }
