@@ -37,12 +37,40 @@ std::string MakeUniqueDirectory() {
     return fs::temp_directory_path().string();
 }
 
+#ifdef _WIN32
+// This process's own copy of the source tree's files. Windows and Wine treat
+// the hard links of one file as one open file: a test program deleting its
+// links while another opens its own link to the same file fails that open
+// now and then. Links made from a copy of the program's own are never
+// touched by another program.
+class PrivateSource {
+public:
+    PrivateSource() : root_(MakeUniqueDirectory()) {}
+    ~PrivateSource() {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+    fs::path CopyOf(const fs::path& real) {
+        const fs::path copy = root_ / real.lexically_relative(SourceDir());
+        if (!fs::exists(copy)) {
+            fs::create_directories(copy.parent_path());
+            fs::copy(real, copy, fs::copy_options::recursive);
+        }
+        return copy;
+    }
+
+private:
+    fs::path root_;
+};
+#endif
+
 // Puts the real file or folder at link. Wine and Windows (outside developer
 // mode) refuse symbolic links; a copy made of hard links serves the same,
 // since tests never write into the real files.
 void LinkReal(const fs::path& real, const fs::path& link) {
 #ifdef _WIN32
-    fs::copy(real, link, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    static PrivateSource source;
+    fs::copy(source.CopyOf(real), link, fs::copy_options::recursive | fs::copy_options::create_hard_links);
 #else
     if (fs::is_directory(real)) {
         fs::create_directory_symlink(real, link);
