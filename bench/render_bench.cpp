@@ -1,9 +1,11 @@
-// The game's frame under the software rasteriser at 1024 x 768 on three
+// The game's frame under the software rasteriser at 1024 x 768 on four
 // scenes (the start asteroid; in front of the 10 720-block hull; inside the
-// 53 108-block reference hull), each drawn in the same iteration by faces
-// (what the game draws) and by one cube per voxel (the older method), beside
-// a fill-rate floor: one full-window textured quad. Then the cache build
-// throughput on 1, 2 and all cores. Run it on a display:
+// 53 108-block reference hull; in front of a solid box of 1 000 000 blocks),
+// each drawn in the same iteration as the game draws it, with the walk
+// through open space switched off, and by one cube per voxel (the older
+// method), beside a fill-rate floor: one full-window textured quad. Then the
+// pass after an edit, and the cache build throughput on 1, 2 and all cores.
+// Run it on a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_render
 #include <GL/glew.h>
 #include <unistd.h>
@@ -32,24 +34,27 @@
 #include "render/window.h"
 #include "scene_ships.h"
 #include "voxel/block_cache.h"
+#include "voxel/sight_walk.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
+#include "world/block_access.h"
 #include "world/block_tree.h"
 #include "world/ship_list.h"
 
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-enum SceneId { kStartAsteroid = 0, kSmallHull = 1, kReferenceHull = 2 };
+enum SceneId { kStartAsteroid = 0, kSmallHull = 1, kReferenceHull = 2, kSolidBox = 3 };
 const char* const kSceneNames[] = {"start asteroid", "in front of the 10 720-block hull",
-                                   "inside the 53 108-block hull"};
+                                   "inside the 53 108-block hull", "in front of the 1 000 000-block box"};
 
 struct Scene {
     int id = -1;
     Player viewer{};
-    VoxelList faces{};  // the pass's list as the game makes it
-    VoxelList cubes{};  // the same scene with the opaque levels as cubes
+    VoxelList faces{};     // the pass's list as the game makes it
+    VoxelList unwalked{};  // the same without the walk through open space
+    VoxelList cubes{};     // the same scene with the opaque levels as cubes
     int blocks = 0;
 };
 Scene Current;
@@ -65,21 +70,31 @@ bool LoadThroughFile(Ship& built) {
     return loaded;
 }
 
+int BuildScene(SceneId id, Ship& ship, const SceneRows& rows) {
+    if (id == kSmallHull) return BuildSmallHull(ship, rows);
+    if (id == kSolidBox) return BuildSolidBox(ship, rows);
+    return BuildReferenceHull(ship, rows);
+}
+
 bool BuildHull(SceneId id) {
     const SceneRows rows;
     if (!rows.Complete()) return false;
     Ship built{};
     InitShip(built);
     if (!CreateRoot(built)) return false;
-    Current.blocks = id == kSmallHull ? BuildSmallHull(built, rows) : BuildReferenceHull(built, rows);
+    Current.blocks = BuildScene(id, built, rows);
     if (!LoadThroughFile(built)) return false;
     InitPlayer(Current.viewer);
     float* eye = Current.viewer.shipPos;
+    // Where a loaded ship puts the player: before the middle of its +z side.
     if (id == kSmallHull) {
-        // Where a loaded ship puts the player: before the middle of its +z side.
         eye[0] = 5030.5f;
         eye[1] = 5006.5f;
         eye[2] = 5059.0f + 1.0f + 6.0f;
+    } else if (id == kSolidBox) {
+        eye[0] = 5050.5f;
+        eye[1] = 5050.5f;
+        eye[2] = 5099.0f + 1.0f + 6.0f;
     } else {
         eye[0] = 5030.5f;
         eye[1] = 5020.5f;
@@ -101,18 +116,20 @@ bool BuildAsteroid() {
     return true;
 }
 
-// Both lists of one pass over the scene with every cache built, twice so
-// that the budget sees the last pass's other voxels as the game's does.
+// The three lists of one pass over the scene with every cache built, twice
+// so that the budget sees the last pass's other voxels as the game's does.
 void MakeLists() {
     std::lock_guard<std::mutex> hold(WorldLock);
     RebuildShipCaches(WorldShips.Ships[0], Current.viewer);
     for (int round = 0; round < 2; ++round) {
-        PassDrawing = OpaqueDrawing::Faces;
         RunBlockPass(Current.faces, Current.viewer);
+        SightWalking = false;
+        RunBlockPass(Current.unwalked, Current.viewer);
+        SightWalking = true;
         PassDrawing = OpaqueDrawing::Voxels;
         RunBlockPass(Current.cubes, Current.viewer);
+        PassDrawing = OpaqueDrawing::Faces;
     }
-    PassDrawing = OpaqueDrawing::Faces;
 }
 
 bool Prepare(int id) {
@@ -121,6 +138,7 @@ bool Prepare(int id) {
     GameOptions.maxVoxels = 1000000;
     GameOptions.flashlight = 0;  // as play starts
     InitVoxelList(&Current.faces);
+    InitVoxelList(&Current.unwalked);
     InitVoxelList(&Current.cubes);
     const bool built = id == kStartAsteroid ? BuildAsteroid() : BuildHull(static_cast<SceneId>(id));
     if (!built) return false;
@@ -171,23 +189,32 @@ double FillSeconds() {
     return Seconds(start);
 }
 
-// Per iteration the frame by faces (the measured time), the same frame by
-// cubes and the fill floor, so that all three see the same machine state.
+// Triangles a list draws: two per quad, twelve per cube.
+double Triangles(const VoxelList& list) { return 2.0 * list.drawnQuads + 12.0 * (list.drawnCount / 4); }
+
+// Per iteration the frame as the game draws it (the measured time), the same
+// frame without the walk and by cubes, and the fill floor, so that all four
+// see the same machine state.
 void BM_Frame(benchmark::State& state) {
     if (!Prepare(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the scene could not be built (build the content first)");
         return;
     }
     state.SetLabel(kSceneNames[Current.id]);
-    double faces = 0.0, cubes = 0.0, fill = 0.0;
+    double faces = 0.0, unwalked = 0.0, cubes = 0.0, fill = 0.0;
     for (auto _ : state) {
         const double frame = DrawSeconds(Current.faces);
         state.SetIterationTime(frame);
         faces += frame;
+        unwalked += DrawSeconds(Current.unwalked);
         cubes += DrawSeconds(Current.cubes);
         fill += FillSeconds();
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["unwalked_ms"] = unwalked / n * 1000.0;
+    state.counters["unwalked_quads"] = Current.unwalked.drawnQuads;
+    state.counters["triangles"] = Triangles(Current.faces);
+    state.counters["unwalked_triangles"] = Triangles(Current.unwalked);
     state.counters["cubes_ms"] = cubes / n * 1000.0;
     state.counters["fill_ms"] = fill / n * 1000.0;
     state.counters["cubes_per_faces"] = cubes / faces;
@@ -202,6 +229,7 @@ BENCHMARK(BM_Frame)
     ->Arg(kStartAsteroid)
     ->Arg(kSmallHull)
     ->Arg(kReferenceHull)
+    ->Arg(kSolidBox)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
@@ -253,18 +281,64 @@ BENCHMARK(BM_CacheBuild)
     ->UseRealTime()
     ->Iterations(3);
 
-// --save-ships=DIR writes both hulls as ship files into DIR, to load them in
+// The pass after one block in the middle of the wall that faces the viewer
+// changes material, as a placement does: the sides are surveyed again and
+// the caches around the block rebuilt, before the next frame can show it.
+void BM_PassAfterEdit(benchmark::State& state) {
+    if (!Prepare(static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the scene could not be built (build the content first)");
+        return;
+    }
+    state.SetLabel(kSceneNames[Current.id]);
+    Ship& ship = WorldShips.Ships[0];
+    const float* eye = Current.viewer.shipPos;
+    const int x = static_cast<int>(eye[0]), y = static_cast<int>(eye[1]);
+    int z = static_cast<int>(eye[2]);
+    Block* block = nullptr;
+    GraphicBlock* graphic = nullptr;
+    while (z > 5000 && !LocateBlock(ship, x, y, z, block, graphic)) --z;
+    SceneRows rows;
+    double survey = 0.0, warm = 0.0;
+    int rebuilt = 0;
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> hold(WorldLock);
+        RemoveBlockLocked(ship, x, y, z);
+        PlaceBlockLocked(ship, Whole(rows.cube, rebuilt % 2 == 0 ? rows.glass : rows.steel), x, y, z);
+        const auto start = std::chrono::steady_clock::now();
+        RunBlockPass(Current.faces, Current.viewer);
+        state.SetIterationTime(Seconds(start));
+        survey += LastSightStats.surveyMs;
+        rebuilt += LastPassStats.rebuilt;
+        const auto again = std::chrono::steady_clock::now();
+        RunBlockPass(Current.faces, Current.viewer);
+        warm += Seconds(again);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["survey_ms"] = survey / n;
+    state.counters["unchanged_pass_ms"] = warm / n * 1000.0;
+    state.counters["rebuilt"] = rebuilt / n;
+    Current.id = -1;  // the scene's lists were redone
+}
+BENCHMARK(BM_PassAfterEdit)
+    ->Arg(kSmallHull)
+    ->Arg(kReferenceHull)
+    ->Arg(kSolidBox)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
+
+// --save-ships=DIR writes the three ships as ship files into DIR, to load them in
 // the game (as saves/Default.sts) and count its frames there.
 bool SaveShips(const std::string& folder) {
     const SceneRows rows;
     if (!rows.Complete()) return false;
     bool saved = true;
-    for (SceneId id : {kSmallHull, kReferenceHull}) {
+    for (SceneId id : {kSmallHull, kReferenceHull, kSolidBox}) {
         Ship built{};
         InitShip(built);
         if (!CreateRoot(built)) return false;
-        const int blocks = id == kSmallHull ? BuildSmallHull(built, rows) : BuildReferenceHull(built, rows);
-        const std::string path = folder + "/hull" + std::to_string(blocks) + ".sts";
+        const int blocks = BuildScene(id, built, rows);
+        const std::string path = folder + (id == kSolidBox ? "/box" : "/hull") + std::to_string(blocks) + ".sts";
         saved = SaveShipFile(built, path.c_str()) && saved;
         std::printf("%s: %d blocks\n", path.c_str(), blocks);
         FreeShip(built);

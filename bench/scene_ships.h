@@ -1,7 +1,8 @@
 // The ships the benchmarks measure: the 53 108-block reference hull (a
 // hollow 61 x 41 x 101 box with ten bulkheads, a deck, 50 lamps on it and a
 // strip of windows) and the 10 720-block hull (a hollow 60 x 12 x 60 box
-// with two inner walls), built from the shipped definitions.
+// with two inner walls) and a solid 100 x 100 x 100 box of steel cubes,
+// built from the shipped definitions.
 #pragma once
 
 #include "defs/component.h"
@@ -75,6 +76,19 @@ inline int BuildSmallHull(Ship& ship, const SceneRows& rows) {
                 const bool hull = x == kMin || x == kMaxX || y == kMin || y == kMaxY || z == kMin || z == kMaxZ;
                 if (hull || x == 5020 || x == 5040) placed += PlaceBlockAt(ship, Whole(rows.cube, rows.steel), x, y, z);
             }
+        }
+    }
+    return placed;
+}
+
+// The solid box between (5000, 5000, 5000) and (5099, 5099, 5099); answers
+// the blocks placed.
+inline int BuildSolidBox(Ship& ship, const SceneRows& rows) {
+    constexpr int kMin = 5000, kMax = 5099;
+    int placed = 0;
+    for (int z = kMin; z <= kMax; ++z) {
+        for (int y = kMin; y <= kMax; ++y) {
+            for (int x = kMin; x <= kMax; ++x) placed += PlaceBlockAt(ship, Whole(rows.cube, rows.steel), x, y, z);
         }
     }
     return placed;

@@ -1,6 +1,7 @@
 #include "voxel/voxel_pass.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "voxel/face_emit.h"
 #include "voxel/frustum.h"
 #include "voxel/other_ships.h"
+#include "voxel/sight_walk.h"
 #include "voxel/tool_overlay.h"
 #include "voxel/voxel_emit.h"
 #include "voxel/voxel_list.h"
@@ -44,8 +46,11 @@ void AppendVisible(VoxelList& list, float distance, GraphicBlock* graphic, const
     list.visible[list.visibleCount++] = VisibleEntry{distance, graphic, block};
 }
 
-void CollectChunk(VoxelList& list, const ChunkSlot& chunk, bool wholly, const float viewer[3]) {
+// The blocks of a Chunk in the frustum; of those in only when it is given.
+void CollectChunk(VoxelList& list, const ChunkSlot& chunk, bool wholly, const float viewer[3],
+                  const std::bitset<kChunkBlocks>* only = nullptr) {
     for (int b = 0; b < TreeFanOut; ++b) {
+        if (only != nullptr && !(*only)[b]) continue;
         const Block& block = chunk.Blocks[b];
         if (BlockState(block) == BlockEmpty) continue;
         GraphicBlock& graphic = chunk.Graphics[b];
@@ -190,6 +195,7 @@ void StageRest(Budget& budget) {
 
 // Kept between passes so that sorting allocates only when the list grows.
 std::vector<VisibleEntry> SortScratch;
+std::vector<SeenChunk> SeenChunks;
 
 uint32_t DistanceBits(const VisibleEntry& entry) {
     uint32_t bits;
@@ -246,6 +252,7 @@ void GatherInputs(std::vector<unsigned char>& out, const Player& snapshot) {
     AppendBytes(out, GameOptions);
     AppendBytes(out, DetailScale.load());
     AppendBytes(out, PassDrawing);
+    AppendBytes(out, SightWalking);
     AppendBytes(out, RebuildSeconds);
     AppendBytes(out, VoxelListLimit.load());
     AppendBytes(out, WorldShips.Count);
@@ -270,6 +277,10 @@ void BuildVisibleList(VoxelList& list, const Player& snapshot, const Ship* ship)
     }
     if (ship == nullptr || ship->Root == nullptr) return;
     const float* v = snapshot.shipPos;
+    if (WalkSight(*ship, v, SeenChunks)) {
+        for (const SeenChunk& seen : SeenChunks) CollectChunk(list, *seen.chunk, seen.wholly, v, &seen.blocks);
+        return;
+    }
     for (int m = 0; m < TreeFanOut; ++m) {
         const MegaChunkSlot& megaSlot = ship->Root[m];
         if (megaSlot.Child == nullptr) continue;

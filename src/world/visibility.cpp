@@ -28,15 +28,19 @@ NeighbourClass Classify(const Ship& ship, int x, int y, int z) {
     TreePath path;
     if (LocateInTree(ship, index, path) != LookupFound) return ShowsThrough;
     const Block& block = *path.Cell;
-    int code = ComponentRow(block.Component).code;
-    if (SeeThroughCode(code)) return ShowsThrough;
+    if (SeeThroughCode(ComponentRow(block.Component).code)) return ShowsThrough;
     if (BlockState(block) == BlockDamaged || MaterialRow(block.Material).opacity != 255) return MightShow;
     const GraphicBlock* graphic = path.Chunk->Graphics != nullptr ? &path.Chunk->Graphics[index.Block] : nullptr;
-    if ((graphic != nullptr && GetVisibility(*graphic) == NotVisible) || FullFaceCode(code)) return Hides;
+    if ((graphic != nullptr && GetVisibility(*graphic) == NotVisible) || HidesSight(block)) return Hides;
     return MightShow;
 }
 
 }  // namespace
+
+bool HidesSight(const Block& block) {
+    return BlockState(block) == BlockWhole && MaterialRow(block.Material).opacity == 255 &&
+           FullFaceCode(ComponentRow(block.Component).code);
+}
 
 bool SeeThroughCode(int code) { return code == 21 || code == 22 || code == 330 || code == 550; }
 

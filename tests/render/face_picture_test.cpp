@@ -1,8 +1,10 @@
 // The faces against the cubes: a small fixed scene drawn through the real
 // pass, upload and frame both ways, in a real window on the virtual X
-// server. The two pictures may differ only along a few edges. Also: a
-// change to a block shows in the next frame, a removed block is gone, and
-// a change of the budget neither doubles nor drops a block.
+// server. The two pictures may differ only along a few edges. The same
+// holds for the walk through open space against drawing every block in the
+// frustum. Also: a change to a block shows in the next frame, a removed
+// block is gone, and a change of the budget neither doubles nor drops a
+// block.
 #include <GL/glew.h>
 
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "support/temp_dir.h"
 #include "voxel/block_cache.h"
 #include "voxel/detail_control.h"
+#include "voxel/sight_walk.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
@@ -75,6 +78,7 @@ protected:
     }
     void TearDown() override {
         PassDrawing = OpaqueDrawing::Faces;
+        SightWalking = true;
         ResetDetailControl();
         KeepCubeLists = false;
         FreeMeshCaches(PreviewBlock);
@@ -145,12 +149,35 @@ protected:
         return Picture();
     }
 
+    // A closed hull of steel cubes from low to high (corners included), a
+    // strip of glass in its +z wall, an inner wall across x = wallX with a
+    // door-sized gap, and a few plates on the floor.
+    void BuildHull(const int low[3], const int high[3], int wallX) {
+        for (int z = low[2]; z <= high[2]; ++z) {
+            for (int y = low[1]; y <= high[1]; ++y) {
+                for (int x = low[0]; x <= high[0]; ++x) {
+                    const bool shell =
+                        x == low[0] || x == high[0] || y == low[1] || y == high[1] || z == low[2] || z == high[2];
+                    const bool gap = x == wallX && y <= low[1] + 3 && z >= low[2] + 4 && z <= low[2] + 5;
+                    if (!shell && (x != wallX || gap)) continue;
+                    const bool glass = z == high[2] && y == low[1] + 4 && x > low[0] + 2 && x < high[0] - 2;
+                    Place(2, glass ? 8 : 1, x, y, z);
+                }
+            }
+        }
+        for (int x = low[0] + 2; x < high[0] - 1; x += 3) Place(60, 5, x, low[1] + 1, low[2] + 3);
+        SetCoordinates(Own());
+        RebuildShipCaches(Own(), viewer);
+    }
+
     int CompareBothWays(const char* name);
+    int CompareWalked(const char* name);
 
     TempDir dir;
     Player viewer{};
     std::vector<int> skipped;  // a cell the scene leaves empty
     PassStats cubeStats{};     // of the cube pass of the last comparison
+    PassStats allStats{};      // of the unwalked pass of the last comparison
 };
 
 // Pixels whose colour differs by more than a rounding step in any channel.
@@ -190,6 +217,75 @@ int FacePicture::CompareBothWays(const char* name) {
         SavePicture(faces, std::string(keep) + "/" + name + "_faces.ppm");
     }
     return differing;
+}
+
+// Draws the scene with and without the walk through open space and answers
+// how many pixels differ; allStats keeps the counts of the pass without.
+int FacePicture::CompareWalked(const char* name) {
+    SightWalking = false;
+    const std::vector<uint8_t> all = Picture();
+    allStats = LastPassStats;
+    SightWalking = true;
+    const std::vector<uint8_t> walked = Picture();
+    EXPECT_TRUE(LastSightStats.walked);
+    EXPECT_LE(LastPassStats.visible, allStats.visible);
+    const int differing = DifferingPixels(all, walked);
+    std::printf("%s: %d of %d pixels differ, %d of %d blocks listed\n", name, differing, kWidth * kHeight,
+                LastPassStats.visible, allStats.visible);
+    if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
+        SavePicture(all, std::string(keep) + "/" + name + "_all.ppm");
+        SavePicture(walked, std::string(keep) + "/" + name + "_walked.ppm");
+    }
+    return differing;
+}
+
+TEST_F(FacePicture, TheWalkThroughOpenSpaceKeepsThePictureOfOpenScenes) {
+    BuildScene();
+    EXPECT_LT(CompareWalked("scene_walk"), kWidth * kHeight / 200);
+    ASSERT_TRUE(StartShipList());
+    BuildStartAsteroid();
+    EXPECT_LT(CompareWalked("asteroid_walk"), kWidth * kHeight / 200);
+}
+
+// Views of a hull with an inner wall and a window, from inside and from
+// outside, and of a solid box, head-on, obliquely, past a corner and from
+// beyond two of its sides: the walk leaves out most of the box.
+TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
+    struct View {
+        const char* name;
+        bool box;
+        float eye[3];
+        float pitch, yaw;
+    };
+    const View views[] = {
+        {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
+        {"hull_inside_wall", false, {108.5f, 100.5f, 75.0f}, 0.0f, 90.0f},
+        {"hull_outside", false, {112.0f, 104.0f, 112.0f}, -15.0f, 25.0f},
+        {"hull_window", false, {100.5f, 101.5f, 99.0f}, -5.0f, 0.0f},
+        {"box_front", true, {110.5f, 110.5f, 128.0f}, 0.0f, 0.0f},
+        {"box_corner", true, {126.0f, 123.0f, 126.0f}, -25.0f, 45.0f},
+        {"box_beside", true, {131.0f, 110.0f, 124.0f}, 0.0f, 60.0f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        ASSERT_TRUE(StartShipList());
+        std::copy(view.eye, view.eye + 3, viewer.shipPos);
+        viewer.pitch = view.pitch;
+        viewer.yaw = view.yaw;
+        if (view.box) {
+            const int low[3] = {100, 100, 100}, high[3] = {119, 119, 119};
+            for (int z = low[2]; z <= high[2]; ++z)
+                for (int y = low[1]; y <= high[1]; ++y)
+                    for (int x = low[0]; x <= high[0]; ++x) Place(2, 1, x, y, z);
+            SetCoordinates(Own());
+            RebuildShipCaches(Own(), viewer);
+        } else {
+            const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
+            BuildHull(low, high, 104);
+        }
+        EXPECT_LT(CompareWalked(view.name), kWidth * kHeight / 200);
+        if (view.box) EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
+    }
 }
 
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {
