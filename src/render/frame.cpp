@@ -17,6 +17,7 @@
 
 Relaxed<uint8_t> FramesPerSecond{30};
 Relaxed<int> DisplayRate{kUnknownDisplayRate};
+SkyOrder FrameSkyOrder = SkyOrder::AfterOpaque;
 
 namespace {
 
@@ -27,42 +28,59 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 double clockRedrawTime = kNever;
 double nextRenderStart = 0.0;
 
+// The star box, after the opaque geometry: it shows only where nothing
+// covers it (only compatibility mode has one).
 void DrawSky(const Player& player) {
-    if (!Renderer.compatibilityMode) {
-        glEnable(GL_DEPTH_TEST);
-        return;
-    }
+    if (!Renderer.compatibilityMode) return;
+    glBindVertexArray(0);
     glUseProgram(0);
     glColor3f(0.0f, 1.0f, 1.0f);
     glLoadIdentity();
     glRotatef(-player.pitch, 1.0f, 0.0f, 0.0f);
     glRotatef(-player.yaw, 0.0f, 1.0f, 0.0f);
+    // The cube's corners are ordered for the winding the 2D layer leaves.
+    glFrontFace(GL_CCW);
     DrawSkybox();
 }
 
-// The faces of the player's ship first, then the voxels as cubes: the
-// other blocks, other ships, particles and the translucent voxels last, in
-// the order the pass put them.
-void DrawVoxels(const Player& player, const VoxelList& list) {
-    const int32_t drawnCount = list.drawnCount;
+void UseCubeProgram(const Player& player, const float projectionView[16]) {
+    glBindVertexArray(Gpu.vertexArray3d);
+    glUseProgram(Gpu.program3d);
+    glUniformMatrix4fv(Gpu.projectionModelUniform, 1, GL_FALSE, projectionView);
+    glUniform3f(Gpu.camLocUniform, player.shipPos[0], player.shipPos[1], player.shipPos[2]);
+    glFrontFace(GL_CW);
+}
+
+// The voxels of the uploaded list from float first up to float end as cubes.
+// Without the instanced entry point there is no 3D pass; the rest of the
+// frame still draws.
+void DrawCubes(int32_t first, int32_t end) {
+    if (end - first <= 3 || !Renderer.instancedDraw) return;
+    glUniform1i(Gpu.instanceBaseUniform, first / 4);
+    glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr, (end - first) / 4);
+    GlCheckpoint("Post3DRender");
+}
+
+// The faces of the player's ship first, then its other opaque voxels as
+// cubes, the sky, and the rest in the order the pass put them: other ships,
+// particles and the translucent voxels last, which blend over the sky.
+void DrawScene(const Player& player, const VoxelList& list) {
+    glEnable(GL_DEPTH_TEST);
+    if (FrameSkyOrder == SkyOrder::First) DrawSky(player);
     glActiveTexture(GL_TEXTURE0);
     float view[16];
     float projectionView[16];
     ViewMatrix(player.pitch, player.yaw, view);
     MultiplyMatrices(Renderer.projection3d, view, projectionView);
     DrawFaces(projectionView, player.shipPos, list.drawnQuads);
-    glBindVertexArray(Gpu.vertexArray3d);
-    glUseProgram(Gpu.program3d);
-    glUniformMatrix4fv(Gpu.projectionModelUniform, 1, GL_FALSE, projectionView);
-    glUniform3f(Gpu.camLocUniform, player.shipPos[0], player.shipPos[1], player.shipPos[2]);
-    glFrontFace(GL_CW);
+    UseCubeProgram(player, projectionView);
     GlCheckpoint("PostRenderPrep");
-    // Without the instanced entry point there is no 3D pass; the rest of
-    // the frame still draws.
-    if (drawnCount > 3 && Renderer.instancedDraw) {
-        glDrawElementsInstanced(GL_TRIANGLE_STRIP, kCubeIndexCount, GL_UNSIGNED_BYTE, nullptr, drawnCount / 4);
-        GlCheckpoint("Post3DRender");
+    DrawCubes(0, list.drawnOpaqueCount);
+    if (FrameSkyOrder == SkyOrder::AfterOpaque) {
+        DrawSky(player);
+        UseCubeProgram(player, projectionView);
     }
+    DrawCubes(list.drawnOpaqueCount, list.drawnCount);
 }
 
 }  // namespace
@@ -79,6 +97,7 @@ bool GpuLink(VoxelList& list) {
     GlCheckpoint("PreLink");
     const int32_t floats = UploadFloatCount(list.publishedCount, VoxelBufferCapacity());
     list.drawnCount = floats;
+    list.drawnOpaqueCount = std::min(floats, list.publishedOpaqueCount);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_TEXTURE_BUFFER, Gpu.locationBuffer);
     glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(floats) * 4, list.publishedFloats);
@@ -95,8 +114,7 @@ bool GpuLink(VoxelList& list) {
 void DrawFrame(const Player& player, const VoxelList& list) {
     GlCheckpoint("PreRender");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(player);
-    DrawVoxels(player, list);
+    DrawScene(player, list);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glFrontFace(GL_CCW);

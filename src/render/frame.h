@@ -24,6 +24,12 @@ bool GpuLink(VoxelList& list);
 // than the buffers hold.
 int32_t UploadFloatCount(int32_t publishedCount, uint32_t bufferVoxels);
 
+// When a frame draws the star box: after the opaque geometry of the
+// player's ship, so that covered sky costs nothing (what the game does), or
+// first, under everything (the older order, kept to compare the pictures).
+enum class SkyOrder : uint8_t { AfterOpaque, First };
+extern SkyOrder FrameSkyOrder;
+
 // Draws one frame from the player's position and view angles and the
 // uploaded voxels (drawnCount). The caller presents it.
 void DrawFrame(const Player& player, const VoxelList& list);

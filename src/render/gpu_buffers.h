@@ -20,6 +20,7 @@ struct GpuObjects {
     uint32_t quadBuffer;             // four corners of four floats, refilled per quad
     int32_t projectionModelUniform;  // "ProjectionModel" of the 3D program
     int32_t camLocUniform;           // "CamLoc" of the 3D program
+    int32_t instanceBaseUniform;     // "InstanceBase" of the 3D program
     int32_t quadTintUniform;         // "QuadTint" of the 2D program
     uint32_t locationBytes;          // what the two voxel buffers hold
     uint32_t colourBytes;

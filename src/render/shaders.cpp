@@ -173,6 +173,7 @@ bool InitShaders() {
     Gpu.projectionModelUniform = glGetUniformLocation(Gpu.program3d, "ProjectionModel");
     GlCheckpoint("InitShaders CamLoc1");
     Gpu.camLocUniform = glGetUniformLocation(Gpu.program3d, "CamLoc");
+    Gpu.instanceBaseUniform = glGetUniformLocation(Gpu.program3d, "InstanceBase");
     GlCheckpoint("InitShaders CamLoc2");
     BindForTheRun();
     LogInfo("Successfully initialized shaders");

@@ -32,9 +32,11 @@ void DrawSkybox() {
     glColor3f(1.0f, 1.0f, 1.0f);
     glPushAttrib(GL_ENABLE_BIT);
     glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
     for (int face = 0; face < 6; ++face) {
         glBindTexture(GL_TEXTURE_2D, SkyboxTextures[face]);
         glBegin(GL_QUADS);
@@ -45,6 +47,8 @@ void DrawSkybox() {
         glEnd();
     }
     glPopAttrib();
+    glDepthRange(0.0, 1.0);
+    glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);

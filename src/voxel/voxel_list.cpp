@@ -49,6 +49,7 @@ bool SameAsPublished(const VoxelList& list) {
     const size_t floats = static_cast<size_t>(list.producedCount);
     return list.producedCount == list.publishedCount &&
            SameBytes(list.producedFloats, list.publishedFloats, floats * sizeof(float)) &&
+           list.producedOpaqueCount == list.publishedOpaqueCount &&
            SameBytes(list.producedBytes, list.publishedBytes, floats) &&
            SameVectors(list.producedFaces.vertices, list.publishedFaces.vertices) &&
            SameVectors(list.producedFaces.texels, list.publishedFaces.texels);
@@ -68,6 +69,7 @@ void PublishVoxelList(VoxelList* list) {
     std::swap(list->producedFaces, list->publishedFaces);
     list->uploaded = 0;
     list->publishedCount = list->producedCount;
+    list->publishedOpaqueCount = list->producedOpaqueCount;
 }
 
 namespace {

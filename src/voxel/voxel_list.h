@@ -69,6 +69,11 @@ struct VoxelList {
     FaceList producedFaces;   // faces of this pass, swapped with the
     FaceList publishedFaces;  // published ones like the voxel arrays
     int32_t drawnQuads;       // quads of the last upload; main thread only
+    // Floats at the start of the arrays that hold opaque voxels of the
+    // player's ship: they are drawn before the sky, the rest after it.
+    int32_t producedOpaqueCount;
+    int32_t publishedOpaqueCount;
+    int32_t drawnOpaqueCount;  // of the last upload; main thread only
 };
 
 // The process-wide list that the pass fills and the upload draws.

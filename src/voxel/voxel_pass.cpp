@@ -389,6 +389,7 @@ void RunBlockPass(VoxelList& list, const Player& snapshot) {
     const int n = own != nullptr ? EmitOwnShip(list, snapshot, *own) : 0;
     LastPassStats.fullResolution = n;
     const int32_t ownCount = list.producedCount;
+    list.producedOpaqueCount = ownCount;
     for (int s = 0; own != nullptr && s < WorldShips.Count; ++s) {
         if (s != snapshot.shipIndex) EmitOtherShip(list, snapshot, *own, WorldShips.Ships[s]);
     }

@@ -79,6 +79,7 @@ protected:
     void TearDown() override {
         PassDrawing = OpaqueDrawing::Faces;
         SightWalking = true;
+        FrameSkyOrder = SkyOrder::AfterOpaque;
         ResetDetailControl();
         KeepCubeLists = false;
         FreeMeshCaches(PreviewBlock);
@@ -286,6 +287,31 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
         EXPECT_LT(CompareWalked(view.name), kWidth * kHeight / 200);
         if (view.box) EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
     }
+}
+
+// The sky after the opaque geometry against the sky first, under
+// everything: the lit scene with its glass block in front of the stars, the
+// asteroid, and the hull's window from inside.
+TEST_F(FacePicture, TheSkyDrawnLastGivesTheSamePicture) {
+    const auto compare = [&](const char* name) {
+        FrameSkyOrder = SkyOrder::First;
+        const std::vector<uint8_t> first = Picture();
+        FrameSkyOrder = SkyOrder::AfterOpaque;
+        const std::vector<uint8_t> last = Picture();
+        const int differing = DifferingPixels(first, last);
+        std::printf("%s: %d of %d pixels differ with the sky last\n", name, differing, kWidth * kHeight);
+        return differing;
+    };
+    BuildScene();
+    EXPECT_EQ(compare("scene"), 0);
+    ASSERT_TRUE(StartShipList());
+    BuildStartAsteroid();
+    EXPECT_EQ(compare("asteroid"), 0);
+    ASSERT_TRUE(StartShipList());
+    const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
+    BuildHull(low, high, 104);
+    viewer.shipPos[2] = 98.0f;
+    EXPECT_EQ(compare("window"), 0);
 }
 
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {
