@@ -92,9 +92,9 @@ bool BuildHull(SceneId id) {
         eye[1] = 5006.5f;
         eye[2] = 5059.0f + 1.0f + 6.0f;
     } else if (id == kSolidBox) {
-        eye[0] = 5050.5f;
-        eye[1] = 5050.5f;
-        eye[2] = 5099.0f + 1.0f + 6.0f;
+        eye[0] = 5150.5f;
+        eye[1] = 5150.5f;
+        eye[2] = 5199.0f + 1.0f + 6.0f;
     } else {
         eye[0] = 5030.5f;
         eye[1] = 5020.5f;
@@ -296,7 +296,7 @@ void BM_PassAfterEdit(benchmark::State& state) {
     int z = static_cast<int>(eye[2]);
     Block* block = nullptr;
     GraphicBlock* graphic = nullptr;
-    while (z > 5000 && !LocateBlock(ship, x, y, z, block, graphic)) --z;
+    while (z > 0 && !LocateBlock(ship, x, y, z, block, graphic)) --z;
     SceneRows rows;
     double survey = 0.0, warm = 0.0;
     int rebuilt = 0;

@@ -81,10 +81,11 @@ inline int BuildSmallHull(Ship& ship, const SceneRows& rows) {
     return placed;
 }
 
-// The solid box between (5000, 5000, 5000) and (5099, 5099, 5099); answers
-// the blocks placed.
+// The solid box between (5100, 5100, 5100) and (5199, 5199, 5199), out of
+// reach of where a new player floats (5050 on each axis), so that the game
+// puts the player before its +z side; answers the blocks placed.
 inline int BuildSolidBox(Ship& ship, const SceneRows& rows) {
-    constexpr int kMin = 5000, kMax = 5099;
+    constexpr int kMin = 5100, kMax = 5199;
     int placed = 0;
     for (int z = kMin; z <= kMax; ++z) {
         for (int y = kMin; y <= kMax; ++y) {

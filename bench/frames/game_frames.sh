@@ -7,7 +7,10 @@
 # BUILD defaults to build; SHIP is loaded as the player's ship (without it the
 # game grows its start asteroid). Set CORES (a taskset list, e.g. 0,1) to
 # limit the game and the floor to those cores, SECONDS_PER_PHASE for each
-# phase, PROFILE=FILE to record the turning phase with perf into FILE.
+# phase, PROFILE=FILE to record the turning phase with perf into FILE,
+# OPTIONS to give option lines in place of the defaults (e.g. "MinFrameRate 0"),
+# SHOT=FILE.png to keep a screenshot with the frame counter and the detail
+# share (F2) taken at the end of the turning phase.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -28,6 +31,7 @@ trap cleanup EXIT
 # A fresh player: the shipped content without a developer's options.
 cp -r "$root/config" "$scratch/config"
 rm -f "$scratch/config/text/options"
+[ -n "${OPTIONS:-}" ] && printf '%s\nEnd\n' "$OPTIONS" >"$scratch/config/text/options"
 mkdir -p "$scratch/saves"
 [ -n "$ship" ] && cp "$ship" "$scratch/saves/Default.sts"
 
@@ -70,6 +74,12 @@ xdotool $(for _ in $(seq "$turns"); do printf 'mousemove_relative -- 2 0 sleep 0
 mover=$!
 [ -n "${PROFILE:-}" ] && perf record -q -g -o "$PROFILE" -p "$game" -- sleep "$seconds" >/dev/null 2>&1 &
 phase turning
+if [ -n "${SHOT:-}" ]; then
+  xdotool key F2
+  sleep 1
+  import -window root "$SHOT"
+  xdotool key F2
+fi
 kill "$mover" 2>/dev/null || true
 wait "$mover" 2>/dev/null || true
 sleep 1
