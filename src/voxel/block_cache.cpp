@@ -110,6 +110,7 @@ bool Walkable(const Block& block, CacheBuild& build) {
 void StoreLists(GraphicBlock& graphic, bool withCoarse, bool withFaces) {
     if (graphic.Mesh == nullptr) graphic.Mesh = new MeshCache{};
     graphic.Mesh->CubesKept = !withFaces || KeepCubeLists;
+    graphic.Mesh->OpenSides = kAllFaces;  // until the faces are built
     for (int level = 0; level < MeshLevelCount; ++level) {
         const int count = level < MeshMedium || withCoarse ? Lists.count[level] : 0;
         const int kept = graphic.Mesh->CubesKept || level == MeshFineTranslucent ? count : 0;

@@ -186,14 +186,25 @@ void BuildLevel(const CacheLists& lists, int level, FaceMesh& faces) {
     std::memcpy(faces.Texels, Work.texels, texels * sizeof(CacheColour));
 }
 
+// The sides whose touching sub-voxels do not all hide them (after MarkSealed).
+uint8_t OpenSides(const FaceWork& work) {
+    uint8_t open = 0;
+    for (int d = 0; d < FaceDirectionCount; ++d) {
+        const bool* sealed = work.sealed[d];
+        if (!std::all_of(sealed, sealed + kModelSide * kModelSide, [](bool s) { return s; })) {
+            open |= static_cast<uint8_t>(1u << d);
+        }
+    }
+    return open;
+}
+
 }  // namespace
 
 void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mesh) {
     const bool walked = lists.count[MeshFineOpaque] + lists.count[MeshMedium] > 0;
-    if (walked) {
-        MarkSolid(build, Work);
-        MarkSealed(build, Work);
-    }
+    MarkSealed(build, Work);
+    mesh.OpenSides = OpenSides(Work);
+    if (walked) MarkSolid(build, Work);
     for (int level = 0; level < FaceLevelCount; ++level) {
         FaceMesh& faces = mesh.Faces[level];
         faces = FaceMesh{};

@@ -11,25 +11,35 @@ namespace {
 constexpr int kMeshLevelOfFace[FaceLevelCount] = {MeshFineOpaque, MeshMedium, MeshCoarse};
 constexpr float kCellBlocks[FaceLevelCount] = {1.0f / 16.0f, 2.0f / 16.0f, 4.0f / 16.0f};
 
+// A rectangle on a plane across the axis of direction d, from (u0, v0) to
+// (u1, v1) on the two other axes, w by h cells.
+struct Rectangle {
+    float plane, u0, u1, v0, v1;
+    uint8_t w, h;
+};
+
 // The four corners of one quad, counter-clockwise seen from where it faces.
-void PutQuad(FaceVertex* out, const FaceQuad& q, int d, float cell, const float corner[3], uint32_t texel) {
+void PutRectangle(FaceVertex* out, const Rectangle& r, int d, uint32_t texel) {
     const int axis = d / 2, ua = (axis + 1) % 3, va = (axis + 2) % 3;
-    const bool positive = d % 2 == 0;
-    const float plane = corner[axis] + (q.Layer + (positive ? 1 : 0)) * cell;
-    const float u0 = corner[ua] + q.U * cell, u1 = u0 + q.W * cell;
-    const float v0 = corner[va] + q.V * cell, v1 = v0 + q.H * cell;
     // (u, v, axis) is a cyclic order of (x, y, z), so u0v0, u1v0, u1v1, u0v1
     // turns counter-clockwise around +axis.
-    const uint8_t us[4] = {0, q.W, q.W, 0};
-    const uint8_t vs[4] = {0, 0, q.H, q.H};
+    const uint8_t us[4] = {0, r.w, r.w, 0};
+    const uint8_t vs[4] = {0, 0, r.h, r.h};
     for (int k = 0; k < 4; ++k) {
-        const int c = positive ? k : (4 - k) % 4;
+        const int c = d % 2 == 0 ? k : (4 - k) % 4;
         float p[3];
-        p[axis] = plane;
-        p[ua] = us[c] != 0 ? u1 : u0;
-        p[va] = vs[c] != 0 ? v1 : v0;
-        out[k] = FaceVertex{p[0], p[1], p[2], texel, us[c], vs[c], q.W, q.H, static_cast<uint8_t>(d), {}};
+        p[axis] = r.plane;
+        p[ua] = us[c] != 0 ? r.u1 : r.u0;
+        p[va] = vs[c] != 0 ? r.v1 : r.v0;
+        out[k] = FaceVertex{p[0], p[1], p[2], texel, us[c], vs[c], r.w, r.h, static_cast<uint8_t>(d), {}};
     }
+}
+
+void PutQuad(FaceVertex* out, const FaceQuad& q, int d, float cell, const float corner[3], uint32_t texel) {
+    const int axis = d / 2, ua = (axis + 1) % 3, va = (axis + 2) % 3;
+    const float plane = corner[axis] + (q.Layer + (d % 2 == 0 ? 1 : 0)) * cell;
+    const float u0 = corner[ua] + q.U * cell, v0 = corner[va] + q.V * cell;
+    PutRectangle(out, Rectangle{plane, u0, u0 + q.W * cell, v0, v0 + q.H * cell, q.W, q.H}, d, texel);
 }
 
 void PutDirection(FaceList& faces, const FaceMesh& mesh, int d, float cell, const float corner[3]) {
@@ -52,6 +62,36 @@ void PutDirection(FaceList& faces, const FaceMesh& mesh, int d, float cell, cons
 bool FacesViewer(int d, const float corner[3], const float viewer[3]) {
     const int axis = d / 2;
     return d % 2 == 0 ? viewer[axis] > corner[axis] : viewer[axis] < corner[axis] + 1.0f;
+}
+
+bool EmitWholeBlockFaces(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship,
+                         const float viewer[3]) {
+    if (graphic == nullptr) return false;
+    const GraphicBlock* frame = WholeBlockFrame(graphic, block, ship);
+    // Without caches nothing is known of the neighbours: every side counts.
+    const uint8_t open = graphic->Mesh != nullptr ? graphic->Mesh->OpenSides : 0x3f;
+    const float corner[3] = {static_cast<float>(frame->PosX), static_cast<float>(frame->PosY),
+                             static_cast<float>(frame->PosZ)};
+    FaceList& faces = list.producedFaces;
+    const uint32_t texel = static_cast<uint32_t>(faces.texels.size());
+    bool any = false;
+    for (int d = 0; d < FaceDirectionCount; ++d) {
+        if (!(open & (1u << d)) || !FacesViewer(d, corner, viewer) || faces.Quads() >= kMaxFaceQuads) continue;
+        const int axis = d / 2, ua = (axis + 1) % 3, va = (axis + 2) % 3;
+        const float plane = corner[axis] + (d % 2 == 0 ? 1.0f - kWholeInset : kWholeInset);
+        const Rectangle r{plane,
+                          corner[ua] + kWholeInset,
+                          corner[ua] + 1.0f - kWholeInset,
+                          corner[va] + kWholeInset,
+                          corner[va] + 1.0f - kWholeInset,
+                          1,
+                          1};
+        faces.vertices.resize(faces.vertices.size() + 4);
+        PutRectangle(faces.vertices.data() + faces.vertices.size() - 4, r, d, texel);
+        any = true;
+    }
+    if (any) faces.texels.push_back(CacheColour{frame->LitColour[0], frame->LitColour[1], frame->LitColour[2], 255});
+    return true;
 }
 
 bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]) {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+struct Block;
 struct GraphicBlock;
+struct Ship;
 struct VoxelList;
 
 // Appends the faces of level (FaceFine, FaceMedium or FaceCoarse) of the
@@ -14,6 +16,12 @@ struct VoxelList;
 // emitters it walks the ring first, and answers false, emitting nothing,
 // when the block lacks the level.
 bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]);
+
+// The whole-block voxel as faces: the sides of its cube that may face the
+// viewer and that no neighbour covers, in the lit block colour. False only
+// for a null graphic.
+bool EmitWholeBlockFaces(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship,
+                         const float viewer[3]);
 
 // Whether direction d (FaceDirection order) of the block at corner may show
 // a face to the viewer: only the sides the viewer is in front of.

@@ -252,32 +252,60 @@ void Start(const float viewer[3]) {
     }
 }
 
+// The block of the next Chunk across side from block k on that side.
+int Across(int k, int side) {
+    int c[3] = {k % kChunkEdge, k / kChunkEdge % kChunkEdge, k / kChunkLayer};
+    c[SideAxis(side)] = SidePositive(side) ? 0 : kChunkEdge - 1;
+    return c[0] + kChunkEdge * c[1] + kChunkLayer * c[2];
+}
+
+// Whether sight may come into block k of a cell through one of the entered
+// sides it lies on: the block across that side is open (or not there).
+bool EnteredAt(int cell, int k, uint8_t entered) {
+    const uint8_t on = SidesOf(k) & entered;
+    for (int side = 0; side < kSides; ++side) {
+        if (!(on & (1u << side))) continue;
+        const int next = Beyond(cell, side);
+        const int index = next < 0 ? -1 : Grid.cells[static_cast<size_t>(next)];
+        if (index < 0 || !Grid.chunks[static_cast<size_t>(index)].solid[Across(k, side)]) return true;
+    }
+    return false;
+}
+
+// Whether the viewer is in front of side of block k of a cell.
+bool SideFacesViewer(int cell, int k, int side, const float viewer[3]) {
+    const int c[3] = {k % kChunkEdge, k / kChunkEdge % kChunkEdge, k / kChunkLayer};
+    const int axis = SideAxis(side);
+    const float low = static_cast<float>(CellMin(cell, axis) + c[axis]);
+    return SidePositive(side) ? viewer[axis] >= low + 1.0f : viewer[axis] <= low;
+}
+
 // The blocks of a reached Chunk that sight from its entered sides may meet:
-// the open blocks joined to an entered side, and the solid ones on an
-// entered side or beside such an open block.
-void SeenBlocks(const ChunkSides& sides, uint8_t entered, BlockSet& seen) {
+// the blocks it comes in at, the open ones joined to those, and the solid
+// ones beside those that show the viewer the side between.
+void SeenBlocks(int cell, const ChunkSides& sides, uint8_t entered, const float viewer[3], BlockSet& seen) {
     if (entered & kStartBit) {
         seen.set();
         return;
     }
     BlockSet reached;
+    seen.reset();
     int top = 0;
     for (int k = 0; k < kChunkBlocks; ++k) {
-        if ((SidesOf(k) & entered) && !sides.solid[k]) {
-            reached[k] = true;
-            Stack[top++] = static_cast<int16_t>(k);
-        }
+        if (!(SidesOf(k) & entered) || !EnteredAt(cell, k, entered)) continue;
+        seen[k] = true;
+        if (sides.solid[k]) continue;
+        reached[k] = true;
+        Stack[top++] = static_cast<int16_t>(k);
     }
     Flood(sides.solid, reached, top);
-    seen = reached;
+    seen |= reached;
     for (int k = 0; k < kChunkBlocks; ++k) {
-        if (!sides.solid[k]) continue;
+        if (!sides.solid[k] || seen[k]) continue;
         const uint8_t on = SidesOf(k);
-        bool meets = (on & entered) != 0;
-        for (int side = 0; side < kSides && !meets; ++side) {
-            meets = !(on & (1u << side)) && reached[k + kSideStep[side]];
+        for (int side = 0; side < kSides && !seen[k]; ++side) {
+            seen[k] = !(on & (1u << side)) && reached[k + kSideStep[side]] && SideFacesViewer(cell, k, side, viewer);
         }
-        if (meets) seen[k] = true;
     }
 }
 
@@ -303,7 +331,7 @@ bool WalkSight(const Ship& ship, const float viewer[3], std::vector<SeenChunk>& 
         SeenChunk& chunk = seen.emplace_back();
         chunk.chunk = sides.chunk;
         chunk.wholly = FrustumOf(cell, viewer) == 2;
-        SeenBlocks(sides, Entered[static_cast<size_t>(cell)], chunk.blocks);
+        SeenBlocks(cell, sides, Entered[static_cast<size_t>(cell)], viewer, chunk.blocks);
     }
     LastSightStats.walked = true;
     LastSightStats.cells = cells;

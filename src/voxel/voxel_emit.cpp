@@ -301,8 +301,7 @@ void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, co
     if (colour[0] == 0) colour[0] = 1;
 }
 
-bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship) {
-    if (graphic == nullptr) return false;
+GraphicBlock* WholeBlockFrame(GraphicBlock* graphic, const Block& block, const Ship& ship) {
     GraphicBlock* frame = WalkFrames(graphic, -1);
     if (frame == nullptr) frame = graphic;
     if (frame->LitColour[0] == 0) {
@@ -311,6 +310,12 @@ bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, 
                                 static_cast<uint32_t>(frame->PosZ);
         ComputeWholeBlockColour(*graphic, corner, block, ship.ComScruffiness, frame->LitColour);
     }
+    return frame;
+}
+
+bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship) {
+    if (graphic == nullptr) return false;
+    const GraphicBlock* frame = WholeBlockFrame(graphic, block, ship);
     if (!MakeRoomForOne(list)) return true;
     const uint8_t colour[4] = {frame->LitColour[0], frame->LitColour[1], frame->LitColour[2], 255};
     PutVoxel(list, frame->PosX + kWholeShift, frame->PosY + kWholeShift, frame->PosZ + kWholeShift, kWholeSize, colour);

@@ -26,6 +26,11 @@ bool EmitTranslucentSparkle(GraphicBlock* graphic, VoxelList& list, const float 
 // One voxel for the whole block in its lit block colour, computed (and kept
 // in LitColour) first when not yet known. False only for a null graphic.
 bool EmitWholeBlock(GraphicBlock* graphic, VoxelList& list, const Block& block, const Ship& ship);
+// The frame of the block that a whole-block voxel shows, its LitColour
+// computed first when not yet known (graphic not null).
+GraphicBlock* WholeBlockFrame(GraphicBlock* graphic, const Block& block, const Ship& ship);
+// A whole-block voxel spans its cell less this much on every side.
+constexpr float kWholeInset = 0.5f / 128.0f;
 
 // The whole-block colour from the block's lights, its material and the
 // ship's shading; a red of 0 comes out as 1, since 0 means "not computed".

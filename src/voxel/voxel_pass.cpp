@@ -139,7 +139,11 @@ bool EmitOpaque(Budget& budget, GraphicBlock* graphic, int level) {
 }
 
 void WholeBlock(Budget& budget, const VisibleEntry& entry) {
-    EmitWholeBlock(entry.graphic, budget.list, *entry.block, budget.ship);
+    if (PassDrawing == OpaqueDrawing::Faces) {
+        EmitWholeBlockFaces(entry.graphic, budget.list, *entry.block, budget.ship, budget.snapshot.shipPos);
+    } else {
+        EmitWholeBlock(entry.graphic, budget.list, *entry.block, budget.ship);
+    }
     budget.used += 1;
 }
 

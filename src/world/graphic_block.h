@@ -82,6 +82,8 @@ struct MeshCache {
     FaceMesh Faces[FaceLevelCount];
     bool CubesKept;  // the opaque levels' arrays hold their voxels; else
                      // only the faces do, and the arrays are empty
+    uint8_t OpenSides;  // bit d (FaceDirection order): the neighbour there
+                        // does not cover that side of the block wholly
 };
 
 // Visibility classes (GfxFlags bits 0-1).

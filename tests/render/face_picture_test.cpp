@@ -33,6 +33,7 @@
 #include "voxel/block_cache.h"
 #include "voxel/detail_control.h"
 #include "voxel/sight_walk.h"
+#include "voxel/voxel_emit.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/asteroid.h"
@@ -364,10 +365,11 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
         EXPECT_LT(CompareBothWays("budget"), kWidth * kHeight / 500);
         if (scale == 1.0f) fineAtWholeScale = LastPassStats.fullResolution;
         else EXPECT_LT(LastPassStats.fullResolution, fineAtWholeScale);
-        // No face twice, and no block both as faces and as one whole voxel.
+        // No face twice, and no block both as faces of its cells and as its
+        // whole-block cube (in faces or as one voxel).
         const std::vector<FaceVertex>& corners = GameVoxelList.publishedFaces.vertices;
         std::set<std::vector<float>> quads;
-        std::set<std::vector<int>> faced;
+        std::set<std::vector<int>> faced, whole;
         for (size_t q = 0; q + 3 < corners.size(); q += 4) {
             std::vector<float> key;
             float centre[3] = {0, 0, 0};
@@ -381,8 +383,15 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
             // Half a sub-voxel back into the block the face belongs to.
             const int d = corners[q].direction;
             centre[d / 2] += d % 2 == 0 ? -1.0f / 32 : 1.0f / 32;
-            faced.insert({static_cast<int>(centre[0]), static_cast<int>(centre[1]), static_cast<int>(centre[2])});
+            const std::vector<int> cell = {static_cast<int>(centre[0]), static_cast<int>(centre[1]),
+                                           static_cast<int>(centre[2])};
+            // A whole block's side is inset from its cell on both other axes.
+            const int u = (d / 2 + 1) % 3;
+            const float span = std::abs((&corners[q + 2].x)[u] - (&corners[q].x)[u]);
+            (std::abs(span - (1.0f - 2 * kWholeInset)) < 1e-4f ? whole : faced).insert(cell);
         }
+        for (const std::vector<int>& cell : whole) EXPECT_EQ(faced.count(cell), 0u);
+        if (budget == 3000u) EXPECT_FALSE(whole.empty());  // the farthest blocks get no cells
         const float* floats = GameVoxelList.publishedFloats;
         for (int v = 0; v < GameVoxelList.publishedCount / 4; ++v) {
             if (floats[4 * v + 3] != 15.875f) continue;

@@ -47,12 +47,52 @@ TEST_F(BlockFacesTest, SidesAgainstAFullNeighbourAreLeftOut) {
         EXPECT_EQ(Quads(mesh, 0), 0) << level;  // +x touches the neighbour
         for (int d = 1; d < FaceDirectionCount; ++d) EXPECT_EQ(Quads(mesh, d), 1) << level << " " << d;
     }
+    EXPECT_EQ(graphic.Mesh->OpenSides, 0x3e);
 }
 
 TEST_F(BlockFacesTest, AGlassNeighbourHidesNothing) {
     Place(MakeBlock(kGlassCube, kGlass), 11, 10, 10);
     GraphicBlock& graphic = Build(MakeBlock(kCube));
     EXPECT_EQ(Quads(graphic.Mesh->Faces[FaceFine], 0), 1);
+    EXPECT_EQ(graphic.Mesh->OpenSides, 0x3f);
+}
+
+// A block drawn whole gives the sides of its cube that face the viewer and
+// that no neighbour covers, one quad each in the block colour; without
+// caches every side facing the viewer counts.
+TEST_F(BlockFacesTest, AWholeBlockGivesItsOpenSidesThatFaceTheViewer) {
+    Place(MakeBlock(kCube), 101, 100, 100);
+    GraphicBlock& built = Build(MakeBlock(kCube), 100, 100, 100);
+    GraphicBlock& bare = Place(MakeBlock(kCube), 100, 100, 110);
+    struct Case {
+        GraphicBlock* graphic;
+        float viewer[3];
+        int quads;
+    };
+    const Case cases[] = {{&built, {103.0f, 104.0f, 106.0f}, 2},
+                          {&built, {97.0f, 95.0f, 90.0f}, 3},
+                          {&built, {100.5f, 100.5f, 120.0f}, 4},
+                          {&bare, {103.0f, 104.0f, 116.0f}, 3}};
+    for (const Case& c : cases) {
+        GameVoxelList.producedFaces.Clear();
+        ASSERT_TRUE(EmitWholeBlockFaces(c.graphic, GameVoxelList, MakeBlock(kCube), Own(), c.viewer));
+        const FaceList& faces = GameVoxelList.producedFaces;
+        EXPECT_EQ(faces.Quads(), c.quads);
+        ASSERT_EQ(faces.texels.size(), 1u);
+        EXPECT_EQ(faces.texels[0].R, c.graphic->LitColour[0]);
+        EXPECT_NE(faces.texels[0].R, 0);
+        const float corner[3] = {static_cast<float>(c.graphic->PosX), static_cast<float>(c.graphic->PosY),
+                                 static_cast<float>(c.graphic->PosZ)};
+        for (const FaceVertex& v : faces.vertices) {
+            if (c.graphic == &built) EXPECT_NE(v.direction, 0);  // the side against the neighbour
+            EXPECT_TRUE(FacesViewer(v.direction, corner, c.viewer));
+            const float* p = &v.x;
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GT(p[axis], corner[axis]);
+                EXPECT_LT(p[axis], corner[axis] + 1.0f);
+            }
+        }
+    }
 }
 
 TEST_F(BlockFacesTest, TexelsAreTheCellColoursRowByRow) {
