@@ -112,25 +112,15 @@ void SurveyChunk(const ChunkSlot& slot, ChunkSides& sides) {
 
 int CellIndex(const int c[3]) { return c[0] + Grid.size[0] * (c[1] + Grid.size[1] * c[2]); }
 
-// Calls visit(chunk coordinate, slot) for every Chunk with blocks.
+// Calls visit(Chunk coordinate, slot) for every Chunk with blocks.
 template <typename Visit>
-void ForEachChunk(const Ship& ship, Visit visit) {
-    for (int m = 0; m < TreeFanOut; ++m) {
-        const MegaChunk* mega = ship.Root[m].Child;
-        if (mega == nullptr) continue;
-        for (int s = 0; s < TreeFanOut; ++s) {
-            const SuperChunk* super = mega->Slots[s].Child;
-            if (super == nullptr) continue;
-            for (int c = 0; c < TreeFanOut; ++c) {
-                const ChunkSlot& slot = super->Slots[c];
-                if (slot.Blocks == nullptr) continue;
-                const int at[3] = {m % 10 * 100 + s % 10 * 10 + c % 10,
-                                   m / 10 % 10 * 100 + s / 10 % 10 * 10 + c / 10 % 10,
-                                   m / 100 * 100 + s / 100 * 10 + c / 100};
-                visit(at, slot);
-            }
-        }
-    }
+void ForEachChunkAt(const Ship& ship, Visit visit) {
+    ForEachChunk(ship, [&](const TreeIndex& index, const ChunkSlot& slot) {
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        const int at[3] = {x / kChunkEdge, y / kChunkEdge, z / kChunkEdge};
+        visit(at, slot);
+    });
 }
 
 void Survey(const Ship& ship) {
@@ -143,7 +133,7 @@ void Survey(const Ship& ship) {
     Grid.chunks.clear();
     if (ship.Root == nullptr) return;
     int low[3] = {ShipSpan, ShipSpan, ShipSpan}, high[3] = {-1, -1, -1};
-    ForEachChunk(ship, [&](const int at[3], const ChunkSlot&) {
+    ForEachChunkAt(ship, [&](const int at[3], const ChunkSlot&) {
         for (int a = 0; a < 3; ++a) {
             low[a] = std::min(low[a], at[a]);
             high[a] = std::max(high[a], at[a]);
@@ -158,7 +148,7 @@ void Survey(const Ship& ship) {
     if (cells > kMostCells) return;
     Grid.cells.assign(static_cast<size_t>(cells), -1);
     Stack.resize(kChunkBlocks);
-    ForEachChunk(ship, [&](const int at[3], const ChunkSlot& slot) {
+    ForEachChunkAt(ship, [&](const int at[3], const ChunkSlot& slot) {
         const int c[3] = {at[0] - Grid.origin[0], at[1] - Grid.origin[1], at[2] - Grid.origin[2]};
         Grid.cells[CellIndex(c)] = static_cast<int32_t>(Grid.chunks.size());
         SurveyChunk(slot, Grid.chunks.emplace_back());

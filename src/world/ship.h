@@ -72,10 +72,10 @@ void MarkAroundForRebuild(Ship& ship, int x, int y, int z);
 bool FreeMeshCachesAt(Ship& ship, int x, int y, int z);
 void FreeAllMeshCaches(Ship& ship);
 
-// Calls visit(index, block, graphic) for every non-empty block in tree order;
-// graphic is null when the Chunk has no graphic array.
+// Calls visit(index, chunk) for every Chunk with a block array in tree
+// order; index.Block is 0.
 template <typename Visit>
-void ForEachBlock(const Ship& ship, Visit visit) {
+void ForEachChunk(const Ship& ship, Visit visit) {
     if (ship.Root == nullptr) return;
     TreeIndex index{};
     for (index.Mega = 0; index.Mega < TreeFanOut; ++index.Mega) {
@@ -86,14 +86,22 @@ void ForEachBlock(const Ship& ship, Visit visit) {
             if (super == nullptr) continue;
             for (index.Chunk = 0; index.Chunk < TreeFanOut; ++index.Chunk) {
                 ChunkSlot& chunk = super->Slots[index.Chunk];
-                if (chunk.Blocks == nullptr) continue;
-                for (index.Block = 0; index.Block < TreeFanOut; ++index.Block) {
-                    Block& block = chunk.Blocks[index.Block];
-                    if (BlockState(block) == BlockEmpty) continue;
-                    GraphicBlock* graphic = chunk.Graphics != nullptr ? &chunk.Graphics[index.Block] : nullptr;
-                    visit(index, block, graphic);
-                }
+                if (chunk.Blocks != nullptr) visit(index, chunk);
             }
         }
     }
+}
+
+// Calls visit(index, block, graphic) for every non-empty block in tree order;
+// graphic is null when the Chunk has no graphic array.
+template <typename Visit>
+void ForEachBlock(const Ship& ship, Visit visit) {
+    ForEachChunk(ship, [&](TreeIndex index, ChunkSlot& chunk) {
+        for (index.Block = 0; index.Block < TreeFanOut; ++index.Block) {
+            Block& block = chunk.Blocks[index.Block];
+            if (BlockState(block) == BlockEmpty) continue;
+            GraphicBlock* graphic = chunk.Graphics != nullptr ? &chunk.Graphics[index.Block] : nullptr;
+            visit(index, block, graphic);
+        }
+    });
 }
