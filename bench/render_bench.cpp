@@ -56,6 +56,7 @@ struct Scene {
     VoxelList unwalked{};  // the same without the walk through open space
     VoxelList cubes{};     // the same scene with the opaque levels as cubes
     int blocks = 0;
+    int listed = 0, unwalkedListed = 0;  // blocks in the visible lists
 };
 Scene Current;
 
@@ -123,8 +124,10 @@ void MakeLists() {
     RebuildShipCaches(WorldShips.Ships[0], Current.viewer);
     for (int round = 0; round < 2; ++round) {
         RunBlockPass(Current.faces, Current.viewer);
+        Current.listed = LastPassStats.visible;
         SightWalking = false;
         RunBlockPass(Current.unwalked, Current.viewer);
+        Current.unwalkedListed = LastPassStats.visible;
         SightWalking = true;
         PassDrawing = OpaqueDrawing::Voxels;
         RunBlockPass(Current.cubes, Current.viewer);
@@ -213,6 +216,8 @@ void BM_Frame(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["unwalked_ms"] = unwalked / n * 1000.0;
     state.counters["unwalked_quads"] = Current.unwalked.drawnQuads;
+    state.counters["listed"] = Current.listed;
+    state.counters["unwalked_listed"] = Current.unwalkedListed;
     state.counters["triangles"] = Triangles(Current.faces);
     state.counters["unwalked_triangles"] = Triangles(Current.unwalked);
     state.counters["cubes_ms"] = cubes / n * 1000.0;

@@ -249,53 +249,118 @@ int Across(int k, int side) {
     return c[0] + kChunkEdge * c[1] + kChunkLayer * c[2];
 }
 
-// Whether sight may come into block k of a cell through one of the entered
-// sides it lies on: the block across that side is open (or not there).
-bool EnteredAt(int cell, int k, uint8_t entered) {
-    const uint8_t on = SidesOf(k) & entered;
-    for (int side = 0; side < kSides; ++side) {
-        if (!(on & (1u << side))) continue;
-        const int next = Beyond(cell, side);
-        const int index = next < 0 ? -1 : Grid.cells[static_cast<size_t>(next)];
-        if (index < 0 || !Grid.chunks[static_cast<size_t>(index)].solid[Across(k, side)]) return true;
-    }
-    return false;
-}
+// Which blocks of one walked cell with a Chunk sight reached (open ones it
+// passes) and met (those and the solid ones it ends on).
+struct CellMarks {
+    int cell;
+    BlockSet reached;
+    BlockSet met;
+};
+std::vector<int32_t> MarksAt;  // per cell: -1, or its entry in Marks
+std::vector<CellMarks> Marks;
+std::vector<int64_t> BlockQueue;  // cell * kChunkBlocks + block
+// Cells without a Chunk are open throughout: sight in one of them is taken
+// to reach all of it, so they are followed whole.
+std::vector<uint8_t> OpenReached;
+std::vector<int32_t> OpenQueue;
 
-// Whether the viewer is in front of side of block k of a cell.
-bool SideFacesViewer(int cell, int k, int side, const float viewer[3]) {
-    const int c[3] = {k % kChunkEdge, k / kChunkEdge % kChunkEdge, k / kChunkLayer};
-    const int axis = SideAxis(side);
-    const float low = static_cast<float>(CellMin(cell, axis) + c[axis]);
-    return SidePositive(side) ? viewer[axis] >= low + 1.0f : viewer[axis] <= low;
-}
-
-// The blocks of a reached Chunk that sight from its entered sides may meet:
-// the blocks it comes in at, the open ones joined to those, and the solid
-// ones beside those that show the viewer the side between.
-void SeenBlocks(int cell, const ChunkSides& sides, uint8_t entered, const float viewer[3], BlockSet& seen) {
-    if (entered & kStartBit) {
-        seen.set();
+// Sight comes to block k of cell (a cell the walk reached): met, and passed
+// on unless the block is solid.
+void Meet(int cell, int k) {
+    if (Entered[static_cast<size_t>(cell)] == 0) return;
+    const int index = Grid.cells[static_cast<size_t>(cell)];
+    if (index < 0) {
+        if (!OpenReached[static_cast<size_t>(cell)]) OpenQueue.push_back(cell);
+        OpenReached[static_cast<size_t>(cell)] = 1;
         return;
     }
-    BlockSet reached;
-    seen.reset();
-    int top = 0;
-    for (int k = 0; k < kChunkBlocks; ++k) {
-        if (!(SidesOf(k) & entered) || !EnteredAt(cell, k, entered)) continue;
-        seen[k] = true;
-        if (sides.solid[k]) continue;
-        reached[k] = true;
-        Stack[top++] = static_cast<int16_t>(k);
+    int32_t& at = MarksAt[static_cast<size_t>(cell)];
+    if (at < 0) {
+        at = static_cast<int32_t>(Marks.size());
+        Marks.push_back(CellMarks{cell, {}, {}});
     }
-    Flood(sides.solid, reached, top);
-    seen |= reached;
-    for (int k = 0; k < kChunkBlocks; ++k) {
-        if (!sides.solid[k] || seen[k]) continue;
-        const uint8_t on = SidesOf(k);
-        for (int side = 0; side < kSides && !seen[k]; ++side) {
-            seen[k] = !(on & (1u << side)) && reached[k + kSideStep[side]] && SideFacesViewer(cell, k, side, viewer);
+    CellMarks& marks = Marks[static_cast<size_t>(at)];
+    if (marks.met[k]) return;
+    marks.met[k] = true;
+    if (Grid.chunks[static_cast<size_t>(index)].solid[k]) return;
+    marks.reached[k] = true;
+    BlockQueue.push_back(static_cast<int64_t>(cell) * kChunkBlocks + k);
+}
+
+// From an open block, sight goes on to the six beside it that lie away
+// from the viewer, into the next cell across a side of its own.
+void PassOn(int cell, int k, const float viewer[3]) {
+    const int c[3] = {k % kChunkEdge, k / kChunkEdge % kChunkEdge, k / kChunkLayer};
+    const uint8_t on = SidesOf(k);
+    for (int side = 0; side < kSides; ++side) {
+        const int axis = SideAxis(side);
+        const float low = static_cast<float>(CellMin(cell, axis) + c[axis]);
+        if (SidePositive(side) ? viewer[axis] > low + 1.0f : viewer[axis] < low) continue;
+        if (!(on & (1u << side))) {
+            Meet(cell, k + kSideStep[side]);
+            continue;
         }
+        const int next = Beyond(cell, side);
+        if (next >= 0) Meet(next, Across(k, side));
+    }
+}
+
+// From an open cell, sight comes to the whole touching side of each cell
+// beside it that lies away from the viewer.
+void PassOnWhole(int cell, const float viewer[3]) {
+    for (int side = 0; side < kSides; ++side) {
+        const int next = Beyond(cell, side);
+        if (next < 0 || Entered[static_cast<size_t>(next)] == 0 || !TowardSight(cell, side, viewer)) continue;
+        for (int k = 0; k < kChunkBlocks; ++k) {
+            if (OnSide(k, side ^ 1)) Meet(next, k);
+        }
+    }
+}
+
+// Sight starts at the viewer's block, or, from outside the grid, in the
+// cells the walk started from.
+void StartBlocks(const float viewer[3]) {
+    int at[3], local[3];
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        const int block = static_cast<int>(std::floor(viewer[a]));
+        at[a] = static_cast<int>(std::floor(viewer[a] / kChunkEdge)) - Grid.origin[a];
+        local[a] = block - static_cast<int>(std::floor(viewer[a] / kChunkEdge)) * kChunkEdge;
+        inside = inside && at[a] >= 0 && at[a] < Grid.size[a];
+    }
+    if (!inside) {
+        const int cells = static_cast<int>(Grid.cells.size());
+        for (int cell = 0; cell < cells; ++cell) {
+            if (Entered[static_cast<size_t>(cell)] & kStartBit) Meet(cell, 0);
+        }
+        return;
+    }
+    const int cell = CellIndex(at);
+    const int k = local[0] + kChunkEdge * local[1] + kChunkLayer * local[2];
+    Meet(cell, k);
+    // The viewer inside a solid block still looks out of it.
+    const int32_t marks = MarksAt[static_cast<size_t>(cell)];
+    if (marks >= 0 && !Marks[static_cast<size_t>(marks)].reached[k]) {
+        Marks[static_cast<size_t>(marks)].reached[k] = true;
+        BlockQueue.push_back(static_cast<int64_t>(cell) * kChunkBlocks + k);
+    }
+}
+
+// The walk's cells again, block by block: what sight from the viewer meets.
+void FollowSight(const float viewer[3]) {
+    MarksAt.assign(Grid.cells.size(), -1);
+    OpenReached.assign(Grid.cells.size(), 0);
+    Marks.clear();
+    BlockQueue.clear();
+    OpenQueue.clear();
+    StartBlocks(viewer);
+    size_t blocks = 0, open = 0;
+    while (blocks < BlockQueue.size() || open < OpenQueue.size()) {
+        for (; blocks < BlockQueue.size(); ++blocks) {
+            const int64_t entry = BlockQueue[blocks];
+            PassOn(static_cast<int>(entry / kChunkBlocks), static_cast<int>(entry % kChunkBlocks), viewer);
+        }
+        for (; open < OpenQueue.size(); ++open) PassOnWhole(OpenQueue[open], viewer);
     }
 }
 
@@ -312,19 +377,16 @@ bool WalkSight(const Ship& ship, const float viewer[3], std::vector<SeenChunk>& 
     Queue.clear();
     Start(viewer);
     for (size_t taken = 0; taken < Queue.size(); ++taken) Spread(Queue[taken] / 8, Queue[taken] % 8, viewer);
-    const int cells = static_cast<int>(Grid.cells.size());
-    for (int cell = 0; cell < cells; ++cell) {
-        const int index = Grid.cells[static_cast<size_t>(cell)];
-        if (index < 0 || Entered[static_cast<size_t>(cell)] == 0) continue;
+    FollowSight(viewer);
+    for (const CellMarks& marks : Marks) {
+        const int index = Grid.cells[static_cast<size_t>(marks.cell)];
+        if (index < 0) continue;
         const ChunkSides& sides = Grid.chunks[static_cast<size_t>(index)];
         if (sides.chunk->Graphics == nullptr) continue;
-        SeenChunk& chunk = seen.emplace_back();
-        chunk.chunk = sides.chunk;
-        chunk.wholly = FrustumOf(cell, viewer) == 2;
-        SeenBlocks(cell, sides, Entered[static_cast<size_t>(cell)], viewer, chunk.blocks);
+        seen.push_back(SeenChunk{sides.chunk, FrustumOf(marks.cell, viewer) == 2, marks.met});
     }
     LastSightStats.walked = true;
-    LastSightStats.cells = cells;
+    LastSightStats.cells = static_cast<int>(Grid.cells.size());
     LastSightStats.reached = static_cast<int>(seen.size());
     return true;
 }
