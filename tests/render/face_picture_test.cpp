@@ -286,7 +286,9 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
             BuildHull(low, high, 104);
         }
         EXPECT_LT(CompareWalked(view.name), kWidth * kHeight / 200);
-        if (view.box) EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
+        if (view.box) {
+            EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
+        }
     }
 }
 
@@ -391,7 +393,9 @@ TEST_F(FacePicture, NoBlockIsDrawnTwiceOrMissingWhateverTheBudget) {
             (std::abs(span - (1.0f - 2 * kWholeInset)) < 1e-4f ? whole : faced).insert(cell);
         }
         for (const std::vector<int>& cell : whole) EXPECT_EQ(faced.count(cell), 0u);
-        if (budget == 3000u) EXPECT_FALSE(whole.empty());  // the farthest blocks get no cells
+        if (budget == 3000u) {
+            EXPECT_FALSE(whole.empty());  // the farthest blocks get no cells
+        }
         const float* floats = GameVoxelList.publishedFloats;
         for (int v = 0; v < GameVoxelList.publishedCount / 4; ++v) {
             if (floats[4 * v + 3] != 15.875f) continue;

@@ -84,7 +84,9 @@ TEST_F(BlockFacesTest, AWholeBlockGivesItsOpenSidesThatFaceTheViewer) {
         const float corner[3] = {static_cast<float>(c.graphic->PosX), static_cast<float>(c.graphic->PosY),
                                  static_cast<float>(c.graphic->PosZ)};
         for (const FaceVertex& v : faces.vertices) {
-            if (c.graphic == &built) EXPECT_NE(v.direction, 0);  // the side against the neighbour
+            if (c.graphic == &built) {
+                EXPECT_NE(v.direction, 0);  // the side against the neighbour
+            }
             EXPECT_TRUE(FacesViewer(v.direction, corner, c.viewer));
             const float* p = &v.x;
             for (int axis = 0; axis < 3; ++axis) {
