@@ -43,6 +43,7 @@ struct Link {
     std::map<uint16_t, Ship> arrived;  // the join's ships, loaded
     uint32_t applied = 0;
     uint32_t nextSequence = 1;
+    uint32_t lastAnswered = 0;  // the newest of this client's requests the server answered
     std::vector<EditStep> predicting;  // steps of the request being applied here
     std::vector<EditStep> shown;       // predictions on screen, oldest first
     std::vector<Message> outgoing;
@@ -138,6 +139,7 @@ bool TakeRecords(const CellRecordsMessage& m) {
     RollBackShown();
     if (!L.arriving.cells.empty()) ApplyEditStep(WorldShips.Ships[m.shipIndex], L.arriving, false);
     L.applied = m.sequence;
+    if (m.originPlayer == L.playerId && m.originSequence != 0) L.lastAnswered = m.originSequence;
     L.arriving = EditStep{};
     return true;
 }
@@ -334,6 +336,10 @@ bool StartJoin(const std::string& address, const std::string& name, double now) 
     L.answered = false;
     L.malformed = 0;
     L.expected = L.received = 0;
+    L.nextSequence = 1;
+    L.lastAnswered = 0;
+    L.applied = 0;
+    L.playerId = 0;
     L.ownSaves = OwnShipSaves();
     LogInfo(L.status.c_str());
     return true;
@@ -386,6 +392,11 @@ uint16_t LinkPlayerId() {
 uint32_t LinkAppliedSequence() {
     std::lock_guard<std::mutex> hold(LinkLock);
     return L.applied;
+}
+
+bool LinkEditsAnswered() {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    return L.lastAnswered + 1 == L.nextSequence;
 }
 
 std::vector<RemotePlayer> LinkPlayers() {

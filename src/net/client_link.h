@@ -65,6 +65,8 @@ float JoinProgress();
 uint16_t LinkPlayerId();
 // The last server step applied here; a test waits for a sequence with it.
 uint32_t LinkAppliedSequence();
+// True when the server answered every edit this client sent.
+bool LinkEditsAnswered();
 // The other players and this one, with their round-trip times.
 std::vector<RemotePlayer> LinkPlayers();
 // Where a player stands at now, moved on from its last pose by its speed
