@@ -15,6 +15,7 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "io/ship_file.h"
+#include "net/client_link.h"
 #include "player/collision.h"
 #include "player/dampening.h"
 #include "player/movement_step.h"
@@ -201,6 +202,11 @@ double Movement() {
 
 double NextSong() { return SongStep(); }
 
+double Network() {
+    ServiceClientLink(PlatformSeconds());
+    return 0.01;
+}
+
 ThreadingSystem QuadCoreSystem() {
     return ThreadingSystem{
         "Starting quad core threading system",
@@ -210,6 +216,7 @@ ThreadingSystem QuadCoreSystem() {
           {{nullptr, 0.0, nullptr, NextSong},
            {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
            {"Misc:", 0.05, nullptr, Misc},
+           {"Network:", 0.1, nullptr, Network},
            {"OPS:", 0.5, &WorldLock, OPS}}},
          {"Thread 4/4",
           {{"Movement:", 0.15, &MotionLock, Movement},
@@ -228,7 +235,10 @@ ThreadingSystem DualCoreSystem() {
                              {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
                              {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
                              {nullptr, 0.01, nullptr, Render}}},
-                           {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
+                           {{"Thread 2/2",
+                             {{"Parse:", 0.1, &WorldLock, Parse},
+                              {"Network:", 0.1, nullptr, Network},
+                              {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 int StartQuadCoreThreading() { return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling); }

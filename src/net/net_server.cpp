@@ -334,7 +334,7 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
     server.transferFolder = transferFolder;
     PlatformMakeDirectory(transferFolder.c_str());
-    LogInfoInt("Server listening on UDP port", port);
+    LogInfoInt("Server listening on UDP port", server.host->address.port);
     return true;
 }
 

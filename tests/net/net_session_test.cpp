@@ -7,6 +7,9 @@
 #include "core/locks.h"
 #include "core/platform.h"
 #include "io/ship_file.h"
+#include "net/net_peer.h"
+#include "net/net_server.h"
+#include "net/protocol.h"
 #include "net_peers.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"
@@ -82,6 +85,128 @@ TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
         EXPECT_EQ(a->Ask("dump"), now) << "after " << commands.back();
         before = now;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bare ENet peer of the test's own, for what no client link would send.
+struct RawPeer {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    explicit RawPeer(const std::string& port) {
+        StartNetworking();
+        host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = static_cast<uint16_t>(std::stoi(port));
+        peer = enet_host_connect(host, &address, kChannelCount, 0);
+    }
+    ~RawPeer() { enet_host_destroy(host); }
+    // Waits for the next event of the type; the received message when it is one.
+    bool Next(ENetEventType type, std::vector<uint8_t>* received = nullptr) {
+        ENetEvent event;
+        for (int turn = 0; turn < 500; ++turn) {
+            if (enet_host_service(host, &event, 20) <= 0) continue;
+            const bool wanted = event.type == type;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (wanted && received) received->assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+            }
+            if (wanted) return true;
+        }
+        return false;
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer, kReliableChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    }
+};
+
+std::string RefusalText(const std::vector<uint8_t>& bytes) {
+    Message message;
+    if (!DecodeMessage(bytes.data(), bytes.size(), message) || !std::holds_alternative<RefusalMessage>(message)) return {};
+    return std::get<RefusalMessage>(message).text;
+}
+
+TEST_F(NetSession, APeerOfAnotherVersionIsRefusedWithBothVersions) {
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
+    std::vector<uint8_t> hello = EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Old"});
+    hello[1] = 99, hello[2] = 0;
+    raw.Send(hello);
+    std::vector<uint8_t> answer;
+    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_RECEIVE, &answer));
+    EXPECT_EQ(RefusalText(answer), "Protocol version mismatch: server 1, client 99");
+    EXPECT_TRUE(raw.Next(ENET_EVENT_TYPE_DISCONNECT));
+}
+
+// Every message type, cut short, from a player who joined: each is dropped,
+// the third disconnects the sender, and the server plays on.
+TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
+    auto watcher = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
+    for (uint8_t type = 1; type < kMessageTypeCount; ++type) {
+        RawPeer raw(port);
+        ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
+        raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type)}));
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < kMaxMalformedMessages; ++i) raw.Send({type, 0xff});
+        bool refused = false;
+        while (raw.Next(ENET_EVENT_TYPE_RECEIVE, &bytes))
+            if (RefusalText(bytes) == "Too many malformed messages") refused = true;
+        EXPECT_TRUE(refused) << MessageTypeName(type);
+    }
+    EXPECT_EQ(watcher->Ask("state"), "joined");
+    watcher->Ask("place 5001 5001 5001 5001 5000 5001 2");
+    Settle(*watcher, {watcher.get()});
+    EXPECT_EQ(watcher->Ask("dump"), server->Ask("dump"));
+}
+
+TEST_F(NetSession, ChatReachesEveryoneInOrderAndTheListFollowsJoinsAndLeaves) {
+    auto a = StartClientPeer(), b = StartClientPeer(), c = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    ASSERT_TRUE(JoinAs(*b, port, "Bo"));
+    EXPECT_TRUE(a->AskUntil("players", "Ada,Bo"));
+    EXPECT_TRUE(b->AskUntil("players", "Ada,Bo"));
+    for (const char* line : {"chat one", "chat two", "chat three"}) ASSERT_EQ(a->Ask(line), "ok");
+    ASSERT_EQ(b->Ask("chat four"), "ok");
+    const std::string all = "Ada: one\nAda: two\nAda: three\nBo: four\n";
+    EXPECT_TRUE(a->AskUntil("chatlines", all)) << a->Ask("chatlines");
+    EXPECT_TRUE(b->AskUntil("chatlines", all));
+    ASSERT_TRUE(JoinAs(*c, port, "Cy"));
+    EXPECT_TRUE(a->AskUntil("players", "Ada,Bo,Cy"));
+    EXPECT_EQ(b->Ask("leave"), "ok");
+    EXPECT_TRUE(a->AskUntil("players", "Ada,Cy"));
+    c->Kill();  // gone without a word: the server's time-out lets it go
+    EXPECT_TRUE(a->AskUntil("players", "Ada", 15.0));
+    EXPECT_TRUE(server->AskUntil("players", "Ada"));
+}
+
+TEST_F(NetSession, APlayerJoiningLateGetsTheShipsAsTheyStandAndATakenNameIsRefused) {
+    auto a = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    a->Ask("fill 5000 5001 5000 5001 5003 5001 2");
+    a->Ask("use 5002 5001 5002");
+    Settle(*a, {a.get()});
+    auto late = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*late, port, "Late"));
+    EXPECT_EQ(late->Ask("dump"), server->Ask("dump"));
+    auto twin = StartClientPeer();
+    ASSERT_EQ(twin->Ask("join " + port + " Ada"), "ok");
+    EXPECT_TRUE(twin->AskUntil("state", "offline"));
+    EXPECT_EQ(twin->Ask("status"), "Refused by 127.0.0.1:" + port + ": The name Ada is taken");
+}
+
+TEST(NetLink, ANameWithoutAServerGivesUpAfterFiveSeconds) {
+    TempDir dir;
+    auto client = StartClientPeer();
+    ASSERT_EQ(client->Ask("join 9 Nobody"), "ok");  // port 9 (discard) of loopback: nobody answers
+    EXPECT_EQ(client->Ask("state"), "connecting");
+    EXPECT_EQ(client->Ask("status"), "Connecting to 127.0.0.1:9 ...");
+    EXPECT_TRUE(client->AskUntil("state", "offline", 15.0));
+    EXPECT_EQ(client->Ask("status"), "No answer from 127.0.0.1:9 within 5 s");
 }
 
 }  // namespace
