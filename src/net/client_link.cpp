@@ -120,8 +120,18 @@ void RollBackShown() {
     L.shown.clear();
 }
 
+// The ship a step applies to: a ship of the join still waiting for the
+// rest, or one of WorldShips.
+Ship* TargetOf(uint16_t index) {
+    if (L.state == LinkState::Joining) {
+        auto arrived = L.arrived.find(index);
+        return arrived != L.arrived.end() ? &arrived->second : nullptr;
+    }
+    return index < WorldShips.Count ? &WorldShips.Ships[index] : nullptr;
+}
+
 bool TakeRecords(const CellRecordsMessage& m) {
-    if (L.state != LinkState::Joined) return false;
+    if (L.state != LinkState::Joined && L.state != LinkState::Joining) return false;
     if (!L.arrivingOpen) {
         L.arriving = EditStep{m.shipIndex, {}, {}};
         L.arrivingSequence = m.sequence;
@@ -135,10 +145,11 @@ bool TakeRecords(const CellRecordsMessage& m) {
     AddRecordPiece(L.arriving, m);
     if (!m.last) return true;
     L.arrivingOpen = false;
-    if (m.shipIndex >= WorldShips.Count || !RecordsValid(L.arriving)) return false;
+    Ship* ship = TargetOf(m.shipIndex);
+    if (ship == nullptr || !RecordsValid(L.arriving)) return false;
     RollBackShown();
-    if (!L.arriving.cells.empty()) ApplyEditStep(WorldShips.Ships[m.shipIndex], L.arriving, false);
-    L.applied = m.sequence;
+    ApplyEditStep(*ship, L.arriving, false);
+    if (L.state == LinkState::Joined) L.applied = m.sequence;
     if (m.originPlayer == L.playerId && m.originSequence != 0) L.lastAnswered = m.originSequence;
     L.arriving = EditStep{};
     return true;

@@ -44,28 +44,40 @@ void NoteMalformed(ServerPlayer& player, uint8_t type) {
     }
 }
 
-void SendShip(ENetPeer* peer, uint16_t index, const std::vector<uint8_t>& bytes) {
+// A ship as it goes to a client: its file, and the visibility the file's
+// load would not give.
+struct OutgoingShip {
+    std::vector<uint8_t> bytes;
+    std::vector<WireSeenRecord> fixes;
+};
+
+void SendShip(const NetServer& server, ENetPeer* peer, uint16_t index, const OutgoingShip& out) {
     const Ship& ship = WorldShips.Ships[index];
-    SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(bytes.size()), ship.Name ? ship.Name : ""});
-    for (const ShipPieceMessage& piece : ShipPieces(index, bytes)) SendMessage(peer, piece);
+    SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
+    for (const ShipPieceMessage& piece : ShipPieces(index, out.bytes)) SendMessage(peer, piece);
+    EditStep fixes{index, {}, {}};
+    for (const WireSeenRecord& f : out.fixes) fixes.seen.push_back(VisibilityChange{f.x, f.y, f.z, f.visibility, f.visibility});
+    if (fixes.seen.empty()) return;
+    for (const CellRecordsMessage& piece : RecordPieces(fixes, server.editSequence, 0, 0)) SendMessage(peer, piece);
 }
 
-bool ShipBytes(NetServer& server, uint16_t index, std::vector<uint8_t>& bytes) {
+bool ShipBytes(NetServer& server, uint16_t index, OutgoingShip& out) {
     const std::string path = server.transferFolder + "/outgoing.sts";
-    const bool read = ShipFileBytes(WorldShips.Ships[index], path, bytes);
-    if (!read) LogWarning("Unable to read a ship back for sending");
-    return read;
+    const bool read = ShipFileBytes(WorldShips.Ships[index], path, out.bytes);
+    if (!read) return LogWarning("Unable to read a ship back for sending");
+    out.fixes = VisibilityFixes(WorldShips.Ships[index], path);
+    return true;
 }
 
 void SendWorld(NetServer& server, ServerPlayer& player) {
-    std::vector<std::vector<uint8_t>> files(WorldShips.Count);
+    std::vector<OutgoingShip> files(WorldShips.Count);
     uint32_t total = 0;
     for (uint16_t i = 0; i < WorldShips.Count; ++i) {
         ShipBytes(server, i, files[i]);
-        total += static_cast<uint32_t>(files[i].size());
+        total += static_cast<uint32_t>(files[i].bytes.size());
     }
     SendMessage(player.peer, WelcomeMessage{player.id, WorldShips.Count, total});
-    for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(player.peer, i, files[i]);
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player.peer, i, files[i]);
     SendMessage(player.peer, JoinCompleteMessage{server.editSequence});
 }
 
@@ -208,10 +220,10 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     PlatformRemoveFile(path.c_str());
     if (index < 0) return;
     LogInfoText("Ship uploaded by", player.name.c_str());
-    std::vector<uint8_t> file;
+    OutgoingShip file;
     if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
     for (const auto& p : server.players)
-        if (p->playing) SendShip(p->peer, static_cast<uint16_t>(index), file);
+        if (p->playing) SendShip(server, p->peer, static_cast<uint16_t>(index), file);
 }
 
 bool StartUpload(ServerPlayer& player, const UploadStartMessage& start) {

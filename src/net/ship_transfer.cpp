@@ -4,6 +4,9 @@
 
 #include "core/platform.h"
 #include "io/ship_file.h"
+#include "world/block_tree.h"
+#include "world/graphic_block.h"
+#include "world/ship.h"
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint32_t max) {
     FileKind kind;
@@ -24,6 +27,28 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint32_t 
 
 bool ShipFileBytes(Ship& ship, const std::string& path, std::vector<uint8_t>& out) {
     return SaveShipFile(ship, path.c_str()) && ReadFileBytes(path, out);
+}
+
+std::vector<WireSeenRecord> VisibilityFixes(const Ship& live, const std::string& path) {
+    std::vector<WireSeenRecord> fixes;
+    Ship loaded{};
+    InitShip(loaded);
+    if (!CreateRoot(loaded) || !LoadShipFile(loaded, path.c_str())) {
+        FreeShip(loaded);
+        return fixes;
+    }
+    ForEachBlock(live, [&](const TreeIndex& index, const Block&, const GraphicBlock* graphic) {
+        if (graphic == nullptr) return;
+        uint16_t x, y, z;
+        JoinCoordinate(index, x, y, z);
+        TreePath path;
+        const bool found = LocateInTree(loaded, index, path) == LookupFound && path.Chunk->Graphics != nullptr;
+        const uint8_t want = GetVisibility(*graphic);
+        if (!found || GetVisibility(path.Chunk->Graphics[index.Block]) != want)
+            fixes.push_back(WireSeenRecord{x, y, z, want});
+    });
+    FreeShip(loaded);
+    return fixes;
 }
 
 std::vector<ShipPieceMessage> ShipPieces(uint16_t shipIndex, const std::vector<uint8_t>& bytes) {

@@ -18,6 +18,11 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint32_t 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // Saves the ship to path and reads the file back. The caller must not hold WorldLock.
 bool ShipFileBytes(Ship& ship, const std::string& path, std::vector<uint8_t>& out);
+// A loaded ship's visibility is computed afresh for every block, while a
+// ship built block by block keeps what its edits left (a block placed last
+// keeps the value it started with). The blocks of live whose visibility a
+// load of its file at path would not give, with the value live holds.
+std::vector<WireSeenRecord> VisibilityFixes(const Ship& live, const std::string& path);
 // The file's bytes as pieces for a ship index.
 std::vector<ShipPieceMessage> ShipPieces(uint16_t shipIndex, const std::vector<uint8_t>& bytes);
 

@@ -118,6 +118,18 @@ struct RawPeer {
         }
         return false;
     }
+    // Every message until the server lets the peer go; false when it never does.
+    bool UntilDisconnect(std::vector<std::vector<uint8_t>>& received) {
+        ENetEvent event;
+        for (int turn = 0; turn < 500; ++turn) {
+            if (enet_host_service(host, &event, 20) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+        }
+        return false;
+    }
     void Send(const std::vector<uint8_t>& bytes) {
         enet_peer_send(peer, kReliableChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
@@ -151,12 +163,11 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
         RawPeer raw(port);
         ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
         raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type)}));
-        std::vector<uint8_t> bytes;
         for (int i = 0; i < kMaxMalformedMessages; ++i) raw.Send({type, 0xff});
-        bool refused = false;
-        while (raw.Next(ENET_EVENT_TYPE_RECEIVE, &bytes))
-            if (RefusalText(bytes) == "Too many malformed messages") refused = true;
-        EXPECT_TRUE(refused) << MessageTypeName(type);
+        std::vector<std::vector<uint8_t>> received;
+        ASSERT_TRUE(raw.UntilDisconnect(received)) << MessageTypeName(type);
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(RefusalText(received.back()), "Too many malformed messages") << MessageTypeName(type);
     }
     EXPECT_EQ(watcher->Ask("state"), "joined");
     watcher->Ask("place 5001 5001 5001 5001 5000 5001 2");
@@ -171,10 +182,13 @@ TEST_F(NetSession, ChatReachesEveryoneInOrderAndTheListFollowsJoinsAndLeaves) {
     EXPECT_TRUE(a->AskUntil("players", "Ada,Bo"));
     EXPECT_TRUE(b->AskUntil("players", "Ada,Bo"));
     for (const char* line : {"chat one", "chat two", "chat three"}) ASSERT_EQ(a->Ask(line), "ok");
+    ASSERT_TRUE(b->AskUntil("chatlines", "Ada: one\nAda: two\nAda: three\n"));
     ASSERT_EQ(b->Ask("chat four"), "ok");
-    const std::string all = "Ada: one\nAda: two\nAda: three\nBo: four\n";
+    ASSERT_TRUE(a->AskUntil("chatlines", "Ada: one\nAda: two\nAda: three\nBo: four\n"));
+    ASSERT_EQ(a->Ask("chat five"), "ok");
+    const std::string all = "Ada: one\nAda: two\nAda: three\nBo: four\nAda: five\n";
     EXPECT_TRUE(a->AskUntil("chatlines", all)) << a->Ask("chatlines");
-    EXPECT_TRUE(b->AskUntil("chatlines", all));
+    EXPECT_TRUE(b->AskUntil("chatlines", all)) << b->Ask("chatlines");
     ASSERT_TRUE(JoinAs(*c, port, "Cy"));
     EXPECT_TRUE(a->AskUntil("players", "Ada,Bo,Cy"));
     EXPECT_EQ(b->Ask("leave"), "ok");
