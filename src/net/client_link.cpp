@@ -405,6 +405,11 @@ uint32_t LinkAppliedSequence() {
     return L.applied;
 }
 
+uint64_t LinkBytesReceived() {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    return L.enet != nullptr ? L.enet->totalReceivedData : 0;
+}
+
 bool LinkEditsAnswered() {
     std::lock_guard<std::mutex> hold(LinkLock);
     return L.lastAnswered + 1 == L.nextSequence;

@@ -65,6 +65,9 @@ float JoinProgress();
 uint16_t LinkPlayerId();
 // The last server step applied here; a test waits for a sequence with it.
 uint32_t LinkAppliedSequence();
+// The bytes that came from the server since the join began, ENet's own
+// included.
+uint64_t LinkBytesReceived();
 // True when the server answered every edit this client sent.
 bool LinkEditsAnswered();
 // The other players and this one, with their round-trip times.
