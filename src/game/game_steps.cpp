@@ -225,20 +225,19 @@ ThreadingSystem QuadCoreSystem() {
 }
 
 ThreadingSystem DualCoreSystem() {
-    return ThreadingSystem{"Starting dual core threading system",
-                           {"Main Thread",
-                            {{"Movement:", 0.15, &MotionLock, Movement},
-                             {nullptr, 0.0, nullptr, NextSong},
-                             {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
-                             {"Misc:", 0.05, nullptr, Misc},
-                             {"OPS:", 0.4, &WorldLock, OPS},
-                             {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-                             {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
-                             {nullptr, 0.01, nullptr, Render}}},
-                           {{"Thread 2/2",
-                             {{"Parse:", 0.1, &WorldLock, Parse},
-                              {"Network:", 0.1, nullptr, Network},
-                              {"Save:", 300.0, nullptr, Save}}}}};
+    return ThreadingSystem{
+        "Starting dual core threading system",
+        {"Main Thread",
+         {{"Movement:", 0.15, &MotionLock, Movement},
+          {nullptr, 0.0, nullptr, NextSong},
+          {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+          {"Misc:", 0.05, nullptr, Misc},
+          {"OPS:", 0.4, &WorldLock, OPS},
+          {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+          {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+          {nullptr, 0.01, nullptr, Render}}},
+        {{"Thread 2/2",
+          {{"Parse:", 0.1, &WorldLock, Parse}, {"Network:", 0.1, nullptr, Network}, {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 int StartQuadCoreThreading() { return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling); }

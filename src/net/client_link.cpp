@@ -43,7 +43,7 @@ struct Link {
     std::map<uint16_t, Ship> arrived;  // the join's ships, loaded
     uint32_t applied = 0;
     uint32_t nextSequence = 1;
-    uint32_t lastAnswered = 0;  // the newest of this client's requests the server answered
+    uint32_t lastAnswered = 0;         // the newest of this client's requests the server answered
     std::vector<EditStep> predicting;  // steps of the request being applied here
     std::vector<EditStep> shown;       // predictions on screen, oldest first
     std::vector<Message> outgoing;
@@ -214,7 +214,8 @@ void TakePlayerList(const PlayerListMessage& m) {
     std::vector<RemotePlayer> players;
     for (const WirePlayer& p : m.players) {
         RemotePlayer entry;
-        auto known = std::find_if(L.players.begin(), L.players.end(), [&](const auto& r) { return r.id == p.playerId; });
+        auto known =
+            std::find_if(L.players.begin(), L.players.end(), [&](const auto& r) { return r.id == p.playerId; });
         if (known != L.players.end()) entry = *known;
         entry.id = p.playerId;
         entry.name = p.name;
@@ -455,7 +456,8 @@ bool UploadShipFile(const std::string& path, const std::string& name) {
     std::lock_guard<std::mutex> hold(LinkLock);
     if (L.state != LinkState::Joined) return false;
     Queue(UploadStartMessage{static_cast<uint32_t>(bytes.size()), name.substr(0, kMaxShipNameBytes)});
-    for (ShipPieceMessage& piece : ShipPieces(0, bytes)) Queue(UploadPieceMessage{piece.offset, std::move(piece.bytes)});
+    for (ShipPieceMessage& piece : ShipPieces(0, bytes))
+        Queue(UploadPieceMessage{piece.offset, std::move(piece.bytes)});
     return true;
 }
 

@@ -85,7 +85,8 @@ EditStep ForwardStep(const EditStep& step, bool undo) {
     for (auto c = step.cells.rbegin(); c != step.cells.rend(); ++c)
         forward.cells.push_back(CellChange{c->x, c->y, c->z, c->after, c->before});
     forward.seen.reserve(step.seen.size());
-    for (const VisibilityChange& s : step.seen) forward.seen.push_back(VisibilityChange{s.x, s.y, s.z, s.after, s.before});
+    for (const VisibilityChange& s : step.seen)
+        forward.seen.push_back(VisibilityChange{s.x, s.y, s.z, s.after, s.before});
     return forward;
 }
 
@@ -122,7 +123,8 @@ void AddRecordPiece(EditStep& forward, const CellRecordsMessage& piece) {
 bool RecordsValid(const EditStep& forward) {
     for (const CellChange& c : forward.cells) {
         const CellState& s = c.after;
-        if (!ValidCoordinate(c.x, c.y, c.z) || (s.flags & 0x03) > BlockWhole || ((s.flags >> 2) & 0x07) > 6) return false;
+        if (!ValidCoordinate(c.x, c.y, c.z) || (s.flags & 0x03) > BlockWhole || ((s.flags >> 2) & 0x07) > 6)
+            return false;
         if ((s.flags & 0x03) != BlockEmpty && (s.material >= MaterialEnd || s.component >= ComponentEnd)) return false;
     }
     for (const VisibilityChange& s : forward.seen)

@@ -56,7 +56,8 @@ void SendShip(const NetServer& server, ENetPeer* peer, uint16_t index, const Out
     SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
     for (const ShipPieceMessage& piece : ShipPieces(index, out.bytes)) SendMessage(peer, piece);
     EditStep fixes{index, {}, {}};
-    for (const WireSeenRecord& f : out.fixes) fixes.seen.push_back(VisibilityChange{f.x, f.y, f.z, f.visibility, f.visibility});
+    for (const WireSeenRecord& f : out.fixes)
+        fixes.seen.push_back(VisibilityChange{f.x, f.y, f.z, f.visibility, f.visibility});
     if (fixes.seen.empty()) return;
     for (const CellRecordsMessage& piece : RecordPieces(fixes, server.editSequence, 0, 0)) SendMessage(peer, piece);
 }
@@ -97,9 +98,8 @@ bool NameTaken(const NetServer& server, const std::string& name) {
 }
 
 bool NameAllowed(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
-    });
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
 }
 
 void AnswerStatus(const NetServer& server, ENetPeer* peer) {
@@ -192,9 +192,8 @@ void TakePose(ServerPlayer& player, const PositionMessage& m, double now) {
     const double dt = now - player.poseAt;
     for (int axis = 0; axis < 3; ++axis) {
         const float moved = m.pos[axis] - player.pose.pos[axis];
-        player.pose.velocity[axis] = player.posed && dt > 0.001 && m.shipIndex == player.pose.shipIndex
-                                         ? static_cast<float>(moved / dt)
-                                         : 0.0f;
+        player.pose.velocity[axis] =
+            player.posed && dt > 0.001 && m.shipIndex == player.pose.shipIndex ? static_cast<float>(moved / dt) : 0.0f;
         player.pose.pos[axis] = m.pos[axis];
     }
     player.pose.playerId = player.id;
@@ -270,8 +269,8 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
     uint16_t version = 0;
     if (!PeekHelloVersion(data, size, version)) return false;
     if (version != kProtocolVersion) {
-        const std::string text = "Protocol version mismatch: server " + std::to_string(kProtocolVersion) +
-                                 ", client " + std::to_string(version);
+        const std::string text = "Protocol version mismatch: server " + std::to_string(kProtocolVersion) + ", client " +
+                                 std::to_string(version);
         LogInfo(text.c_str());
         Refuse(player.peer, RefusalReason::Version, text);
         return true;
@@ -290,8 +289,7 @@ void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, double
     bool fits;
     if (!player->playing && player->name.empty())
         fits = HandleNew(server, *player, packet->data, packet->dataLength, decoded ? &message : nullptr);
-    else
-        fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
+    else fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
     if (!fits) NoteMalformed(*player, type);
 }
 
@@ -308,8 +306,8 @@ void Connect(NetServer& server, ENetPeer* peer) {
 void Disconnect(NetServer& server, ENetPeer* peer) {
     ServerPlayer* player = PlayerOf(peer);
     peer->data = nullptr;
-    auto it = std::find_if(server.players.begin(), server.players.end(),
-                           [&](const auto& p) { return p.get() == player; });
+    auto it =
+        std::find_if(server.players.begin(), server.players.end(), [&](const auto& p) { return p.get() == player; });
     if (it == server.players.end()) return;
     const bool played = (*it)->playing;
     const PlayerLeftMessage left{(*it)->id, (*it)->name};
@@ -325,7 +323,8 @@ void SendDue(NetServer& server, double now) {
         server.nextPositions = now + kPositionsPeriod;
         PositionsMessage positions{static_cast<uint32_t>(now * 1000.0), {}};
         for (const auto& p : server.players)
-            if (p->playing && p->posed && positions.poses.size() < kMaxListedPlayers) positions.poses.push_back(p->pose);
+            if (p->playing && p->posed && positions.poses.size() < kMaxListedPlayers)
+                positions.poses.push_back(p->pose);
         if (!positions.poses.empty()) Broadcast(server, positions, kPositionChannel);
     }
     if (now >= server.nextList) {

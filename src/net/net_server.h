@@ -25,10 +25,10 @@ struct ServerPlayer {
     ENetPeer* peer = nullptr;
     uint16_t id = 0;
     std::string name;
-    bool playing = false;   // greeted, sent the world, and sent every step since
-    int malformed = 0;      // messages that did not decode or did not fit
-    EditHistory history;    // this player's own steps
-    Clipboard clip{};       // for the next paste, as far as it arrived
+    bool playing = false;     // greeted, sent the world, and sent every step since
+    int malformed = 0;        // messages that did not decode or did not fit
+    EditHistory history;      // this player's own steps
+    Clipboard clip{};         // for the next paste, as far as it arrived
     uint32_t clipBlocks = 0;  // the blocks the clipboard's start announced
     bool posed = false;
     WirePose pose;

@@ -307,9 +307,9 @@ bool MakeAlternative(size_t index, Message& out) {
 }
 
 constexpr const char* kTypeNames[kMessageTypeCount] = {
-    "unknown",     "hello",     "refusal",     "welcome",    "ship start",    "ship piece",   "join complete",
-    "edit",        "clip start", "clip blocks", "cell records", "position",     "positions",    "chat",
-    "chat line",   "player list", "player joined", "player left", "status",     "upload start", "upload piece",
+    "unknown",   "hello",       "refusal",       "welcome",      "ship start", "ship piece",   "join complete",
+    "edit",      "clip start",  "clip blocks",   "cell records", "position",   "positions",    "chat",
+    "chat line", "player list", "player joined", "player left",  "status",     "upload start", "upload piece",
 };
 
 }  // namespace

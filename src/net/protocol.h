@@ -23,18 +23,18 @@ constexpr uint8_t kPositionChannel = 1;
 constexpr uint8_t kChannelCount = 2;
 
 // Bounds of the layouts.
-constexpr size_t kMaxNameBytes = 32;        // a player's name
-constexpr size_t kMaxShipNameBytes = 64;    // a ship's name, as the ship file allows
-constexpr size_t kMaxChatBytes = 200;       // one chat line
-constexpr size_t kMaxReasonBytes = 200;     // a refusal's text
-constexpr size_t kMaxPieceBytes = 16384;    // one piece of a ship file
-constexpr size_t kMaxRecordCells = 2048;    // cell records in one message
-constexpr size_t kMaxRecordSeen = 4096;     // visibility records in one message
-constexpr size_t kMaxClipBlocks = 2048;     // clipboard blocks in one message
-constexpr size_t kMaxListedPlayers = 64;    // players in one list
-constexpr size_t kMaxListedShips = 64;      // ships in one status message
-constexpr uint32_t kMaxShipFileBytes = 256u << 20;  // one ship file sent whole
-constexpr uint32_t kMaxClipboardBlocks = 1'000'000; // a clipboard sent for a paste
+constexpr size_t kMaxNameBytes = 32;                 // a player's name
+constexpr size_t kMaxShipNameBytes = 64;             // a ship's name, as the ship file allows
+constexpr size_t kMaxChatBytes = 200;                // one chat line
+constexpr size_t kMaxReasonBytes = 200;              // a refusal's text
+constexpr size_t kMaxPieceBytes = 16384;             // one piece of a ship file
+constexpr size_t kMaxRecordCells = 2048;             // cell records in one message
+constexpr size_t kMaxRecordSeen = 4096;              // visibility records in one message
+constexpr size_t kMaxClipBlocks = 2048;              // clipboard blocks in one message
+constexpr size_t kMaxListedPlayers = 64;             // players in one list
+constexpr size_t kMaxListedShips = 64;               // ships in one status message
+constexpr uint32_t kMaxShipFileBytes = 256u << 20;   // one ship file sent whole
+constexpr uint32_t kMaxClipboardBlocks = 1'000'000;  // a clipboard sent for a paste
 
 enum class MessageType : uint8_t {
     Hello = 1,
@@ -214,11 +214,11 @@ struct UploadPieceMessage {
     std::vector<uint8_t> bytes;
 };
 
-using Message = std::variant<HelloMessage, RefusalMessage, WelcomeMessage, ShipStartMessage, ShipPieceMessage,
-                             JoinCompleteMessage, EditMessage, ClipStartMessage, ClipBlocksMessage,
-                             CellRecordsMessage, PositionMessage, PositionsMessage, ChatMessage, ChatLineMessage,
-                             PlayerListMessage, PlayerJoinedMessage, PlayerLeftMessage, StatusMessage,
-                             UploadStartMessage, UploadPieceMessage>;
+using Message =
+    std::variant<HelloMessage, RefusalMessage, WelcomeMessage, ShipStartMessage, ShipPieceMessage, JoinCompleteMessage,
+                 EditMessage, ClipStartMessage, ClipBlocksMessage, CellRecordsMessage, PositionMessage,
+                 PositionsMessage, ChatMessage, ChatLineMessage, PlayerListMessage, PlayerJoinedMessage,
+                 PlayerLeftMessage, StatusMessage, UploadStartMessage, UploadPieceMessage>;
 
 // The variant's order is the type byte's order.
 inline MessageType TypeOf(const Message& message) { return static_cast<MessageType>(message.index() + 1); }

@@ -55,7 +55,8 @@ std::vector<ShipPieceMessage> ShipPieces(uint16_t shipIndex, const std::vector<u
     std::vector<ShipPieceMessage> pieces;
     for (size_t at = 0; at < bytes.size(); at += kMaxPieceBytes) {
         const size_t end = std::min(bytes.size(), at + kMaxPieceBytes);
-        pieces.push_back(ShipPieceMessage{shipIndex, static_cast<uint32_t>(at), {bytes.begin() + at, bytes.begin() + end}});
+        pieces.push_back(
+            ShipPieceMessage{shipIndex, static_cast<uint32_t>(at), {bytes.begin() + at, bytes.begin() + end}});
     }
     return pieces;
 }

@@ -57,7 +57,7 @@ TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
         {Render, nullptr, true},        {GpuLink, &GpuLinkLock, true},  {Parse, &WorldLock, false},
         {OPS, &WorldLock, false},       {Movement, &MotionLock, false}, {MoveBackend, &MotionLock, false},
         {SoundUpdates, nullptr, false}, {Misc, nullptr, false},         {Save, nullptr, false},
-        {NextSong, nullptr, false},
+        {NextSong, nullptr, false},     {Network, nullptr, false},
     };
     const struct {
         ThreadingSystem system;

@@ -113,7 +113,8 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
         return chat;
     }
     if (verb == "events") {
-        for (const LinkEvent& e : TakeLinkEvents()) events += std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
+        for (const LinkEvent& e : TakeLinkEvents())
+            events += std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
         return events;
     }
     if (verb == "copy") {
@@ -154,8 +155,9 @@ std::unique_ptr<ForkedPeer> StartServerPeer() {
 std::unique_ptr<ForkedPeer> StartClientPeer() {
     auto chat = std::make_shared<std::string>();
     auto events = std::make_shared<std::string>();
-    return std::make_unique<ForkedPeer>([] { ServiceClientLink(PlatformSeconds()); },
-                                        [chat, events](const std::string& c) { return ClientAnswer(c, *chat, *events); });
+    return std::make_unique<ForkedPeer>(
+        [] { ServiceClientLink(PlatformSeconds()); },
+        [chat, events](const std::string& c) { return ClientAnswer(c, *chat, *events); });
 }
 
 std::string ServerPort(ForkedPeer& server) { return server.Ask("port"); }

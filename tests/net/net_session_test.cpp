@@ -111,7 +111,8 @@ struct RawPeer {
             if (enet_host_service(host, &event, 20) <= 0) continue;
             const bool wanted = event.type == type;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (wanted && received) received->assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                if (wanted && received)
+                    received->assign(event.packet->data, event.packet->data + event.packet->dataLength);
                 enet_packet_destroy(event.packet);
             }
             if (wanted) return true;
@@ -131,14 +132,16 @@ struct RawPeer {
         return false;
     }
     void Send(const std::vector<uint8_t>& bytes) {
-        enet_peer_send(peer, kReliableChannel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(peer, kReliableChannel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
     }
 };
 
 std::string RefusalText(const std::vector<uint8_t>& bytes) {
     Message message;
-    if (!DecodeMessage(bytes.data(), bytes.size(), message) || !std::holds_alternative<RefusalMessage>(message)) return {};
+    if (!DecodeMessage(bytes.data(), bytes.size(), message) || !std::holds_alternative<RefusalMessage>(message))
+        return {};
     return std::get<RefusalMessage>(message).text;
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 // One message of every type, every field away from its default.
 std::vector<Message> OneOfEach() {
-    EditMessage edit{7, 4, 2, {5000, 5001, 5002}, {1, 2, 3}, {0, 1, 0}, 0x1a, 3, 44, 800, 9, 2, {1.5f, -2.0f, 3.25f}, 5, {10, 20, 30}};
+    EditMessage edit{7,   4, 2, {5000, 5001, 5002},   {1, 2, 3}, {0, 1, 0},   0x1a, 3, 44,
+                     800, 9, 2, {1.5f, -2.0f, 3.25f}, 5,         {10, 20, 30}};
     CellRecordsMessage records{9, 3, 7, 1, false, {{5000, 5001, 5002, 6, 1, 2}}, {{5000, 5002, 5002, 3}}};
     return {HelloMessage{kProtocolVersion, HelloPurpose::Status, "Ada"},
             RefusalMessage{RefusalReason::Name, "The name Ada is taken"},
@@ -85,8 +86,9 @@ TEST(Protocol, ListsAndPiecesPastTheirBoundsAreNotEncoded) {
     ASSERT_TRUE(DecodeMessage(cut.data(), cut.size(), back));
     EXPECT_EQ(std::get<ChatMessage>(back).text.size(), kMaxChatBytes);
     EXPECT_TRUE(EncodeMessage(ShipPieceMessage{0, 0, std::vector<uint8_t>(kMaxPieceBytes + 1)}).empty());
-    EXPECT_TRUE(EncodeMessage(CellRecordsMessage{1, 0, 0, 0, true, std::vector<WireCellRecord>(kMaxRecordCells + 1), {}})
-                    .empty());
+    EXPECT_TRUE(
+        EncodeMessage(CellRecordsMessage{1, 0, 0, 0, true, std::vector<WireCellRecord>(kMaxRecordCells + 1), {}})
+            .empty());
 }
 
 TEST(Protocol, AHelloNamesItsVersionWhateverFollows) {

@@ -31,16 +31,18 @@ std::string FreePort() {
 }
 
 std::unique_ptr<ChildProcess> StartServer(const std::string& port) {
-    auto server = std::make_unique<ChildProcess>(BuildDir() + "/quarnel-server",
-                                                 std::vector<std::string>{"--port", port, "--data", "world", "--bind", "127.0.0.1"},
-                                                 ChildSetup{.output = "server.out"});
+    auto server = std::make_unique<ChildProcess>(
+        BuildDir() + "/quarnel-server",
+        std::vector<std::string>{"--port", port, "--data", "world", "--bind", "127.0.0.1"},
+        ChildSetup{.output = "server.out"});
     EXPECT_TRUE(server->WaitForText("server.txt", "Server listening on UDP port " + port, 60.0));
     return server;
 }
 
 // quarnel-tool's exit code, with what it wrote (both streams) in out.
 int Tool(const std::string& args, std::string& out) {
-    ChildProcess tool("/bin/sh", {"-c", BuildDir() + "/quarnel-tool " + args + " 2>&1"}, ChildSetup{.output = "tool.out"});
+    ChildProcess tool("/bin/sh", {"-c", BuildDir() + "/quarnel-tool " + args + " 2>&1"},
+                      ChildSetup{.output = "tool.out"});
     const int code = tool.Wait();
     out = ReadWholeFile("tool.out");
     return code;
@@ -90,9 +92,9 @@ TEST(QuarnelServer, ReadsItsPortAndFolderAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(options.port, 4000);
     EXPECT_EQ(options.data, "here");
     for (std::vector<const char*> bad : {std::vector<const char*>{"quarnel-server", "--port", "0"},
-                                        {"quarnel-server", "--port", "70000"},
-                                        {"quarnel-server", "--port"},
-                                        {"quarnel-server", "--colour"}})
+                                         {"quarnel-server", "--port", "70000"},
+                                         {"quarnel-server", "--port"},
+                                         {"quarnel-server", "--colour"}})
         EXPECT_FALSE(ReadServerOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), options));
 }
 
