@@ -3,6 +3,7 @@
 #include "building/box_tool.h"
 #include "building/edit_history.h"
 #include "building/use_block.h"
+#include "player/player.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -34,6 +35,19 @@ int ApplyOnShip(const EditRequest& r, Ship& ship, double now) {
 }
 
 }  // namespace
+
+bool BoxDragRequest(const Player& player, EditRequest& out) {
+    EditRequest request{EditKind::ClearBox, player.shipIndex};
+    bool fill = false;
+    if (!EndBoxDrag(player, request.target, request.aimed, request.faceStep, fill)) return false;
+    if (fill) {
+        request.kind = EditKind::FillBox;
+        request.templ = player.buildBlock;
+        for (int axis = 0; axis < 3; ++axis) request.eye[axis] = player.shipPos[axis];
+    }
+    out = std::move(request);
+    return true;
+}
 
 int ApplyEditRequest(const EditRequest& request, double now) {
     if (request.shipIndex >= WorldShips.Count) return 0;

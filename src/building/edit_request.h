@@ -27,6 +27,12 @@ struct EditRequest {
     Clipboard clip{};        // paste: the clipboard as turned
 };
 
+struct Player;
+
+// Ends the player's box drag: the fill with the build block, or the clear,
+// it asks for; false when no drag was active.
+bool BoxDragRequest(const Player& player, EditRequest& out);
+
 // Carries the request out with the building tools and the request's mirror
 // planes; now is the game time (a door's motion). Answers what the tool
 // answers: above 0 when something changed or was applied.

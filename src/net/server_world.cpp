@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "world/asteroid.h"
 #include "world/ship.h"
+#include "world/ship_summary.h"
 #include "world/ship_list.h"
 
 namespace {

@@ -154,13 +154,8 @@ void FinishDrag(int button) {
     if (!DragCorners(player, from, to, fill)) return;
     if (button != (fill ? GameOptions.mainMouse : GameOptions.secondaryMouse)) return;
     if (CurrentShip(player) == nullptr) return CancelBoxDrag();
-    EditRequest request{EditKind::ClearBox, player.shipIndex};
-    if (!EndBoxDrag(player, request.target, request.aimed, request.faceStep, fill)) return;
-    if (fill) {
-        request.kind = EditKind::FillBox;
-        request.templ = player.buildBlock;
-        for (int axis = 0; axis < 3; ++axis) request.eye[axis] = player.shipPos[axis];
-    }
+    EditRequest request;
+    if (!BoxDragRequest(player, request)) return;
     if (SubmitEdit(request, PlatformSeconds()) > 0) {
         if (fill) PlayPlaceSound(player.buildBlock.Material);
         RefreshAim();
