@@ -35,6 +35,7 @@ Block BuildBlock(int code) {
 std::string ServerAnswer(NetServer& server, const std::string& command) {
     if (command == "port") return std::to_string(server.host->address.port);
     if (command == "seq") return std::to_string(server.editSequence);
+    if (command == "ships") return std::to_string(WorldShips.Count);
     if (command == "dump") return DumpWorld();
     if (command == "players") {
         std::string names;
@@ -116,6 +117,16 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
         for (const LinkEvent& e : TakeLinkEvents())
             events += std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
         return events;
+    }
+    if (verb == "upload") {
+        std::string path, name;
+        in >> path >> name;
+        return UploadShipFile(path, name) ? "ok" : "no";
+    }
+    if (verb == "download") {
+        int index = 0;
+        in >> index;
+        return DownloadShip(static_cast<uint16_t>(index));
     }
     if (verb == "copy") {
         Cell a, b;

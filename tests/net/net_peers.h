@@ -13,7 +13,8 @@
 // Every ship of WorldShips as text, for comparing copies.
 std::string DumpWorld();
 
-// A server; its answers: "port", "seq" (steps sent), "players".
+// A server; its answers: "port", "seq" (steps sent), "ships" (how many),
+// "players".
 std::unique_ptr<ForkedPeer> StartServerPeer();
 
 // A client; its commands: "join PORT NAME", "state", "status", "seq",
@@ -21,7 +22,7 @@ std::unique_ptr<ForkedPeer> StartServerPeer();
 // "place X Y Z AX AY AZ CODE", "remove X Y Z", "use X Y Z",
 // "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
 // "paste X Y Z", "undo", "redo", "chat TEXT", "chatlines", "players",
-// "events", "leave".
+// "events", "upload PATH NAME", "download INDEX" (the name saved), "leave".
 std::unique_ptr<ForkedPeer> StartClientPeer();
 
 // The server's port, and a client joined to it as name (empty on failure).

@@ -216,6 +216,35 @@ TEST_F(NetSession, APlayerJoiningLateGetsTheShipsAsTheyStandAndATakenNameIsRefus
     EXPECT_EQ(twin->Ask("status"), "Refused by 127.0.0.1:" + port + ": The name Ada is taken");
 }
 
+// The player's own ship is saves/Default.sts: joining, uploading it as a
+// server ship, another player downloading that and leaving again leave the
+// player's files as they were and bring the player's ship back.
+TEST_F(NetSession, UploadsAndDownloadsMakeNewShipsAndLeavingBringsTheOwnShipBack) {
+    ASSERT_TRUE(PlatformMakeDirectory("saves"));
+    ASSERT_TRUE(SaveShipFile(WorldShips.Ships[0], "saves/Default.sts"));
+    const std::string own = dir.ReadFile("saves/Default.sts");
+    // What the player's ship is after leaving: the saved file, loaded.
+    ASSERT_TRUE(StartShipList());
+    ASSERT_TRUE(LoadShip(WorldShips.Ships[0], "Default"));
+    const std::string ownDump = DumpWorld();
+    auto a = StartClientPeer(), b = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    ASSERT_TRUE(JoinAs(*b, port, "Bo"));
+    ASSERT_EQ(a->Ask("upload saves/Default.sts Mine"), "ok");
+    ASSERT_TRUE(server->AskUntil("ships", "2"));
+    a->Ask("place 5001 5001 5001 5001 5000 5001 2");
+    Settle(*a, {a.get(), b.get()});
+    const std::string world = server->Ask("dump");
+    EXPECT_NE(world.find("ship 1 Mine"), std::string::npos);
+    EXPECT_EQ(b->Ask("dump"), world);
+    EXPECT_EQ(b->Ask("download 1"), "Mine");
+    EXPECT_FALSE(dir.ReadFile("saves/Mine.sts").empty());
+    ASSERT_EQ(a->Ask("leave"), "ok");
+    EXPECT_EQ(a->Ask("state"), "offline");
+    EXPECT_EQ(a->Ask("dump"), ownDump);
+    EXPECT_EQ(dir.ReadFile("saves/Default.sts"), own);
+}
+
 TEST(NetLink, ANameWithoutAServerGivesUpAfterFiveSeconds) {
     TempDir dir;
     auto client = StartClientPeer();
