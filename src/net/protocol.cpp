@@ -263,13 +263,8 @@ void Fields(C& c, PlayerListMessage& m) {
         c.Text(p.name, kMaxNameBytes);
     });
 }
-template <typename C>
-void Fields(C& c, PlayerJoinedMessage& m) {
-    c.U16(m.playerId);
-    c.Text(m.name, kMaxNameBytes);
-}
-template <typename C>
-void Fields(C& c, PlayerLeftMessage& m) {
+template <typename C, int Kind>
+void Fields(C& c, PlayerNoticeMessage<Kind>& m) {
     c.U16(m.playerId);
     c.Text(m.name, kMaxNameBytes);
 }

@@ -186,14 +186,14 @@ struct WirePlayer {
 struct PlayerListMessage {
     std::vector<WirePlayer> players;
 };
-struct PlayerJoinedMessage {
+// A player joined (or left): the same layout under two type bytes.
+template <int Kind>
+struct PlayerNoticeMessage {
     uint16_t playerId = 0;
     std::string name;
 };
-struct PlayerLeftMessage {
-    uint16_t playerId = 0;
-    std::string name;
-};
+using PlayerJoinedMessage = PlayerNoticeMessage<0>;
+using PlayerLeftMessage = PlayerNoticeMessage<1>;
 struct WireShipStatus {
     uint32_t blocks = 0;
     std::string name;
