@@ -352,7 +352,7 @@ bool StartJoin(const std::string& address, const std::string& name, double now) 
     L.lastAnswered = 0;
     L.applied = 0;
     L.playerId = 0;
-    L.ownSaves = OwnShipSaves();
+    L.ownSaves = SaveOwnShips();
     LogInfo(L.status.c_str());
     return true;
 }

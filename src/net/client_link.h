@@ -48,9 +48,9 @@ struct LinkEvent {
 // Seconds a join waits for the server's first answer.
 constexpr double kJoinTimeout = 5.0;
 
-// Starts joining "HOST[:PORT]" as name; the player's ships should be saved
-// first, they are put back from saves/ on leaving. False (with the reason as
-// the status text) for a bad address or name.
+// Starts joining "HOST[:PORT]" as name. The player's ships are saved first
+// and put back from saves/ on leaving. False (with the reason as the status
+// text) for a bad address or name.
 bool StartJoin(const std::string& address, const std::string& name, double now);
 // Sends and receives; now is a monotonic time in seconds.
 void ServiceClientLink(double now);

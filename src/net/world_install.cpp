@@ -67,7 +67,13 @@ Ship LoadOwn(const std::string& save) {
 
 }  // namespace
 
-std::vector<std::string> OwnShipSaves() {
+std::vector<std::string> SaveOwnShips() {
+    uint16_t count;
+    {
+        std::lock_guard<std::mutex> world(WorldLock);
+        count = WorldShips.Count;
+    }
+    for (uint16_t i = 0; i < count; ++i) SaveListedShip(i);
     std::lock_guard<std::mutex> world(WorldLock);
     std::vector<std::string> saves;
     for (uint16_t i = 0; i < WorldShips.Count; ++i)

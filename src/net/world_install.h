@@ -8,8 +8,9 @@
 
 struct Ship;
 
-// The save names of the ships in WorldShips now.
-std::vector<std::string> OwnShipSaves();
+// Saves every ship of WorldShips (the player's, before a join replaces
+// them) and answers their save names.
+std::vector<std::string> SaveOwnShips();
 // Replaces every ship of WorldShips with these (taken over; index for
 // index) under WorldLock, holds the player's saves, forgets the edit history
 // of the ships that went, and puts the player on ship 0 in reach of it.
