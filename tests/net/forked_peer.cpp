@@ -107,3 +107,7 @@ void ForkedPeer::Kill() {
     close(fd_);
     pid_ = -1;
 }
+
+void ForkedPeer::Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+}

@@ -30,6 +30,8 @@ public:
     bool AskUntil(const std::string& command, const std::string& wanted, double seconds = 20.0);
     // Ends the child at once, as a crash would.
     void Kill();
+    // Sends a signal (SIGSTOP holds the child, SIGCONT lets it go on).
+    void Signal(int signal) const;
 
 private:
     pid_t pid_ = -1;

@@ -1,16 +1,21 @@
 #include "net_peers.h"
 
+#include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "building/clipboard.h"
 #include "building/edit_request.h"
+#include "building/symmetry.h"
 #include "core/error_log.h"
 #include "core/game_paths.h"
+#include "core/locks.h"
 #include "core/platform.h"
 #include "net/client_link.h"
 #include "net/net_server.h"
 #include "net/server_world.h"
+#include "player/player.h"
 #include "support/real_content.h"
 #include "support/ship_snapshot.h"
 #include "world/ship_list.h"
@@ -127,6 +132,30 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
         int index = 0;
         in >> index;
         return DownloadShip(static_cast<uint16_t>(index));
+    }
+    if (verb == "move") {
+        // What the movement step does in the game: the player's place in the ship.
+        std::lock_guard<std::mutex> hold(MotionLock);
+        in >> GamePlayer.shipPos[0] >> GamePlayer.shipPos[1] >> GamePlayer.shipPos[2];
+        return "ok";
+    }
+    if (verb == "poses") {
+        std::string poses;
+        for (const RemotePlayer& p : LinkPlayers()) {
+            if (!p.posed) continue;
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %.1f %.1f %.1f\n", p.name.c_str(), p.pose.pos[0], p.pose.pos[1],
+                          p.pose.pos[2]);
+            poses += line;
+        }
+        return poses;
+    }
+    if (verb == "mirror") {
+        int axis;
+        uint16_t through[3];
+        in >> axis >> through[0] >> through[1] >> through[2];
+        ToggleMirrorPlane(axis, through);
+        return "ok";
     }
     if (verb == "copy") {
         Cell a, b;

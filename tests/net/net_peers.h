@@ -21,8 +21,10 @@ std::unique_ptr<ForkedPeer> StartServerPeer();
 // "answered" (every edit sent was answered),
 // "place X Y Z AX AY AZ CODE", "remove X Y Z", "use X Y Z",
 // "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
-// "paste X Y Z", "undo", "redo", "chat TEXT", "chatlines", "players",
-// "events", "upload PATH NAME", "download INDEX" (the name saved), "leave".
+// "paste X Y Z", "undo", "redo", "mirror AXIS X Y Z" (sets or clears the
+// plane through that block), "chat TEXT", "chatlines", "players",
+// "events", "move X Y Z" (the player's place in the ship), "poses" (the
+// other players' last poses), "upload PATH NAME", "download INDEX" (the name saved), "leave".
 std::unique_ptr<ForkedPeer> StartClientPeer();
 
 // The server's port, and a client joined to it as name (empty on failure).

@@ -1,6 +1,8 @@
 // A server and headless clients on loopback, each in its own process.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <mutex>
 
 #include "core/error_log.h"
@@ -74,6 +76,11 @@ TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
         {"undo"},
         {"redo"},
         {"use 5002 5001 5002"},
+        {"place 5004 5001 5004 5004 5000 5004 700"},
+        {"use 5004 5001 5004"},
+        {"mirror 0 5002 5000 5002", "place 5000 5001 5003 5000 5000 5003 510"},
+        {"fill 5000 5005 5000 5001 5005 5001 2"},
+        {"remove 5000 5001 5003", "mirror 0 5002 5000 5002"},
     };
     std::string before = start;
     for (const auto& commands : steps) {
@@ -85,11 +92,40 @@ TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
         EXPECT_EQ(a->Ask("dump"), now) << "after " << commands.back();
         before = now;
     }
+    // The mirrored box stands on the far side of the plane too.
+    EXPECT_NE(before.find("\n5004 5005 5001: "), std::string::npos);
+    EXPECT_EQ(before.find("\n5004 5001 5003: "), std::string::npos);
 }
 
 }  // namespace
 
 namespace {
+
+// Two players fill one cell while the server is held: each sees its own
+// block at once, and once the server answers both hold the one it took.
+TEST_F(NetSession, EachPlayerSeesItsOwnEditAtOnceAndTheServersAnswerReplacesIt) {
+    auto a = StartClientPeer(), b = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    ASSERT_TRUE(JoinAs(*b, port, "Bo"));
+    server->Signal(SIGSTOP);
+    EXPECT_EQ(a->Ask("place 5001 5001 5001 5001 5000 5001 2"), "1");
+    EXPECT_EQ(b->Ask("place 5001 5001 5001 5001 5000 5001 510"), "1");
+    const std::string cell = "\n5001 5001 5001: flags ";
+    const auto componentAt = [&](ForkedPeer& peer) {
+        const std::string dump = peer.Ask("dump");
+        const size_t at = dump.find(cell);
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find(" visibility", at) - at);
+    };
+    const std::string mine = componentAt(*a), theirs = componentAt(*b);
+    EXPECT_FALSE(mine.empty());
+    EXPECT_NE(mine, theirs);
+    server->Signal(SIGCONT);
+    Settle(*a, {a.get(), b.get()});
+    Settle(*b, {a.get(), b.get()});
+    const std::string world = server->Ask("dump");
+    EXPECT_EQ(a->Ask("dump"), world);
+    EXPECT_EQ(b->Ask("dump"), world);
+}
 
 // A bare ENet peer of the test's own, for what no client link would send.
 struct RawPeer {
@@ -178,7 +214,7 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
     EXPECT_EQ(watcher->Ask("dump"), server->Ask("dump"));
 }
 
-TEST_F(NetSession, ChatReachesEveryoneInOrderAndTheListFollowsJoinsAndLeaves) {
+TEST_F(NetSession, ChatPositionsAndTheListReachEveryoneAndFollowJoinsAndLeaves) {
     auto a = StartClientPeer(), b = StartClientPeer(), c = StartClientPeer();
     ASSERT_TRUE(JoinAs(*a, port, "Ada"));
     ASSERT_TRUE(JoinAs(*b, port, "Bo"));
@@ -192,6 +228,8 @@ TEST_F(NetSession, ChatReachesEveryoneInOrderAndTheListFollowsJoinsAndLeaves) {
     const std::string all = "Ada: one\nAda: two\nAda: three\nBo: four\nAda: five\n";
     EXPECT_TRUE(a->AskUntil("chatlines", all)) << a->Ask("chatlines");
     EXPECT_TRUE(b->AskUntil("chatlines", all)) << b->Ask("chatlines");
+    ASSERT_EQ(a->Ask("move 5001.5 5003.0 5002.5"), "ok");
+    EXPECT_TRUE(b->AskUntil("poses", "Ada 5001.5 5003.0 5002.5\n"));
     ASSERT_TRUE(JoinAs(*c, port, "Cy"));
     EXPECT_TRUE(a->AskUntil("players", "Ada,Bo,Cy"));
     EXPECT_EQ(b->Ask("leave"), "ok");
