@@ -202,6 +202,8 @@ double Movement() {
 
 double NextSong() { return SongStep(); }
 
+// On the main thread: the server's records go through the same building
+// state (history, doors, the edit sender) as the player's own edits there.
 double Network() {
     ServiceClientLink(PlatformSeconds());
     return 0.01;
@@ -210,13 +212,15 @@ double Network() {
 ThreadingSystem QuadCoreSystem() {
     return ThreadingSystem{
         "Starting quad core threading system",
-        {"Main Thread", {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep}, {nullptr, 0.01, nullptr, Render}}},
+        {"Main Thread",
+         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+          {"Network:", 0.1, nullptr, Network},
+          {nullptr, 0.01, nullptr, Render}}},
         {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
          {"Thread 3/4",
           {{nullptr, 0.0, nullptr, NextSong},
            {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
            {"Misc:", 0.05, nullptr, Misc},
-           {"Network:", 0.1, nullptr, Network},
            {"OPS:", 0.5, &WorldLock, OPS}}},
          {"Thread 4/4",
           {{"Movement:", 0.15, &MotionLock, Movement},
@@ -235,9 +239,9 @@ ThreadingSystem DualCoreSystem() {
           {"OPS:", 0.4, &WorldLock, OPS},
           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
           {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+          {"Network:", 0.1, nullptr, Network},
           {nullptr, 0.01, nullptr, Render}}},
-        {{"Thread 2/2",
-          {{"Parse:", 0.1, &WorldLock, Parse}, {"Network:", 0.1, nullptr, Network}, {"Save:", 300.0, nullptr, Save}}}}};
+        {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 int StartQuadCoreThreading() { return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling); }
