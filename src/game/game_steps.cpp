@@ -210,38 +210,36 @@ double Network() {
 }
 
 ThreadingSystem QuadCoreSystem() {
-    return ThreadingSystem{
-        "Starting quad core threading system",
-        {"Main Thread",
-         {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
-          {"Network:", 0.1, nullptr, Network},
-          {nullptr, 0.01, nullptr, Render}}},
-        {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
-         {"Thread 3/4",
-          {{nullptr, 0.0, nullptr, NextSong},
-           {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
-           {"Misc:", 0.05, nullptr, Misc},
-           {"OPS:", 0.5, &WorldLock, OPS}}},
-         {"Thread 4/4",
-          {{"Movement:", 0.15, &MotionLock, Movement},
-           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-           {"Save:", 300.0, nullptr, Save}}}}};
+    return ThreadingSystem{"Starting quad core threading system",
+                           {"Main Thread",
+                            {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+                             {"Network:", 0.1, nullptr, Network},
+                             {nullptr, 0.01, nullptr, Render}}},
+                           {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
+                            {"Thread 3/4",
+                             {{nullptr, 0.0, nullptr, NextSong},
+                              {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+                              {"Misc:", 0.05, nullptr, Misc},
+                              {"OPS:", 0.5, &WorldLock, OPS}}},
+                            {"Thread 4/4",
+                             {{"Movement:", 0.15, &MotionLock, Movement},
+                              {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+                              {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 ThreadingSystem DualCoreSystem() {
-    return ThreadingSystem{
-        "Starting dual core threading system",
-        {"Main Thread",
-         {{"Movement:", 0.15, &MotionLock, Movement},
-          {nullptr, 0.0, nullptr, NextSong},
-          {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
-          {"Misc:", 0.05, nullptr, Misc},
-          {"OPS:", 0.4, &WorldLock, OPS},
-          {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-          {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
-          {"Network:", 0.1, nullptr, Network},
-          {nullptr, 0.01, nullptr, Render}}},
-        {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
+    return ThreadingSystem{"Starting dual core threading system",
+                           {"Main Thread",
+                            {{"Movement:", 0.15, &MotionLock, Movement},
+                             {nullptr, 0.0, nullptr, NextSong},
+                             {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+                             {"Misc:", 0.05, nullptr, Misc},
+                             {"OPS:", 0.4, &WorldLock, OPS},
+                             {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+                             {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+                             {"Network:", 0.1, nullptr, Network},
+                             {nullptr, 0.01, nullptr, Render}}},
+                           {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 int StartQuadCoreThreading() { return RunThreadingSystem(QuadCoreSystem(), GameClock(), StepProfiling); }

@@ -1,12 +1,11 @@
 #include "net/client_link.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
 
 #include "building/edit_request.h"
 #include "building/use_block.h"
@@ -20,6 +19,8 @@
 #include "player/player.h"
 #include "world/ship.h"
 #include "world/ship_list.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -108,6 +109,9 @@ void EndLink(const std::string& status) {
     L.shown.clear();
     L.predicting.clear();
     L.outgoing.clear();
+    std::error_code error;
+    if (!L.transferFolder.empty()) fs::remove(L.transferFolder, error);
+    L.transferFolder.clear();
     if (joined) RestoreOwnShips(L.ownSaves);
     if (!status.empty()) LogInfo(status.c_str());
 }
@@ -315,13 +319,21 @@ void HandleEvent(const ENetEvent& event) {
     }
 }
 
+// A folder of this process's own for the ship files of a join.
 bool MakeTransferFolder() {
     if (!L.transferFolder.empty()) return true;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/quarnel-join-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return false;
-    L.transferFolder = pattern;
-    return true;
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) return false;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const fs::path folder = base / ("quarnel-join-" + std::to_string(random()));
+        if (fs::create_directory(folder, error)) {
+            L.transferFolder = folder.string();
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "net/ship_transfer.h"
 #include "world/block_tree.h"
 #include "world/ship.h"
-#include "world/ship_summary.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ void SendSteps(NetServer& server, const ServerPlayer& player, uint32_t clientSeq
     }
     // The asker learns its request was answered even when nothing changed.
     const bool changed = std::any_of(steps.begin(), steps.end(), [](const EditStep& s) { return !s.cells.empty(); });
-    if (!changed) SendMessage(player.peer, CellRecordsMessage{server.editSequence, player.id, clientSequence, 0, true, {}, {}});
+    if (!changed)
+        SendMessage(player.peer, CellRecordsMessage{server.editSequence, player.id, clientSequence, 0, true, {}, {}});
 }
 
 bool ClipFits(const ServerPlayer& player) {

@@ -15,8 +15,8 @@
 #include "player/player.h"
 #include "world/asteroid.h"
 #include "world/ship.h"
-#include "world/ship_summary.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 
 namespace {
 

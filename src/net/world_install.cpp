@@ -13,8 +13,8 @@
 #include "player/player.h"
 #include "player/ship_switch.h"
 #include "world/ship.h"
-#include "world/ship_summary.h"
 #include "world/ship_list.h"
+#include "world/ship_summary.h"
 #include "world/world_changes.h"
 
 namespace {
