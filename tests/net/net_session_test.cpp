@@ -127,6 +127,35 @@ TEST_F(NetSession, EachPlayerSeesItsOwnEditAtOnceAndTheServersAnswerReplacesIt) 
     EXPECT_EQ(b->Ask("dump"), world);
 }
 
+// Undo takes back only the asker's own steps, and skips one whose cells
+// another player changed since, on the server and in every copy alike.
+TEST_F(NetSession, UndoTakesBackOnlyTheAskersStepsAndSkipsOnesChangedSince) {
+    auto a = StartClientPeer(), b = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    ASSERT_TRUE(JoinAs(*b, port, "Bo"));
+    a->Ask("place 5001 5001 5001 5001 5000 5001 2");
+    Settle(*a, {a.get(), b.get()});
+    b->Ask("place 5003 5001 5003 5003 5000 5003 2");
+    Settle(*b, {a.get(), b.get()});
+    a->Ask("undo");  // Ada's block goes, Bo's stays
+    Settle(*a, {a.get(), b.get()});
+    std::string world = server->Ask("dump");
+    EXPECT_EQ(world.find("\n5001 5001 5001: "), std::string::npos);
+    EXPECT_NE(world.find("\n5003 5001 5003: "), std::string::npos);
+    a->Ask("redo");
+    Settle(*a, {a.get(), b.get()});
+    b->Ask("remove 5001 5001 5001");  // Bo takes Ada's block away
+    Settle(*b, {a.get(), b.get()});
+    const std::string before = server->Ask("dump");
+    a->Ask("undo");  // its cell changed since: skipped
+    Settle(*a, {a.get(), b.get()});
+    world = server->Ask("dump");
+    EXPECT_EQ(world, before);
+    EXPECT_EQ(a->Ask("dump"), world);
+    EXPECT_EQ(b->Ask("dump"), world);
+    EXPECT_NE(dir.ReadFile("server.txt").find("Undo skipped: the blocks there changed since"), std::string::npos);
+}
+
 // A bare ENet peer of the test's own, for what no client link would send.
 struct RawPeer {
     ENetHost* host = nullptr;
