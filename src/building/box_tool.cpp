@@ -74,18 +74,12 @@ bool DragCorners(const Player& snapshot, Cell& from, Cell& to, bool& fill) {
     return true;
 }
 
-int FinishBoxDrag(const Player& player, Ship& ship) {
-    Cell from, to;
-    bool fill;
-    if (!DragCorners(player, from, to, fill)) return 0;
-    Cell faceStep;
-    {
-        std::lock_guard<std::mutex> hold(ToolLock);
-        faceStep = Drag.faceStep;
-        Drag.active = false;
-    }
-    if (fill) return FillBox(ship, player.shipIndex, player.buildBlock, from, to, faceStep, player.shipPos);
-    return ClearBox(ship, player.shipIndex, from, to);
+bool EndBoxDrag(const Player& player, Cell& from, Cell& to, Cell& faceStep, bool& fill) {
+    if (!DragCorners(player, from, to, fill)) return false;
+    std::lock_guard<std::mutex> hold(ToolLock);
+    faceStep = Drag.faceStep;
+    Drag.active = false;
+    return true;
 }
 
 int FillBox(Ship& ship, uint16_t shipIndex, const Block& templ, Cell from, Cell to, Cell faceStep, const float eye[3]) {

@@ -27,9 +27,9 @@ extern BoxDrag Drag;
 
 // Starts a drag at the player's aim; false when the aim gives no corner.
 bool StartBoxDrag(const Player& player, bool fill);
-// Ends the drag at the player's aim and fills or clears; answers the cells
-// changed (0 after a cancelled or refused box).
-int FinishBoxDrag(const Player& player, Ship& ship);
+// Ends the drag at the player's aim: the box's corners, the face step of a
+// fill and whether it fills; false when no drag was active.
+bool EndBoxDrag(const Player& player, Cell& from, Cell& to, Cell& faceStep, bool& fill);
 void CancelBoxDrag();
 // The corners of the drag as the aim now stands; false when none is active.
 bool DragCorners(const Player& snapshot, Cell& from, Cell& to, bool& fill);

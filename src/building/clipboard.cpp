@@ -227,17 +227,14 @@ void TurnPaste() {
     Copied = TurnClipboard(Copied);
 }
 
-int PasteAtAim(const Player& player, Ship& ship) {
-    Cell origin;
-    if (!PasteOrigin(player, origin)) return 0;
-    const Clipboard clip = ClipboardNow();
+int PasteMirrored(Ship& ship, uint16_t shipIndex, const Clipboard& clip, Cell origin) {
     // The copy and its mirror images are one step.
     Cell images[8];
     int masks[8];
     const int count = MirrorImages(MirrorPlanesNow(), origin, clip.size, images, masks);
-    BeginEditStep(player.shipIndex);
-    int written = PasteClipboard(ship, player.shipIndex, clip, origin);
-    for (int i = 1; i < count; ++i) PasteClipboard(ship, player.shipIndex, MirrorClipboard(clip, masks[i]), images[i]);
+    BeginEditStep(shipIndex);
+    int written = PasteClipboard(ship, shipIndex, clip, origin);
+    for (int i = 1; i < count; ++i) PasteClipboard(ship, shipIndex, MirrorClipboard(clip, masks[i]), images[i]);
     EndEditStep();
     return written;
 }

@@ -74,5 +74,6 @@ bool CopySelection(const Ship& ship);
 void SetPasting(bool on);
 bool Pasting();
 void TurnPaste();
-// Pastes at the aim, and at each mirror image of the paste's box.
-int PasteAtAim(const Player& player, Ship& ship);
+// Pastes clip at origin, and at each mirror image of the paste's box, as one
+// step; answers the blocks written at origin.
+int PasteMirrored(Ship& ship, uint16_t shipIndex, const Clipboard& clip, Cell origin);

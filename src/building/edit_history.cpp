@@ -1,7 +1,6 @@
 #include "building/edit_history.h"
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -31,9 +30,9 @@ Recording Current;
 // knocks one out), and their changes are neither the step's nor may they
 // touch its records.
 std::atomic<std::thread::id> RecordingThread{};
-std::deque<EditStep> Done;     // oldest first; the back is undone next
-std::vector<EditStep> Undone;  // the back is redone next
-size_t RecordsHeld = 0;
+EditHistory GameHistory;
+EditHistory* History = &GameHistory;
+EditStepListener Listener = nullptr;
 
 constexpr uint8_t kStateBits = 0x7f;  // state, facing and rotation
 
@@ -85,15 +84,16 @@ void ObserveChange(const Ship& ship, int x, int y, int z) {
 size_t RecordsOf(const EditStep& step) { return step.cells.size() + step.seen.size(); }
 
 void Trim() {
-    while (Done.size() > 1 && (Done.size() > kMaxEditSteps || RecordsHeld > kMaxEditRecords)) {
-        RecordsHeld -= RecordsOf(Done.front());
-        Done.pop_front();
+    std::deque<EditStep>& done = History->done;
+    while (done.size() > 1 && (done.size() > kMaxEditSteps || History->recordsHeld > kMaxEditRecords)) {
+        History->recordsHeld -= RecordsOf(done.front());
+        done.pop_front();
     }
 }
 
 void DropRedo() {
-    for (const EditStep& step : Undone) RecordsHeld -= RecordsOf(step);
-    Undone.clear();
+    for (const EditStep& step : History->undone) History->recordsHeld -= RecordsOf(step);
+    History->undone.clear();
 }
 
 // Reads what the step left, keeping only the cells it really changed.
@@ -129,16 +129,8 @@ bool StepFits(const Ship& ship, const EditStep& step, bool undo) {
     return true;
 }
 
-// Applies the step when it still fits; the check and the writes share one
-// hold of WorldLock, which the voxel pass holds while it writes blocks.
-bool ApplyStep(Ship& ship, const EditStep& step, bool undo) {
-    // The lights of the whole step are cast once, at its end.
-    BeginLightBatch();
-    std::lock_guard<std::mutex> lock(WorldLock);
-    if (!StepFits(ship, step, undo)) {
-        EndLightBatchLocked();
-        return false;
-    }
+// The step's writes; the caller holds WorldLock inside an open light batch.
+void WriteStepLocked(Ship& ship, const EditStep& step, bool undo) {
     if (undo) {
         for (size_t i = step.cells.size(); i-- > 0;) {
             const CellChange& c = step.cells[i];
@@ -153,8 +145,18 @@ bool ApplyStep(Ship& ship, const EditStep& step, bool undo) {
         GraphicBlock* graphic = GraphicAt(ship, seen.x, seen.y, seen.z);
         if (graphic != nullptr) SetVisibility(*graphic, static_cast<Visibility>(undo ? seen.before : seen.after));
     }
+}
+
+// Applies the step when it still fits; the check and the writes share one
+// hold of WorldLock, which the voxel pass holds while it writes blocks.
+bool ApplyStep(Ship& ship, const EditStep& step, bool undo) {
+    // The lights of the whole step are cast once, at its end.
+    BeginLightBatch();
+    std::lock_guard<std::mutex> lock(WorldLock);
+    const bool fits = StepFits(ship, step, undo);
+    if (fits) WriteStepLocked(ship, step, undo);
     EndLightBatchLocked();
-    return true;
+    return fits;
 }
 
 // Moves the step at the back of from to the back of to when it still fits.
@@ -167,9 +169,10 @@ bool Replay(From& from, To& to, bool undo) {
     if (ship == nullptr || !ApplyStep(*ship, step, undo)) {
         LogWarning(undo ? "Undo skipped: the blocks there changed since"
                         : "Redo skipped: the blocks there changed since");
-        RecordsHeld -= RecordsOf(step);
+        History->recordsHeld -= RecordsOf(step);
         return false;
     }
+    if (Listener != nullptr) Listener(step, undo);
     to.push_back(std::move(step));
     return true;
 }
@@ -221,28 +224,40 @@ void EndEditStep() {
 
 void RecordEditStep(EditStep step) {
     if (step.cells.empty()) return;
+    if (Listener != nullptr) Listener(step, false);
     DropRedo();
-    RecordsHeld += RecordsOf(step);
-    Done.push_back(std::move(step));
+    History->recordsHeld += RecordsOf(step);
+    History->done.push_back(std::move(step));
     Trim();
 }
 
-bool UndoEdit() { return Replay(Done, Undone, true); }
+bool UndoEdit() { return Replay(History->done, History->undone, true); }
 
 bool RedoEdit() {
-    const bool applied = Replay(Undone, Done, false);
+    const bool applied = Replay(History->undone, History->done, false);
     if (applied) Trim();
     return applied;
 }
 
-void ClearEditHistory() {
-    Done.clear();
-    Undone.clear();
-    RecordsHeld = 0;
+void ApplyEditStep(Ship& ship, const EditStep& step, bool undo) {
+    BeginLightBatch();
+    std::lock_guard<std::mutex> lock(WorldLock);
+    WriteStepLocked(ship, step, undo);
+    EndLightBatchLocked();
 }
 
-size_t UndoStepCount() { return Done.size(); }
-size_t RedoStepCount() { return Undone.size(); }
+EditHistory* SelectEditHistory(EditHistory* history) {
+    EditHistory* before = History;
+    History = history != nullptr ? history : &GameHistory;
+    return before;
+}
+
+void SetEditStepListener(EditStepListener listener) { Listener = listener; }
+
+void ClearEditHistory() { *History = EditHistory{}; }
+
+size_t UndoStepCount() { return History->done.size(); }
+size_t RedoStepCount() { return History->undone.size(); }
 
 bool SameBlockInUse(const CellState& a, const CellState& b) {
     if (a == b) return true;

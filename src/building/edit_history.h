@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 struct Ship;
@@ -38,6 +39,24 @@ struct EditStep {
     std::vector<VisibilityChange> seen;  // around the changed cells
 };
 
+// One player's history: the steps that can be undone and redone.
+struct EditHistory {
+    std::deque<EditStep> done;     // oldest first; the back is undone next
+    std::vector<EditStep> undone;  // the back is redone next
+    size_t recordsHeld = 0;        // cell and visibility records of both
+};
+
+// The history undo and redo work on: the game's own one, unless a server
+// switches to the history of the player whose request it carries out.
+// Answers the one in force before; null selects the game's own.
+EditHistory* SelectEditHistory(EditHistory* history);
+
+// Told of every step the history applies or stores, on the thread that
+// made it: a new step (undo false), a step undone (true) or redone (false).
+// The networked game hears here what an edit changed; null: nobody listens.
+using EditStepListener = void (*)(const EditStep& step, bool undo);
+void SetEditStepListener(EditStepListener listener);
+
 // Bounds of the history: the oldest steps go first when either is passed.
 constexpr size_t kMaxEditSteps = 2000;
 constexpr size_t kMaxEditRecords = 4'000'000;  // cell and visibility records: 72 MB at most
@@ -58,6 +77,11 @@ void RecordEditStep(EditStep step);
 // applied. The caller must not hold WorldLock.
 bool UndoEdit();
 bool RedoEdit();
+
+// Puts the step's cells and the visibility around them into the ship as the
+// step left them, or as it found them with undo, without checking what the
+// cells hold now. The caller must not hold WorldLock.
+void ApplyEditStep(Ship& ship, const EditStep& step, bool undo);
 
 // Forgets every step (a different ship was opened in its place).
 void ClearEditHistory();

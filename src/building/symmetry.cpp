@@ -105,6 +105,11 @@ MirrorPlanes MirrorPlanesNow() {
     return Symmetry;
 }
 
+void SetMirrorPlanes(const MirrorPlanes& planes) {
+    std::lock_guard<std::mutex> hold(ToolLock);
+    Symmetry = planes;
+}
+
 void ReorientBlock(uint16_t component, int change, uint8_t& facing, uint8_t& rotation) {
     if (facing == 0 || facing > 6 || change == 0) return;
     // Main thread only; each case costs up to 24 model comparisons, once.

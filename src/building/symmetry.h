@@ -26,6 +26,9 @@ extern std::mutex ToolLock;
 void ToggleMirrorPlane(int axis, const uint16_t aimed[3]);
 void ClearMirrorPlanes();
 MirrorPlanes MirrorPlanesNow();
+// Puts planes in force: a server carries out each player's edit with the
+// planes that player had set.
+void SetMirrorPlanes(const MirrorPlanes& planes);
 
 // A change of a block's orientation: 1 to 7 mirror across the axes of the
 // mask (bit 0 x, bit 1 y, bit 2 z); kQuarterTurnY a quarter turn about y

@@ -15,6 +15,7 @@
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
 #include "io/ship_file.h"
+#include "net/client_link.h"
 #include "player/collision.h"
 #include "player/dampening.h"
 #include "player/movement_step.h"
@@ -201,20 +202,29 @@ double Movement() {
 
 double NextSong() { return SongStep(); }
 
+// On the main thread: the server's records go through the same building
+// state (history, doors, the edit sender) as the player's own edits there.
+double Network() {
+    ServiceClientLink(PlatformSeconds());
+    return 0.01;
+}
+
 ThreadingSystem QuadCoreSystem() {
-    return ThreadingSystem{
-        "Starting quad core threading system",
-        {"Main Thread", {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep}, {nullptr, 0.01, nullptr, Render}}},
-        {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
-         {"Thread 3/4",
-          {{nullptr, 0.0, nullptr, NextSong},
-           {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
-           {"Misc:", 0.05, nullptr, Misc},
-           {"OPS:", 0.5, &WorldLock, OPS}}},
-         {"Thread 4/4",
-          {{"Movement:", 0.15, &MotionLock, Movement},
-           {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
-           {"Save:", 300.0, nullptr, Save}}}}};
+    return ThreadingSystem{"Starting quad core threading system",
+                           {"Main Thread",
+                            {{"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+                             {"Network:", 0.1, nullptr, Network},
+                             {nullptr, 0.01, nullptr, Render}}},
+                           {{"Thread 2/4", {{"Parse:", 0.1, &WorldLock, Parse}}},
+                            {"Thread 3/4",
+                             {{nullptr, 0.0, nullptr, NextSong},
+                              {"SoundUpdates:", 0.1, nullptr, SoundUpdates},
+                              {"Misc:", 0.05, nullptr, Misc},
+                              {"OPS:", 0.5, &WorldLock, OPS}}},
+                            {"Thread 4/4",
+                             {{"Movement:", 0.15, &MotionLock, Movement},
+                              {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
+                              {"Save:", 300.0, nullptr, Save}}}}};
 }
 
 ThreadingSystem DualCoreSystem() {
@@ -227,6 +237,7 @@ ThreadingSystem DualCoreSystem() {
                              {"OPS:", 0.4, &WorldLock, OPS},
                              {"MoveBackend:", 0.3, &MotionLock, MoveBackend},
                              {"GpuLink:", 0.0, &GpuLinkLock, GpuLinkStep},
+                             {"Network:", 0.1, nullptr, Network},
                              {nullptr, 0.01, nullptr, Render}}},
                            {{"Thread 2/2", {{"Parse:", 0.1, &WorldLock, Parse}, {"Save:", 300.0, nullptr, Save}}}}};
 }

@@ -25,6 +25,7 @@ double Misc();          // free the mouse when the window loses focus
 double MoveBackend();   // ship motion and the player's collisions (the scheduler holds MotionLock)
 double Movement();      // the player's input and movement physics (the scheduler holds MotionLock)
 double NextSong();      // start the next track; the pause covers its length
+double Network();       // the link to a joined server: messages in and out (main thread)
 
 // The step tables of the two systems, in polling order.
 ThreadingSystem QuadCoreSystem();

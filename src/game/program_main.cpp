@@ -24,6 +24,7 @@
 #include "io/ship_file.h"
 #include "io/ship_save_copies.h"
 #include "io/ship_save_name.h"
+#include "net/client_link.h"
 #include "player/player.h"
 #include "player/ship_switch.h"
 #include "render/block_icons.h"
@@ -177,18 +178,22 @@ int ProgramMain(int argc, char** argv) {
     if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
     ApplyCommandLine(argc, argv);                                                                   // Step 19
     WriteOptions();                                                                                 // Step 20
-    // Step 21: the game runs single-player whatever SinglePlayer says; the
-    // option stays as the player gave it.
+    // Step 21: single-player unless the command line named a server to join;
+    // the option stays as the player gave it.
+    const bool join = GameOptions.singlePlayer == 0 && argc >= 2;
     InitVoxelList(&GameVoxelList);           // Step 22
     VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
     if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23
     RunBlockPass(GameVoxelList, Player(GamePlayer));                            // Step 24: a first visible-voxel list
     if (ToggleMenu(GamePlayer)) ToggleMenu(GamePlayer);                         // Step 25: play starts in game mode
     if (!StartPlayerShip()) return 0;                                           // Steps 26 to 28
+    if (join) StartJoin(GameOptions.serverUrl, GameOptions.playerName, PlatformSeconds());
     // Step 29: the flashlight keeps the player's own setting (its key), kept across starts.
     const int threads = CoreCount <= 3 ? StartDualCoreThreading() : StartQuadCoreThreading();  // Step 30
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.
+    // A joined game first gets the player's own ships back.
+    LeaveServer();
     const int saved = ExitSave();
     const int code = !threads ? 1 : saved;
     if (ExitSaveDone()) {

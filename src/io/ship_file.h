@@ -4,6 +4,7 @@
 // memory budget of a ship's tree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -24,6 +25,9 @@ struct ShipLoadReport {
 
 // Two saves of one ship would share its temporary file; saves take turns.
 extern std::mutex ShipSaveLock;
+// While set (a joined game, whose ships are the server's), SaveShip and
+// SaveListedShip write nothing into saves/ and answer false with a line.
+extern std::atomic<bool> PlayerSavesHeld;
 
 // The most memory a loaded ship's block tree may take, in bytes: by default
 // 2 GiB, or half the machine's memory when that is less. A file whose tree

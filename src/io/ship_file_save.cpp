@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "world/ship_list.h"
 
 std::mutex ShipSaveLock;
+std::atomic<bool> PlayerSavesHeld{false};
 
 // A ship's file content and where its gzip members begin.
 struct ShipBytes {
@@ -71,6 +73,10 @@ static std::string SaveNameOf(const Ship& ship) { return ship.SaveName != nullpt
 // the ship once the lock is held (nullptr: none).
 template <typename Find>
 static bool SaveToSaves(const Find& find) {
+    if (PlayerSavesHeld) {
+        LogInfo("Not saved into saves/: the ships of a joined server stay on the server");
+        return false;
+    }
     ShipBytes bytes;
     std::string path;
     {

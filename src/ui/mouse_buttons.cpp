@@ -6,7 +6,7 @@
 
 #include "building/box_tool.h"
 #include "building/clipboard.h"
-#include "building/edit_history.h"
+#include "building/edit_request.h"
 #include "building/placement.h"
 #include "building/symmetry.h"
 #include "building/tool_keys.h"
@@ -50,11 +50,12 @@ void PlaceAimed(const Player& player, Ship& ship) {
         LogWarning("Unable to place block");
         return;
     }
-    BeginEditStep(player.shipIndex);
-    const int placed = PlaceMirrored(ship, player.buildBlock, Cell{cell[0], cell[1], cell[2]},
-                                     Cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]}, player.shipPos);
-    EndEditStep();
-    if (!placed) {
+    EditRequest request{EditKind::Place, player.shipIndex};
+    request.target = Cell{cell[0], cell[1], cell[2]};
+    request.aimed = Cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]};
+    request.templ = player.buildBlock;
+    for (int axis = 0; axis < 3; ++axis) request.eye[axis] = player.shipPos[axis];
+    if (SubmitEdit(request, PlatformSeconds()) == 0) {
         LogWarning("Unable to place block");
         return;
     }
@@ -67,10 +68,9 @@ void RemoveAimed(const Player& player, Ship& ship) {
     const uint16_t* cell = player.hitCell;
     Block removed{};
     GetBlock(ship, cell[0], cell[1], cell[2], removed);
-    BeginEditStep(player.shipIndex);
-    const bool gone = RemoveMirrored(ship, Cell{cell[0], cell[1], cell[2]});
-    EndEditStep();
-    if (gone) {
+    EditRequest request{EditKind::Remove, player.shipIndex};
+    request.target = Cell{cell[0], cell[1], cell[2]};
+    if (SubmitEdit(request, PlatformSeconds()) > 0) {
         PlayRemoveSound(removed.Material);
         RefreshAim();
         AdvanceTutorialOn(TutorialAwaitRemoval);
@@ -94,10 +94,13 @@ bool BoxModifierHeld() { return KeyDown(kKeyBoxModifier) || KeyDown(kKeyBoxModif
 
 // In paste mode the main button pastes the clipboard at the aim and the
 // secondary one leaves the mode.
-void PressWhilePasting(const Player& player, Ship& ship, int button) {
+void PressWhilePasting(const Player& player, int button) {
     if (button == GameOptions.secondaryMouse) return SetPasting(false);
     if (button != GameOptions.mainMouse) return;
-    if (PasteAtAim(player, ship) > 0) {
+    EditRequest request{EditKind::Paste, player.shipIndex};
+    if (!PasteOrigin(player, request.target)) return;
+    request.clip = ClipboardNow();
+    if (SubmitEdit(request, PlatformSeconds()) > 0) {
         PlayPlaceSound(player.buildBlock.Material);
         RefreshAim();
         AdvanceTutorialOn(TutorialAwaitPaste);
@@ -108,7 +111,7 @@ void PressInPlay(int button) {
     const Player player = PlayerCopy();
     Ship* ship = CurrentShip(player);
     if (ship == nullptr || !AimValid(player)) return;
-    if (Pasting()) return PressWhilePasting(player, *ship, button);
+    if (Pasting()) return PressWhilePasting(player, button);
     if (BoxModifierHeld()) {
         if (button == GameOptions.thirdMouse) return StartSelection(player);
         if (button == GameOptions.mainMouse || button == GameOptions.secondaryMouse) {
@@ -150,9 +153,10 @@ void FinishDrag(int button) {
     const Player player = PlayerCopy();
     if (!DragCorners(player, from, to, fill)) return;
     if (button != (fill ? GameOptions.mainMouse : GameOptions.secondaryMouse)) return;
-    Ship* ship = CurrentShip(player);
-    if (ship == nullptr) return CancelBoxDrag();
-    if (FinishBoxDrag(player, *ship) > 0) {
+    if (CurrentShip(player) == nullptr) return CancelBoxDrag();
+    EditRequest request;
+    if (!BoxDragRequest(player, request)) return;
+    if (SubmitEdit(request, PlatformSeconds()) > 0) {
         if (fill) PlayPlaceSound(player.buildBlock.Material);
         RefreshAim();
     }

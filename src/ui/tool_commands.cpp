@@ -4,7 +4,7 @@
 #include <string>
 
 #include "building/clipboard.h"
-#include "building/edit_history.h"
+#include "building/edit_request.h"
 #include "building/symmetry.h"
 #include "building/tool_keys.h"
 #include "building/use_block.h"
@@ -36,10 +36,10 @@ bool HistoryKey(int key) {
     if (!ControlHeld()) return false;
     bool applied;
     if (key == kKeyUndo && !ShiftHeld()) {
-        applied = UndoEdit();
+        applied = SubmitEdit(EditRequest{EditKind::Undo, PlayerCopy().shipIndex}, PlatformSeconds()) > 0;
         if (applied) AdvanceTutorialOn(TutorialAwaitUndo);
     } else if (key == kKeyRedo || key == kKeyUndo) {
-        applied = RedoEdit();
+        applied = SubmitEdit(EditRequest{EditKind::Redo, PlayerCopy().shipIndex}, PlatformSeconds()) > 0;
     } else {
         return false;
     }
@@ -119,8 +119,9 @@ bool UseKey(int key) {
     if (key != GameOptions.keyUse || ControlHeld()) return false;
     const Player player = PlayerCopy();
     if ((player.aimFlags[1] & AimInvalidBit) == 0 && player.hitCell[0] != 0) {
-        const Cell cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]};
-        if (UseBlock(player.shipIndex, cell, PlatformSeconds())) RefreshAim();
+        EditRequest request{EditKind::Use, player.shipIndex};
+        request.target = Cell{player.hitCell[0], player.hitCell[1], player.hitCell[2]};
+        if (SubmitEdit(request, PlatformSeconds()) > 0) RefreshAim();
     }
     return true;
 }

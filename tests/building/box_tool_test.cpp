@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "building/edit_request.h"
 #include "building/tool_fixture.h"
 #include "player/aim.h"
 #include "player/player.h"
@@ -73,7 +74,9 @@ TEST_F(ToolTest, ADragAcrossTheTopOfAFloorFillsItWithBlocksStandingOnIt) {
     aimFrom(5000.5f, 5000.5f);
     ASSERT_TRUE(StartBoxDrag(player, true));
     aimFrom(5002.5f, 5001.5f);
-    EXPECT_EQ(FinishBoxDrag(player, ship()), 6);
+    EditRequest request;
+    ASSERT_TRUE(BoxDragRequest(player, request));
+    EXPECT_EQ(SubmitEdit(request, 0.0), 6);
     for (int x = 5000; x <= 5002; ++x)
         for (int z = 5000; z <= 5001; ++z)
             EXPECT_EQ(BlockFacing(BlockAt(ship(), Cell{x, 5001, z})), 5) << x << " " << z;

@@ -64,7 +64,9 @@ TEST_F(ToolTest, APasteIsMirroredAcrossThePlanesInTheSameStep) {
     player.shipIndex = 0;
     player.placeCell[0] = 5012, player.placeCell[1] = 5000, player.placeCell[2] = 5000;
     const size_t steps = UndoStepCount();
-    EXPECT_EQ(PasteAtAim(player, ship()), 2);
+    Cell origin;
+    ASSERT_TRUE(PasteOrigin(player, origin));
+    EXPECT_EQ(PasteMirrored(ship(), 0, ClipboardNow(), origin), 2);
     EXPECT_EQ(UndoStepCount(), steps + 1);
     // The box 5012-5013 mirrors to 5007-5008: the slope to 5008, the cube to 5007.
     const int map[3] = {0, 1, 2};

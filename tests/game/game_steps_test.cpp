@@ -47,7 +47,8 @@ std::map<StepBody, Placement> PlaceSteps(const ThreadingSystem& system) {
 
 // Both systems run every step exactly once, each under the lock that guards
 // what it changes, and the GL work (drawing and upload) on the main thread,
-// which owns the context. They differ only in how many workers share the rest.
+// which owns the context, as is the network step, which edits the ships as
+// the player's building does. They differ only in how many workers share the rest.
 TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
     const struct {
         StepBody body;
@@ -57,7 +58,7 @@ TEST(GameSteps, BothSystemsRunEveryStepOnceUnderItsLock) {
         {Render, nullptr, true},        {GpuLink, &GpuLinkLock, true},  {Parse, &WorldLock, false},
         {OPS, &WorldLock, false},       {Movement, &MotionLock, false}, {MoveBackend, &MotionLock, false},
         {SoundUpdates, nullptr, false}, {Misc, nullptr, false},         {Save, nullptr, false},
-        {NextSong, nullptr, false},
+        {NextSong, nullptr, false},     {Network, nullptr, true},
     };
     const struct {
         ThreadingSystem system;

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${QUARNEL_JOBS:-$(nproc)}
 # Source packages in building order (libpng needs zlib, libvorbis libogg).
-packages=(zlib libpng1.6 freetype glfw3 glew dsfmt googletest libogg libvorbis libsdl2)
+packages=(zlib libpng1.6 freetype glfw3 glew dsfmt enet googletest libogg libvorbis libsdl2)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -74,6 +74,17 @@ build_dsfmt() {
   cp "$src"/dSFMT.h "$src"/dSFMT-params*.h "$src"/dSFMT-common.h "$stage/include/"
 }
 
+# ENet's sources build alike on every platform; its Windows socket layer
+# (win32.c) needs ws2_32 and winmm, which the game's build files add.
+build_enet() {
+  local src=$1 unit
+  for unit in callbacks compress host list packet peer protocol unix win32; do
+    x86_64-w64-mingw32-gcc-posix -O2 -I"$src/include" -c "$src/$unit.c" -o "$work/enet-$unit.o"
+  done
+  x86_64-w64-mingw32-ar rcs "$stage/lib/libenet.a" "$work"/enet-*.o
+  cp -r "$src/include/enet" "$stage/include/"
+}
+
 # The Windows side of OpenGL and GLU comes with MinGW; pkg-config names them
 # as on Linux, so the game's build files ask for them the same way.
 write_gl_pc() {
@@ -102,6 +113,7 @@ build_all() {
   cmake_build "$(source_dir glew)/build/cmake" glew -DBUILD_UTILS=OFF
   cmake_build "$(source_dir googletest)" googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   build_dsfmt "$(source_dir dsfmt)"
+  build_enet "$(source_dir enet)"
   # Ogg and Vorbis are linked into the game: libvorbis's DLL export list
   # does not parse with MinGW's linker.
   cmake_build "$(source_dir libogg)" ogg -DBUILD_SHARED_LIBS=OFF -DINSTALL_DOCS=OFF

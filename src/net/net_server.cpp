@@ -1,0 +1,386 @@
+#include "net/net_server.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/error_log.h"
+#include "core/platform.h"
+#include "net/edit_records.h"
+#include "net/net_peer.h"
+#include "net/server_world.h"
+#include "net/ship_transfer.h"
+#include "world/block_tree.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
+#include "world/ship_summary.h"
+
+namespace {
+
+constexpr double kPositionsPeriod = 0.05;  // 20 a second
+constexpr double kListPeriod = 1.0;
+// A peer that stops answering is dropped after this many milliseconds.
+constexpr enet_uint32 kPeerTimeoutMs = 5000;
+
+ServerPlayer* PlayerOf(ENetPeer* peer) { return static_cast<ServerPlayer*>(peer->data); }
+
+void Broadcast(NetServer& server, const Message& message, uint8_t channel = kReliableChannel) {
+    for (const auto& p : server.players)
+        if (p->playing) SendMessage(p->peer, message, channel);
+}
+
+void Refuse(ENetPeer* peer, RefusalReason reason, const std::string& text) {
+    SendMessage(peer, RefusalMessage{reason, text});
+    enet_peer_disconnect_later(peer, 0);
+}
+
+// A message that did not decode or did not fit: dropped with a line, and
+// the peer let go after a few.
+void NoteMalformed(ServerPlayer& player, uint8_t type) {
+    const std::string who = player.name.empty() ? "a new peer" : player.name;
+    const std::string text = std::string("Dropped a malformed ") + MessageTypeName(type) + " message from";
+    LogInfoText(text.c_str(), who.c_str());
+    if (++player.malformed == kMaxMalformedMessages) {
+        LogInfoText("Disconnected for malformed messages:", who.c_str());
+        Refuse(player.peer, RefusalReason::Malformed, "Too many malformed messages");
+    }
+}
+
+// A ship as it goes to a client: its file, and the visibility the file's
+// load would not give.
+struct OutgoingShip {
+    std::vector<uint8_t> bytes;
+    std::vector<WireSeenRecord> fixes;
+};
+
+void SendShip(const NetServer& server, ENetPeer* peer, uint16_t index, const OutgoingShip& out) {
+    const Ship& ship = WorldShips.Ships[index];
+    SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
+    for (const ShipPieceMessage& piece : ShipPieces(index, out.bytes)) SendMessage(peer, piece);
+    EditStep fixes{index, {}, {}};
+    for (const WireSeenRecord& f : out.fixes)
+        fixes.seen.push_back(VisibilityChange{f.x, f.y, f.z, f.visibility, f.visibility});
+    if (fixes.seen.empty()) return;
+    for (const CellRecordsMessage& piece : RecordPieces(fixes, server.editSequence, 0, 0)) SendMessage(peer, piece);
+}
+
+bool ShipBytes(NetServer& server, uint16_t index, OutgoingShip& out) {
+    const std::string path = server.transferFolder + "/outgoing.sts";
+    const bool read = ShipFileBytes(WorldShips.Ships[index], path, out.bytes);
+    if (!read) return LogWarning("Unable to read a ship back for sending");
+    out.fixes = VisibilityFixes(WorldShips.Ships[index], path);
+    return true;
+}
+
+void SendWorld(NetServer& server, ServerPlayer& player) {
+    std::vector<OutgoingShip> files(WorldShips.Count);
+    uint32_t total = 0;
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        ShipBytes(server, i, files[i]);
+        total += static_cast<uint32_t>(files[i].bytes.size());
+    }
+    SendMessage(player.peer, WelcomeMessage{player.id, WorldShips.Count, total});
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player.peer, i, files[i]);
+    SendMessage(player.peer, JoinCompleteMessage{server.editSequence});
+}
+
+PlayerListMessage ListOf(const NetServer& server) {
+    PlayerListMessage list;
+    for (const auto& p : server.players) {
+        if (!p->playing || list.players.size() == kMaxListedPlayers) continue;
+        const uint32_t rtt = std::min<uint32_t>(p->peer->roundTripTime, UINT16_MAX);
+        list.players.push_back(WirePlayer{p->id, static_cast<uint16_t>(rtt), p->name});
+    }
+    return list;
+}
+
+bool NameTaken(const NetServer& server, const std::string& name) {
+    return std::any_of(server.players.begin(), server.players.end(),
+                       [&](const auto& p) { return p->playing && p->name == name; });
+}
+
+bool NameAllowed(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
+}
+
+void AnswerStatus(const NetServer& server, ENetPeer* peer) {
+    StatusMessage status;
+    for (const auto& p : server.players)
+        if (p->playing && status.players.size() < kMaxListedPlayers) status.players.push_back(p->name);
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        if (status.ships.size() == kMaxListedShips) {
+            status.last = false;
+            SendMessage(peer, status);
+            status = StatusMessage{};
+        }
+        const Ship& ship = WorldShips.Ships[i];
+        SummariseShip(WorldShips.Ships[i]);
+        const uint32_t blocks = ship.Summary ? static_cast<uint32_t>(ship.Summary->BlockCount) : 0;
+        status.ships.push_back(WireShipStatus{blocks, ship.Name ? ship.Name : ""});
+    }
+    status.last = true;
+    SendMessage(peer, status);
+    enet_peer_disconnect_later(peer, 0);
+}
+
+void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello) {
+    if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
+    if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
+    if (NameTaken(server, hello.name))
+        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
+    size_t playing = 0;
+    for (const auto& p : server.players) playing += p->playing ? 1 : 0;
+    if (playing >= kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
+    player.name = hello.name;
+    SendWorld(server, player);
+    player.playing = true;
+    LogInfoText("Player joined:", player.name.c_str());
+    Broadcast(server, PlayerJoinedMessage{player.id, player.name});
+    Broadcast(server, ListOf(server));
+}
+
+void SendSteps(NetServer& server, const ServerPlayer& player, uint32_t clientSequence,
+               const std::vector<EditStep>& steps) {
+    for (const EditStep& step : steps) {
+        if (step.cells.empty()) continue;
+        ++server.editSequence;
+        for (const CellRecordsMessage& piece : RecordPieces(step, server.editSequence, player.id, clientSequence))
+            Broadcast(server, piece);
+    }
+    // The asker learns its request was answered even when nothing changed.
+    const bool changed = std::any_of(steps.begin(), steps.end(), [](const EditStep& s) { return !s.cells.empty(); });
+    if (!changed)
+        SendMessage(player.peer, CellRecordsMessage{server.editSequence, player.id, clientSequence, 0, true, {}, {}});
+}
+
+bool ClipFits(const ServerPlayer& player) {
+    return player.clip.blocks.size() == player.clipBlocks && player.clipBlocks > 0;
+}
+
+void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& message, double now) {
+    EditRequest request;
+    if (!EditFromWire(message, request)) return NoteMalformed(player, static_cast<uint8_t>(MessageType::Edit));
+    std::vector<EditStep> steps;
+    const bool pasteReady = request.kind != EditKind::Paste || ClipFits(player);
+    if (pasteReady && EditRequestAllowed(request, player.name)) {
+        if (request.kind == EditKind::Paste) request.clip = player.clip;
+        steps = RunPlayerEdit(request, player.history, now);
+    }
+    SendSteps(server, player, message.clientSequence, steps);
+}
+
+bool StartClip(ServerPlayer& player, const ClipStartMessage& start) {
+    for (int32_t s : start.size)
+        if (s < 1 || s > ShipSpan) return false;
+    if (start.blockCount > kMaxClipboardBlocks) return false;
+    player.clip = Clipboard{{}, {start.size[0], start.size[1], start.size[2]}};
+    player.clipBlocks = start.blockCount;
+    return true;
+}
+
+bool AddClipBlocks(ServerPlayer& player, const ClipBlocksMessage& piece) {
+    if (player.clip.blocks.size() + piece.blocks.size() > player.clipBlocks) return false;
+    for (const WireClipBlock& b : piece.blocks) {
+        const CellState state{b.flags, b.material, b.component};
+        if (b.dx >= player.clip.size[0] || b.dy >= player.clip.size[1] || b.dz >= player.clip.size[2]) return false;
+        const CellChange probe{0, 0, 0, state, state};
+        if ((state.flags & 0x03) == BlockEmpty || !RecordsValid(EditStep{0, {probe}, {}})) return false;
+        player.clip.blocks.push_back(ClipBlock{b.dx, b.dy, b.dz, state});
+    }
+    return true;
+}
+
+void TakePose(ServerPlayer& player, const PositionMessage& m, double now) {
+    const double dt = now - player.poseAt;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float moved = m.pos[axis] - player.pose.pos[axis];
+        player.pose.velocity[axis] =
+            player.posed && dt > 0.001 && m.shipIndex == player.pose.shipIndex ? static_cast<float>(moved / dt) : 0.0f;
+        player.pose.pos[axis] = m.pos[axis];
+    }
+    player.pose.playerId = player.id;
+    player.pose.shipIndex = m.shipIndex;
+    player.pose.yaw = m.yaw;
+    player.pose.pitch = m.pitch;
+    player.posed = true;
+    player.poseAt = now;
+}
+
+std::string CleanChat(const std::string& text) {
+    std::string clean;
+    for (char c : text) clean += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    return clean;
+}
+
+void FinishUpload(NetServer& server, ServerPlayer& player) {
+    const std::string path = server.transferFolder + "/incoming.sts";
+    const bool written = WriteFileBytes(path, player.upload);
+    player.upload = {};
+    player.uploadBytes = 0;
+    const int index = written ? AddUploadedShip(path, player.uploadName) : -1;
+    PlatformRemoveFile(path.c_str());
+    if (index < 0) return;
+    LogInfoText("Ship uploaded by", player.name.c_str());
+    OutgoingShip file;
+    if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
+    for (const auto& p : server.players)
+        if (p->playing) SendShip(server, p->peer, static_cast<uint16_t>(index), file);
+}
+
+bool StartUpload(ServerPlayer& player, const UploadStartMessage& start) {
+    if (start.bytes == 0 || start.bytes > kMaxShipFileBytes || !NameAllowed(start.name)) return false;
+    player.upload.clear();
+    player.uploadBytes = start.bytes;
+    player.uploadName = start.name;
+    return true;
+}
+
+bool AddUploadPiece(NetServer& server, ServerPlayer& player, const UploadPieceMessage& piece) {
+    if (player.uploadBytes == 0 || piece.offset != player.upload.size() ||
+        piece.bytes.size() > player.uploadBytes - player.upload.size())
+        return false;
+    player.upload.insert(player.upload.end(), piece.bytes.begin(), piece.bytes.end());
+    if (player.upload.size() == player.uploadBytes) FinishUpload(server, player);
+    return true;
+}
+
+// What a playing peer may send; false for what did not fit.
+bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& message, double now) {
+    if (const auto* edit = std::get_if<EditMessage>(&message)) {
+        HandleEdit(server, player, *edit, now);
+        return true;
+    }
+    if (const auto* start = std::get_if<ClipStartMessage>(&message)) return StartClip(player, *start);
+    if (const auto* blocks = std::get_if<ClipBlocksMessage>(&message)) return AddClipBlocks(player, *blocks);
+    if (const auto* pose = std::get_if<PositionMessage>(&message)) {
+        TakePose(player, *pose, now);
+        return true;
+    }
+    if (const auto* chat = std::get_if<ChatMessage>(&message)) {
+        if (chat->text.empty()) return true;
+        Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat->text)});
+        return true;
+    }
+    if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload);
+    if (const auto* piece = std::get_if<UploadPieceMessage>(&message)) return AddUploadPiece(server, player, *piece);
+    return false;
+}
+
+// The first message must be a Hello of this version.
+bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message) {
+    uint16_t version = 0;
+    if (!PeekHelloVersion(data, size, version)) return false;
+    if (version != kProtocolVersion) {
+        const std::string text = "Protocol version mismatch: server " + std::to_string(kProtocolVersion) + ", client " +
+                                 std::to_string(version);
+        LogInfo(text.c_str());
+        Refuse(player.peer, RefusalReason::Version, text);
+        return true;
+    }
+    if (message == nullptr || !std::holds_alternative<HelloMessage>(*message)) return false;
+    Greet(server, player, std::get<HelloMessage>(*message));
+    return true;
+}
+
+void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, double now) {
+    ServerPlayer* player = PlayerOf(peer);
+    if (player == nullptr) return;
+    Message message;
+    const bool decoded = DecodeMessage(packet->data, packet->dataLength, message);
+    const uint8_t type = packet->dataLength > 0 ? packet->data[0] : 0;
+    bool fits;
+    if (!player->playing && player->name.empty())
+        fits = HandleNew(server, *player, packet->data, packet->dataLength, decoded ? &message : nullptr);
+    else fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
+    if (!fits) NoteMalformed(*player, type);
+}
+
+void Connect(NetServer& server, ENetPeer* peer) {
+    auto player = std::make_unique<ServerPlayer>();
+    player->peer = peer;
+    player->id = server.nextId++;
+    if (server.nextId == 0) server.nextId = 1;
+    peer->data = player.get();
+    enet_peer_timeout(peer, 0, kPeerTimeoutMs, kPeerTimeoutMs);
+    server.players.push_back(std::move(player));
+}
+
+void Disconnect(NetServer& server, ENetPeer* peer) {
+    ServerPlayer* player = PlayerOf(peer);
+    peer->data = nullptr;
+    auto it =
+        std::find_if(server.players.begin(), server.players.end(), [&](const auto& p) { return p.get() == player; });
+    if (it == server.players.end()) return;
+    const bool played = (*it)->playing;
+    const PlayerLeftMessage left{(*it)->id, (*it)->name};
+    server.players.erase(it);
+    if (!played) return;
+    LogInfoText("Player left:", left.name.c_str());
+    Broadcast(server, left);
+    Broadcast(server, ListOf(server));
+}
+
+void SendDue(NetServer& server, double now) {
+    if (now >= server.nextPositions) {
+        server.nextPositions = now + kPositionsPeriod;
+        PositionsMessage positions{static_cast<uint32_t>(now * 1000.0), {}};
+        for (const auto& p : server.players)
+            if (p->playing && p->posed && positions.poses.size() < kMaxListedPlayers)
+                positions.poses.push_back(p->pose);
+        if (!positions.poses.empty()) Broadcast(server, positions, kPositionChannel);
+    }
+    if (now >= server.nextList) {
+        server.nextList = now + kListPeriod;
+        Broadcast(server, ListOf(server));
+    }
+}
+
+}  // namespace
+
+bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder) {
+    if (!StartNetworking()) return false;
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
+    server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
+    if (server.host == nullptr) return LogError("Unable to listen on the server's port");
+    server.transferFolder = transferFolder;
+    PlatformMakeDirectory(transferFolder.c_str());
+    LogInfoInt("Server listening on UDP port", server.host->address.port);
+    return true;
+}
+
+void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
+    ENetEvent event;
+    int result = enet_host_service(server.host, &event, waitMs);
+    while (result > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            Connect(server, event.peer);
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            Receive(server, event.peer, event.packet, now);
+            enet_packet_destroy(event.packet);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            Disconnect(server, event.peer);
+        }
+        result = enet_host_check_events(server.host, &event);
+    }
+    SendDue(server, now);
+    enet_host_flush(server.host);
+}
+
+void StopServer(NetServer& server) {
+    if (server.host == nullptr) return;
+    for (const auto& p : server.players) Refuse(p->peer, RefusalReason::Stopping, "The server is stopping");
+    enet_host_flush(server.host);
+    ENetEvent event;
+    // A short grace for the goodbyes; peers that do not answer are dropped.
+    for (int turn = 0; turn < 20 && enet_host_service(server.host, &event, 10) >= 0;) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (server.host->connectedPeers == 0) break;
+        ++turn;
+    }
+    enet_host_destroy(server.host);
+    server.host = nullptr;
+    server.players.clear();
+}

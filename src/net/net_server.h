@@ -1,0 +1,57 @@
+// The server's side of the network: one ENet host, a session for every
+// peer, the join (every ship sent in bounded pieces), the players' requests
+// carried out in the server's world and the resulting cell records sent to
+// every player, positions, chat, the player list and the status answer.
+// One thread drives it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "building/clipboard.h"
+#include "building/edit_history.h"
+#include "net/protocol.h"
+
+// Players at most, and malformed messages a peer may send before it is
+// disconnected.
+constexpr size_t kMaxPlayers = 32;
+constexpr int kMaxMalformedMessages = 3;
+
+struct ServerPlayer {
+    ENetPeer* peer = nullptr;
+    uint16_t id = 0;
+    std::string name;
+    bool playing = false;     // greeted, sent the world, and sent every step since
+    int malformed = 0;        // messages that did not decode or did not fit
+    EditHistory history;      // this player's own steps
+    Clipboard clip{};         // for the next paste, as far as it arrived
+    uint32_t clipBlocks = 0;  // the blocks the clipboard's start announced
+    bool posed = false;
+    WirePose pose;
+    double poseAt = 0;
+    std::vector<uint8_t> upload;  // a ship file arriving
+    uint32_t uploadBytes = 0;
+    std::string uploadName;
+};
+
+struct NetServer {
+    ENetHost* host = nullptr;
+    std::vector<std::unique_ptr<ServerPlayer>> players;
+    uint16_t nextId = 1;
+    uint32_t editSequence = 0;  // steps sent since the start
+    double nextPositions = 0, nextList = 0;
+    std::string transferFolder;  // where ship files are put together and read back
+};
+
+// Listens on the port of bindHost (empty: every address). False with an
+// error line when it cannot.
+bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);
+// Handles what arrived, waiting up to waitMs for the first event, and sends
+// what is due at now (seconds).
+void ServiceServer(NetServer& server, uint32_t waitMs, double now);
+// Tells every peer the server stops, lets the messages go and closes.
+void StopServer(NetServer& server);

@@ -1,0 +1,207 @@
+#include "net_peers.h"
+
+#include <cstdio>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "building/clipboard.h"
+#include "building/edit_request.h"
+#include "building/symmetry.h"
+#include "core/error_log.h"
+#include "core/game_paths.h"
+#include "core/locks.h"
+#include "core/platform.h"
+#include "net/client_link.h"
+#include "net/net_server.h"
+#include "net/server_world.h"
+#include "player/player.h"
+#include "support/real_content.h"
+#include "support/ship_snapshot.h"
+#include "world/ship_list.h"
+
+namespace {
+
+uint16_t RowOfCode(int code) {
+    for (uint16_t row = 1; row < ComponentEnd; ++row)
+        if (ComponentTable[row].code == code) return row;
+    return 0;
+}
+
+Block BuildBlock(int code) {
+    Block block{};
+    SetBlockState(block, BlockWhole);
+    block.Material = 1;
+    block.Component = RowOfCode(code);
+    block.Temperature = PlacedTemperature;
+    return block;
+}
+
+std::string ServerAnswer(NetServer& server, const std::string& command) {
+    if (command == "port") return std::to_string(server.host->address.port);
+    if (command == "seq") return std::to_string(server.editSequence);
+    if (command == "ships") return std::to_string(WorldShips.Count);
+    if (command == "dump") return DumpWorld();
+    if (command == "players") {
+        std::string names;
+        for (const auto& p : server.players)
+            if (p->playing) names += (names.empty() ? "" : ",") + p->name;
+        return names;
+    }
+    return "unknown command";
+}
+
+const char* StateName(LinkState state) {
+    switch (state) {
+        case LinkState::Offline: return "offline";
+        case LinkState::Connecting: return "connecting";
+        case LinkState::Joining: return "joining";
+        case LinkState::Joined: return "joined";
+    }
+    return "?";
+}
+
+EditRequest RequestOf(std::istringstream& in, const std::string& verb) {
+    EditRequest r;
+    r.shipIndex = 0;
+    Cell& a = r.target;
+    Cell& b = r.aimed;
+    int code = 0;
+    if (verb == "place") {
+        r.kind = EditKind::Place;
+        in >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z >> code;
+        r.templ = BuildBlock(code);
+        r.eye[0] = a.x + 0.5f, r.eye[1] = a.y + 3.5f, r.eye[2] = a.z + 0.5f;
+    } else if (verb == "fill") {
+        r.kind = EditKind::FillBox;
+        in >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z >> code;
+        r.templ = BuildBlock(code);
+        r.faceStep = Cell{0, 1, 0};
+        r.eye[0] = a.x + 0.5f, r.eye[1] = a.y + 5.5f, r.eye[2] = a.z + 0.5f;
+    } else if (verb == "clear") {
+        r.kind = EditKind::ClearBox;
+        in >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z;
+    } else if (verb == "remove" || verb == "use" || verb == "paste") {
+        r.kind = verb == "remove" ? EditKind::Remove : verb == "use" ? EditKind::Use : EditKind::Paste;
+        in >> a.x >> a.y >> a.z;
+        if (r.kind == EditKind::Paste) r.clip = ClipboardNow();
+    } else {
+        r.kind = verb == "undo" ? EditKind::Undo : EditKind::Redo;
+    }
+    return r;
+}
+
+std::string Listed(const std::vector<RemotePlayer>& players) {
+    std::string names;
+    for (const RemotePlayer& p : players) names += (names.empty() ? "" : ",") + p.name;
+    return names;
+}
+
+std::string ClientAnswer(const std::string& command, std::string& chat, std::string& events) {
+    std::istringstream in(command);
+    std::string verb;
+    in >> verb;
+    if (verb == "join") {
+        std::string port, name;
+        in >> port >> name;
+        return StartJoin("127.0.0.1:" + port, name, PlatformSeconds()) ? "ok" : LinkStatusText();
+    }
+    if (verb == "state") return StateName(LinkStateNow());
+    if (verb == "status") return LinkStatusText();
+    if (verb == "seq") return std::to_string(LinkAppliedSequence());
+    if (verb == "answered") return LinkEditsAnswered() ? "yes" : "no";
+    if (verb == "dump") return DumpWorld();
+    if (verb == "players") return Listed(LinkPlayers());
+    if (verb == "leave") return LeaveServer(), "ok";
+    if (verb == "chat") return SendChat(command.substr(5)) ? "ok" : "no";
+    if (verb == "chatlines") {
+        for (const ChatLine& line : TakeChatLines()) chat += line.name + ": " + line.text + "\n";
+        return chat;
+    }
+    if (verb == "events") {
+        for (const LinkEvent& e : TakeLinkEvents())
+            events += std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
+        return events;
+    }
+    if (verb == "upload") {
+        std::string path, name;
+        in >> path >> name;
+        return UploadShipFile(path, name) ? "ok" : "no";
+    }
+    if (verb == "download") {
+        int index = 0;
+        in >> index;
+        return DownloadShip(static_cast<uint16_t>(index));
+    }
+    if (verb == "move") {
+        // What the movement step does in the game: the player's place in the ship.
+        std::lock_guard<std::mutex> hold(MotionLock);
+        in >> GamePlayer.shipPos[0] >> GamePlayer.shipPos[1] >> GamePlayer.shipPos[2];
+        return "ok";
+    }
+    if (verb == "poses") {
+        std::string poses;
+        for (const RemotePlayer& p : LinkPlayers()) {
+            if (!p.posed) continue;
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %.1f %.1f %.1f\n", p.name.c_str(), p.pose.pos[0], p.pose.pos[1],
+                          p.pose.pos[2]);
+            poses += line;
+        }
+        return poses;
+    }
+    if (verb == "mirror") {
+        int axis;
+        uint16_t through[3];
+        in >> axis >> through[0] >> through[1] >> through[2];
+        ToggleMirrorPlane(axis, through);
+        return "ok";
+    }
+    if (verb == "copy") {
+        Cell a, b;
+        in >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z;
+        SetClipboard(CopyBox(WorldShips.Ships[0], a, b));
+        return "ok";
+    }
+    return std::to_string(SubmitEdit(RequestOf(in, verb), PlatformSeconds()));
+}
+
+}  // namespace
+
+std::string DumpWorld() {
+    std::string text;
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        const Ship& ship = WorldShips.Ships[i];
+        text += "ship " + std::to_string(i) + " " + (ship.Name ? ship.Name : "") + "\n";
+        text += SnapshotText(SnapshotShip(ship));
+    }
+    return text;
+}
+
+std::unique_ptr<ForkedPeer> StartServerPeer() {
+    auto server = std::make_shared<NetServer>();
+    auto tick = [server] {
+        if (server->host == nullptr) {
+            Paths.saves = "server";
+            Paths.log = "server.txt";
+            ErrorLogInit();
+            if (!OpenServerWorld() || !StartServer(*server, "127.0.0.1", 0, "server/.transfer")) _exit(3);
+        }
+        ServiceServer(*server, 5, PlatformSeconds());
+    };
+    return std::make_unique<ForkedPeer>(tick, [server](const std::string& c) { return ServerAnswer(*server, c); });
+}
+
+std::unique_ptr<ForkedPeer> StartClientPeer() {
+    auto chat = std::make_shared<std::string>();
+    auto events = std::make_shared<std::string>();
+    return std::make_unique<ForkedPeer>(
+        [] { ServiceClientLink(PlatformSeconds()); },
+        [chat, events](const std::string& c) { return ClientAnswer(c, *chat, *events); });
+}
+
+std::string ServerPort(ForkedPeer& server) { return server.Ask("port"); }
+
+bool JoinAs(ForkedPeer& client, const std::string& port, const std::string& name) {
+    return client.Ask("join " + port + " " + name) == "ok" && client.AskUntil("state", "joined");
+}

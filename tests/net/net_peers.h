@@ -1,0 +1,32 @@
+// The peers of the networked tests, each in a forked process of its own: a
+// server on a port of loopback the system picks, serving the ships of
+// server/ in the test's directory, and headless clients (the game's client
+// link without a window) driven by commands named after the player's
+// actions. Every peer answers "dump" with each of its ships, block by block.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forked_peer.h"
+
+// Every ship of WorldShips as text, for comparing copies.
+std::string DumpWorld();
+
+// A server; its answers: "port", "seq" (steps sent), "ships" (how many),
+// "players".
+std::unique_ptr<ForkedPeer> StartServerPeer();
+
+// A client; its commands: "join PORT NAME", "state", "status", "seq",
+// "answered" (every edit sent was answered),
+// "place X Y Z AX AY AZ CODE", "remove X Y Z", "use X Y Z",
+// "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
+// "paste X Y Z", "undo", "redo", "mirror AXIS X Y Z" (sets or clears the
+// plane through that block), "chat TEXT", "chatlines", "players",
+// "events", "move X Y Z" (the player's place in the ship), "poses" (the
+// other players' last poses), "upload PATH NAME", "download INDEX" (the name saved), "leave".
+std::unique_ptr<ForkedPeer> StartClientPeer();
+
+// The server's port, and a client joined to it as name (empty on failure).
+std::string ServerPort(ForkedPeer& server);
+bool JoinAs(ForkedPeer& client, const std::string& port, const std::string& name);
