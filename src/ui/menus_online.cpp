@@ -89,7 +89,8 @@ void BuildOnlinePage() {
     AddWidget(GuiButton, 0, InterfaceTextOr(TextHostGame, "Host a game"), 0, -100, Ask, kHost);
     if (LinkStateNow() != LinkState::Offline || HostingGame())
         AddWidget(GuiButton, 0, InterfaceTextOr(TextLeaveServer, "Leave the server"), 450, -100, Ask, kLeave);
-    AddText(LinkStatusText(), 0, -260);
+    const std::string status = LinkStatusText();
+    if (!status.empty()) AddText(status, 0, -260);
     AddWidget(GuiButton, 0, InterfaceTextOr(TextFirstYardButton + 6, "Back"), 0, -420, Ask, kBack);
 }
 
