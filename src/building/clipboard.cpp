@@ -20,14 +20,14 @@
 PasteTool Paste{};
 Clipboard Copied{};
 
+std::string BlueprintPath(const char* name) { return Paths.blueprints + "/" + name + kShipFileExtension; }
+
 namespace {
 
 // Blueprint blocks sit around the middle of the tree, away from its edges.
 constexpr int kBlueprintBase = 5000;
 
 Cell CellOf(const uint16_t cell[3]) { return Cell{cell[0], cell[1], cell[2]}; }
-
-std::string BlueprintPath(const char* name) { return Paths.blueprints + "/" + name + kShipFileExtension; }
 
 // A ship of its own for a blueprint's blocks, freed by the caller.
 bool StartScratchShip(Ship& ship) {

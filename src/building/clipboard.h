@@ -66,6 +66,8 @@ bool LoadBlueprint(const char* name, Clipboard& out);
 // The blueprint names under blueprints/, sorted; a free "Blueprint N" name.
 std::vector<std::string> ListBlueprints();
 std::string FreeBlueprintName();
+// The file of a blueprint (a ship file, so it can be uploaded as a ship).
+std::string BlueprintPath(const char* name);
 
 // The tool's steps for the keys and the mouse.
 void StartSelection(const Player& player);

@@ -54,6 +54,13 @@ void PlatformCatchStopSignals(void (*onStop)());
 // Ends the process at once with the code, running no clean-up.
 [[noreturn]] void PlatformExitNow(int code);
 
+// Starts a program with its arguments (the program's own name not among
+// them), its standard input closed; answers its id, 0 when it could not start.
+int64_t PlatformStartProgram(const std::string& path, const std::vector<std::string>& args);
+// Asks the program to stop (as Ctrl-C would), waits up to seconds for it to
+// end, then ends it at once. True when it stopped by itself.
+bool PlatformStopProgram(int64_t id, double seconds);
+
 // What a name in a directory is, without following a symbolic link there.
 enum class FileKind { Missing, Regular, Directory, Other };
 FileKind PlatformFileKind(const char* path);

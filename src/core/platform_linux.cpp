@@ -5,9 +5,11 @@
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +125,32 @@ void PlatformCatchStopSignals(void (*onStop)()) {
 }
 
 void PlatformExitNow(int code) { _exit(code); }
+
+int64_t PlatformStartProgram(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : 0;
+}
+
+bool PlatformStopProgram(int64_t id, double seconds) {
+    const pid_t pid = static_cast<pid_t>(id);
+    if (pid <= 0 || kill(pid, SIGINT) != 0) return false;
+    for (double waited = 0; waited < seconds; waited += 0.02) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        PlatformSleepSeconds(0.02);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+}
 
 int PlatformCreateFile(const char* path) {
     int fd;

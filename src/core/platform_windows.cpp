@@ -148,6 +148,29 @@ void PlatformCatchStopSignals(void (*onStop)()) {
 
 void PlatformExitNow(int code) { _exit(code); }
 
+int64_t PlatformStartProgram(const std::string& path, const std::vector<std::string>& args) {
+    std::string line = "\"" + path + "\"";
+    for (const std::string& arg : args) line += " \"" + arg + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
+                        &startup, &process))
+        return 0;
+    CloseHandle(process.hThread);
+    return reinterpret_cast<int64_t>(process.hProcess);
+}
+
+bool PlatformStopProgram(int64_t id, double seconds) {
+    HANDLE process = reinterpret_cast<HANDLE>(id);
+    if (process == nullptr) return false;
+    GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, GetProcessId(process));
+    const bool stopped = WaitForSingleObject(process, static_cast<DWORD>(seconds * 1000)) == WAIT_OBJECT_0;
+    if (!stopped) TerminateProcess(process, 1);
+    CloseHandle(process);
+    return stopped;
+}
+
 int PlatformCreateFile(const char* path) {
     return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }

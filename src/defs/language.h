@@ -100,9 +100,28 @@ enum InterfaceTextId : int {
     TextLastToolHelp = 169,
     TextRebindHint = 170,  // below the Controls tab's bindings while one waits
     TextWindowSize = 171,
+    // Playing together: the join page, the HUD's lines and the ship yard's transfers.
+    TextJoinServer = 172,
+    TextHostGame = 173,
+    TextLeaveServer = 174,
+    TextServerAddress = 175,  // {1}: the address
+    TextPlayerName = 176,     // {1}: the name
+    TextChange = 177,
+    TextAddressHint = 178,
+    TextNameHint = 179,
+    TextHostFailed = 180,
+    TextPlayerJoined = 181,  // {1}: the player's name
+    TextPlayerLeft = 182,
+    TextPlayersHead = 183,
+    TextReceivingShips = 184,  // {1}: the share that came, in per cent
+    TextYardUpload = 185,      // the ship yard's buttons while joined
+    TextYardDownload = 186,
+    TextYardUploaded = 187,    // {1}: the ship
+    TextYardDownloaded = 188,  // {1}: the server's ship, {2}: the name it was saved as
+    TextYardNotJoined = 189,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextWindowSize;
+constexpr int kLastNamedText = TextYardNotJoined;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

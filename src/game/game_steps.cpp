@@ -28,6 +28,7 @@
 #include "ui/frame_aim.h"
 #include "ui/hud.h"
 #include "ui/menu_state.h"
+#include "ui/online_play.h"
 #include "ui/text_entry_input.h"
 #include "voxel/detail_control.h"
 #include "voxel/flashlight.h"
@@ -79,6 +80,7 @@ double Render() {
     ProfileStep("SwapBuffers:", swapStart, drawStart, StepProfiling);
     if (UiMode == UiPlay) SetMousePosition(GameWindow.width / 2, GameWindow.height / 2);
     RepeatBackspace(drawStart);
+    ShowLinkNews(drawStart);  // chat and the link's news into the HUD lines
     AdvanceDoors(drawStart);  // doors that were opened or closed take their next stage
     RefreshAim();             // the aimed block and the placement cell for this frame
     if (ProjectionRefreshRequest) {

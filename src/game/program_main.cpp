@@ -37,6 +37,8 @@
 #include "ui/hud.h"
 #include "ui/input_handlers.h"
 #include "ui/menu_state.h"
+#include "ui/online_play.h"
+#include "ui/player_figures.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
 #include "voxel/voxel_list.h"
@@ -171,6 +173,7 @@ int ProgramMain(int argc, char** argv) {
     ResetThrusterSound();                     // Step 13
     InitInterface();                          // Step 14
     InitBuildingTools();                      // the marks of the building tools join the voxel pass
+    InitPlayerFigures();                      // and the other players' figures
     BuildComponentCategories();               // Step 15
     BuildMaterialCategories();
     InitPlayer(GamePlayer);                                                                         // Step 16
@@ -193,7 +196,7 @@ int ProgramMain(int argc, char** argv) {
     // With the workers joined: quitting by closing the window must not lose
     // the building since the last periodic save.
     // A joined game first gets the player's own ships back.
-    LeaveServer();
+    LeaveOnlinePlay();
     const int saved = ExitSave();
     const int code = !threads ? 1 : saved;
     if (ExitSaveDone()) {

@@ -9,12 +9,16 @@
 #include "defs/language.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "input/key_codes.h"
 #include "input/ui_mode.h"
+#include "net/client_link.h"
 #include "player/player.h"
 #include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gui_images.h"
+#include "ui/hud_messages.h"
 #include "ui/menus.h"
+#include "ui/player_figures.h"
 #include "ui/save_notice_text.h"
 #include "ui/ship_guide.h"
 #include "ui/tutorial.h"
@@ -97,19 +101,32 @@ void DrawPromptField() {
                 kAnchorCentre, 0.0f);
 }
 
-void DrawTextLines() {
-    int lines = 4;
-    if (TextEntry.cursor != kNoTextEntry) {
-        BlinkTextEntry(TextEntry, PlatformSeconds());
+void DrawTextLines(double now) {
+    const bool open = TextEntry.cursor != kNoTextEntry;
+    if (open) {
+        BlinkTextEntry(TextEntry, now);
         if (TextEntry.prompt[0] != 0) {
             DrawPromptField();
         } else {
             DrawLine(TextEntry.text, 0, -500);
         }
         RedrawAt(TextEntry.blinkDeadline);  // the next blink
-        lines = kHudMessageLines;
     }
-    for (int i = 0; i < lines; ++i) DrawLine(Hud.messages[i].c_str(), 0, static_cast<float>(30 * i - 470));
+    const int lines = ShownHudMessages(now, open);
+    for (int i = 0; i < lines; ++i) DrawLine(Messages.lines[i].c_str(), 0, static_cast<float>(30 * i - 470));
+    if (!open && lines > 0) RedrawAt(Messages.at[lines - 1] + kHudMessageSeconds);  // the frame without it
+}
+
+// While joined: how the join goes, until it is done.
+void DrawLinkStatus() {
+    const LinkState state = LinkStateNow();
+    if (state != LinkState::Connecting && state != LinkState::Joining) return;
+    std::string line = LinkStatusText();
+    if (state == LinkState::Joining) {
+        const int share = static_cast<int>(JoinProgress() * 100.0f);
+        line += "  " + FillText(InterfaceTextOr(TextReceivingShips, "Receiving ships: {1} %"), std::to_string(share));
+    }
+    DrawLine(line.c_str(), 0, 460);
 }
 
 // A failed save stays in sight, in play and in the menus: at the bottom in
@@ -149,7 +166,7 @@ void DrawBlockPanel(const Player& player) {
 }  // namespace
 
 void InitHud() {
-    for (std::string& message : Hud.messages) message.clear();
+    ResetHudMessages();
     Hud.materialBox = {0, 0};
     Hud.componentBox = {0, 0};
     Hud.facingBox = {0, 0};
@@ -205,9 +222,13 @@ void ShowHudNote(const std::string& text, double now) {
 
 void DrawHud(const Player& player) {
     if (!DebugHud) return;
-    DrawTextLines();
+    const double now = PlatformSeconds();
+    DrawTextLines(now);
     DrawShipGuide(player);
-    DrawNote(PlatformSeconds());
+    DrawNote(now);
+    DrawLinkStatus();
+    DrawFigureNames(player, now);
+    if (KeyDown(kKeyTab)) DrawPlayerList();
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
     if (DebugOverlay) {
         // Beside the rate, the share of the voxel budget that it allows.

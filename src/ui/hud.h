@@ -14,8 +14,6 @@
 struct Block;
 struct Player;
 
-constexpr int kHudMessageLines = 10;
-
 // The debug overlay (F2): the HUD shows the frame rate and the detail scale
 // while it is set.
 extern Relaxed<uint8_t> DebugOverlay;
@@ -29,7 +27,6 @@ struct HudSlide {
 };
 
 struct HudState {
-    std::string messages[kHudMessageLines];
     HudSlide materialBox;
     std::string shownMaterial;
     HudSlide componentBox;

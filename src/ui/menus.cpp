@@ -7,6 +7,7 @@
 #include "ui/menu_state.h"
 #include "ui/menus_block.h"
 #include "ui/menus_key_help.h"
+#include "ui/menus_online.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
@@ -32,7 +33,7 @@ static bool ClickWithoutAction(int index, Player& player) {
     if (Menu.screen == ScreenMainMenu) {
         switch (index) {
             case kMainContinue: ToggleMenu(player); break;  // back to building
-            case kMainOnline: BuildTextScreen(); break;
+            case kMainOnline: BuildOnlinePage(); break;
             case kMainShipYard: EnterShipYard(); break;
             case kMainKeyHelp: BuildKeyHelp(); break;
             case kMainSettings: BuildSettingsTab(ScreenGraphicsTab); break;

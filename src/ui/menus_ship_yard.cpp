@@ -15,6 +15,8 @@
 #include "core/locks.h"
 #include "defs/language.h"
 #include "input/ui_mode.h"
+#include "io/ship_save_name.h"
+#include "net/client_link.h"
 #include "player/player.h"
 #include "render/gui_images.h"
 #include "render/renderer.h"
@@ -39,18 +41,27 @@ constexpr Label kShipHead{TextShipColumn, "Ship"}, kBlocksHead{TextBlocksColumn,
     kCopied{TextYardCopied, "Copy of {1} as {2}"}, kDeletedKept{TextYardDeletedKept, "Deleted {1}, kept as {2}"},
     kDeleted{TextYardDeleted, "Deleted {1}"}, kBlueprint{TextYardBlueprint, "Blueprint {1}"},
     kBlueprintReady{TextYardBlueprintReady, "Blueprint {1} ready to paste"},
-    kFailed{TextYardFailed, "{1} failed (see the log)"};
-constexpr const char* kButtonEnglish[] = {"New", "Open", "Rename", "Duplicate", "Delete", "Blueprints", "Back"};
-constexpr int kButtonCount = static_cast<int>(std::size(kButtonEnglish));
+    kFailed{TextYardFailed, "{1} failed (see the log)"}, kUploaded{TextYardUploaded, "Uploaded {1} to the server"},
+    kDownloaded{TextYardDownloaded, "Downloaded {1} as {2}"}, kNotJoined{TextYardNotJoined, "Join a server first"};
+// The last two only while joined: the selected ship goes to the server as a
+// new ship, the current (server) ship comes into the player's saves.
+constexpr const char* kButtonEnglish[] = {"New",        "Open", "Rename", "Duplicate", "Delete",
+                                          "Blueprints", "Back", "Upload", "Download"};
 constexpr int kBackButton = 6;
+constexpr int kOfflineButtons = 7;
 
 const char* Text(const Label& label) { return InterfaceTextOr(label.id, label.english); }
 std::string Text(const Label& label, const std::string& first, const std::string& second = std::string()) {
     return FillText(Text(label), first, second);
 }
-const char* ButtonText(int which) { return InterfaceTextOr(TextFirstYardButton + which, kButtonEnglish[which]); }
+const char* ButtonText(int which) {
+    const int number = which < kOfflineButtons    ? TextFirstYardButton + which
+                       : which == kOfflineButtons ? TextYardUpload
+                                                  : TextYardDownload;
+    return InterfaceTextOr(number, kButtonEnglish[which]);
+}
 
-enum class Request { None, New, Open, Rename, Duplicate, Delete, Paste };
+enum class Request { None, New, Open, Rename, Duplicate, Delete, Paste, Upload, UploadBlueprint, Download };
 
 struct YardState {
     std::vector<ShipFileInfo> ships;
@@ -104,12 +115,19 @@ void Button(int32_t which) {
         case 3: Ask(Request::Duplicate, Yard.selected); break;
         case 4: Ask(Request::Delete, Yard.selected); break;
         case 5: Yard.first = 0, BuildBlueprintList(); break;
+        case 7: Ask(Request::Upload, Yard.selected); break;
+        case 8: Ask(Request::Download, Yard.current); break;
         default: BuildMainMenu(); break;
     }
 }
 
 void PickBlueprint(int32_t line) {
     if (line >= 0 && line < static_cast<int>(Yard.blueprints.size())) Ask(Request::Paste, Yard.blueprints[line]);
+}
+
+void UploadBlueprintLine(int32_t line) {
+    if (line >= 0 && line < static_cast<int>(Yard.blueprints.size()))
+        Ask(Request::UploadBlueprint, Yard.blueprints[line]);
 }
 
 void AddScrollArrows(int lines) {
@@ -168,6 +186,22 @@ void PasteBlueprint(const std::string& name) {
     Report(true, Text(kBlueprintReady, name));
 }
 
+void UploadFile(const std::string& path, const std::string& name) {
+    if (LinkStateNow() != LinkState::Joined) return Report(false, Text(kNotJoined));
+    Report(UploadShipFile(path, name), Text(kUploaded, name));
+}
+
+void DownloadCurrent(const std::string& name) {
+    if (LinkStateNow() != LinkState::Joined) return Report(false, Text(kNotJoined));
+    uint16_t index;
+    {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        index = GamePlayer.shipIndex;
+    }
+    const std::string saved = DownloadShip(index);
+    Report(!saved.empty(), Text(kDownloaded, name, saved));
+}
+
 // Half the window's height in layout units: 540 on a 16:9 window, more on a
 // taller one.
 float VisibleHalfHeight() {
@@ -176,27 +210,30 @@ float VisibleHalfHeight() {
 }
 
 // Seven buttons do not fit one row of the 1920-unit layout: four above,
-// three below, each row centred, spaced by the size the buttons are drawn
-// at (they grow on a small window) and kept above the window's lower edge.
-// Answers the top of the upper row.
+// three below (and while joined the transfers in a third row below those),
+// each row centred, spaced by the size the buttons are drawn at (they grow
+// on a small window) and kept above the window's lower edge. Answers the
+// top of the upper row.
 float AddYardButtons() {
-    constexpr int kTopRow = 4;
+    const bool joined = LinkStateNow() == LinkState::Joined;
+    const int rows[] = {4, 3, joined ? 2 : 0};
+    const int rowCount = joined ? 3 : 2;
     const GuiImage& image = GuiImages[GuiButton];
     // The upper row may grow only as far as it stays in the window.
     const float scale = GameWindow.guiScale;
     const float room = scale > 0.0f ? std::max(1920.0f, 1920.0f * GameWindow.guiScaleX / scale) : 1920.0f;
-    const float grow = std::min(GameWindow.interfaceFactor.load(), room / (kTopRow * (image.width + 20.0f)));
+    const float grow = std::min(GameWindow.interfaceFactor.load(), room / (rows[0] * (image.width + 20.0f)));
     const float stepX = (image.width + 20) * grow, stepY = (image.height + 8) * grow;
     const float bottomRow = -VisibleHalfHeight() + (image.height / 2 + 10) * grow;
-    for (int b = 0; b < kButtonCount; ++b) {
-        const bool top = b < kTopRow;
-        const int inRow = top ? kTopRow : kButtonCount - kTopRow;
-        const float column = (top ? b : b - kTopRow) - (inRow - 1) / 2.0f;
-        const float y = top ? bottomRow + stepY : bottomRow;
-        AddWidget(GuiButton, 0, ButtonText(b), static_cast<int16_t>(column * stepX), static_cast<int16_t>(y), Button,
-                  b);
+    const float topRow = bottomRow + (rowCount - 1) * stepY;
+    for (int row = 0, b = 0; row < rowCount; ++row) {
+        for (int place = 0; place < rows[row]; ++place, ++b) {
+            const float column = place - (rows[row] - 1) / 2.0f;
+            AddWidget(GuiButton, 0, ButtonText(b), static_cast<int16_t>(column * stepX),
+                      static_cast<int16_t>(topRow - row * stepY), Button, b);
+        }
     }
-    return bottomRow + stepY + image.height / 2 * grow;
+    return topRow + image.height / 2 * grow;
 }
 
 }  // namespace
@@ -233,9 +270,13 @@ void BuildBlueprintList() {
     AddWidget(GuiPlainLabel, 0, Text(Yard.blueprints.empty() ? kNoBlueprints : kPickBlueprint), 0, 420, nullptr,
               kOwnIndexArgument);
     const int count = static_cast<int>(Yard.blueprints.size());
-    for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown)
-        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, kShipYardListTop - shown * kShipYardLineStep,
-                  PickBlueprint, line);
+    // While joined each line can go to the server as a new ship, too.
+    const bool joined = LinkStateNow() == LinkState::Joined;
+    for (int line = Yard.first, shown = 0; line < count && shown < kShipYardLines; ++line, ++shown) {
+        const int16_t y = static_cast<int16_t>(kShipYardListTop - shown * kShipYardLineStep);
+        AddWidget(GuiEntry, 0, Yard.blueprints[line].c_str(), 0, y, PickBlueprint, line);
+        if (joined) AddWidget(GuiEntry, 0, ButtonText(kOfflineButtons), 500, y, UploadBlueprintLine, line);
+    }
     AddScrollArrows(count);
     AddWidget(GuiButton, 0, ButtonText(kBackButton), 0, -420, Button, kBackButton);
 }
@@ -272,6 +313,12 @@ void RunShipYardRequest() {
             break;
         }
         case Request::Paste: PasteBlueprint(name); break;
+        case Request::Upload: UploadFile(ShipSavePath(name.c_str()), name); break;
+        case Request::UploadBlueprint:
+            UploadFile(BlueprintPath(name.c_str()), name);
+            if (UiMode == UiMenu) BuildShipYard();  // where the outcome shows
+            break;
+        case Request::Download: DownloadCurrent(name); break;
         case Request::None: return RefreshCurrentName();
     }
     if (UiMode == UiMenu && Menu.screen == ScreenShipYard) BuildShipYard();

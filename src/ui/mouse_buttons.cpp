@@ -22,6 +22,7 @@
 #include "ui/hud.h"
 #include "ui/input_state.h"
 #include "ui/menus.h"
+#include "ui/menus_online.h"
 #include "ui/menus_ship_yard.h"
 #include "ui/tutorial.h"
 #include "ui/widgets.h"
@@ -143,6 +144,7 @@ void PressInMenu(int button) {
     }
     if (answer == MenuClickQuit) QuitFlag = 1;
     RunShipYardRequest();
+    RunOnlineRequest();
     UpdateHover();
 }
 

@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "input/key_codes.h"
 #include "input/ui_mode.h"
+#include "net/client_link.h"
 #include "render/window.h"
 #include "ui/input_state.h"
 #include "ui/menus_block.h"
@@ -79,7 +80,8 @@ void TextEntryKey(int key) {
         const TextLineTaker taker = Taker;
         Taker = nullptr;
         const std::string line = TextEntry.text;
-        if (TextEntry.text[0] != 0 && taker == nullptr) LogInfoText("Entered:", TextEntry.text);
+        // Joined, a line goes to everyone; alone, into the log as ever.
+        if (TextEntry.text[0] != 0 && taker == nullptr && !SendChat(line)) LogInfoText("Entered:", TextEntry.text);
         CloseTextEntry();
         if (taker != nullptr && !line.empty()) taker(line.c_str());
     } else if (key == kKeyBackspace) {

@@ -8,24 +8,29 @@
 namespace {
 
 std::atomic<ToolOverlaySource> Source{nullptr};
+std::atomic<ToolOverlaySource> Figures{nullptr};
 // Kept between passes, so a pass allocates nothing once it has grown.
 std::vector<OverlayVoxel> Marks;
 
-// The source's marks for the snapshot in Marks; false without a source.
-bool GatherMarks(const Player& snapshot) {
+// The marks of both sources for the snapshot in Marks.
+void GatherMarks(const Player& snapshot) {
     Marks.clear();
-    const ToolOverlaySource source = Source;
-    if (source == nullptr) return false;
-    source(snapshot, Marks);
-    return true;
+    for (const ToolOverlaySource source : {Source.load(), Figures.load()}) {
+        std::vector<OverlayVoxel> more;
+        if (source != nullptr) source(snapshot, more);
+        Marks.insert(Marks.end(), more.begin(), more.end());
+    }
 }
 
 }  // namespace
 
 void SetToolOverlaySource(ToolOverlaySource source) { Source = source; }
 
+void SetFigureOverlaySource(ToolOverlaySource source) { Figures = source; }
+
 void EmitToolOverlay(VoxelList& list, const Player& snapshot) {
-    if (!GatherMarks(snapshot) || Marks.empty()) return;
+    GatherMarks(snapshot);
+    if (Marks.empty()) return;
     const int room = MakeRoom(list, static_cast<int>(Marks.size()));
     for (int i = 0; i < room; ++i) {
         const OverlayVoxel& mark = Marks[i];
@@ -34,7 +39,7 @@ void EmitToolOverlay(VoxelList& list, const Player& snapshot) {
 }
 
 void AppendToolOverlayBytes(std::vector<unsigned char>& out, const Player& snapshot) {
-    if (!GatherMarks(snapshot)) return;
+    GatherMarks(snapshot);
     const auto* bytes = reinterpret_cast<const unsigned char*>(Marks.data());
     out.insert(out.end(), bytes, bytes + Marks.size() * sizeof(OverlayVoxel));
 }

@@ -23,7 +23,11 @@ struct OverlayVoxel {
 using ToolOverlaySource = void (*)(const Player& snapshot, std::vector<OverlayVoxel>& out);
 void SetToolOverlaySource(ToolOverlaySource source);
 
-// Appends the marks of the source to the list (none without a source).
+// The other players' figures come from a source of the same kind; their
+// marks count among the bytes below, so a figure that moved is drawn anew.
+void SetFigureOverlaySource(ToolOverlaySource source);
+
+// Appends the marks of both sources to the list (none without a source).
 void EmitToolOverlay(VoxelList& list, const Player& snapshot);
 
 // Appends the bytes of the marks the source gives now: the idle pass

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "render/images.h"
 #include "support/child_process.h"
 #include "support/private_display.h"
+#include "support/screenshot_picture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,19 +25,12 @@ constexpr int kHeight = 768;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
-// A screenshot file: its size from the PNG header and its pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    int Brightest(int x, int y) const {
-        const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-        return std::max(p[0], std::max(p[1], p[2]));
-    }
-    // Share of the square up and to the right of the middle that is
-    // asteroid (lit rock or its glowing core), as the whole-game window test
-    // looks at it; the sky there is darker. Each run grows its own asteroid,
-    // and some leave part of the square open, so half of it is asked for.
+// The share of asteroid and the mean blue where the whole-game window test
+// looks: the square up and to the right of the middle.
+struct ScenePicture : Picture {
+    // Share of that square that is asteroid (lit rock or its glowing core);
+    // the sky there is darker. Each run grows its own asteroid, and some
+    // leave part of the square open, so half of it is asked for.
     double AsteroidShare() const {
         int lit = 0;
         int all = 0;
@@ -52,27 +45,11 @@ struct Picture {
         double sum = 0;
         int all = 0;
         for (int y = height / 2 - 90; y < height / 2 - 10; ++y) {
-            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) {
-                sum += pixels[(static_cast<size_t>(y) * width + x) * 4 + 2];
-            }
+            for (int x = width / 2 + 10; x < width / 2 + 90; ++x, ++all) sum += At(x, y)[2];
         }
         return sum / all;
     }
 };
-
-bool ReadPicture(const std::string& path, Picture& picture) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t header[24] = {};
-    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    if (!read) return false;
-    auto word = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
-    picture.width = word(16);
-    picture.height = word(20);
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
-    return ReadPng(picture.pixels.data(), picture.pixels.size(), path.c_str()) == 1;
-}
 
 class GameKeys : public ::testing::Test {
 protected:
@@ -150,7 +127,7 @@ protected:
     // Screenshots with the key until one shows what is wanted (a loaded
     // machine draws the first frames slowly); false after 30 tries.
     template <typename Wanted>
-    bool ShootUntil(const char* key, Picture& picture, Wanted wanted) {
+    bool ShootUntil(const char* key, ScenePicture& picture, Wanted wanted) {
         for (int attempt = 0; attempt < 30; ++attempt) {
             Key(key);
             const std::string path = ScreenshotPath(++shots);
@@ -162,21 +139,7 @@ protected:
         return false;
     }
 
-    // The n-th "Screenshot saved:" path of the log (from 1), waiting for it.
-    std::string ScreenshotPath(int n) const {
-        const std::regex saved("info: Screenshot saved: (\\S+) \n");
-        std::string path;
-        const auto logged = [&] {
-            const std::string log = dir.ReadFile("errors.txt");
-            int found = 0;
-            for (auto it = std::sregex_iterator(log.begin(), log.end(), saved); it != std::sregex_iterator(); ++it) {
-                if (++found == n) path = (*it)[1];
-            }
-            return !path.empty();
-        };
-        game->WaitUntil(logged, 20.0);
-        return path;
-    }
+    std::string ScreenshotPath(int n) const { return LoggedScreenshot(dir, *game, n); }
 
     TempDir dir;
     PrivateDisplay display;
@@ -187,29 +150,29 @@ protected:
 
 TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
     Start();
-    Picture picture;
-    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+    ScenePicture picture;
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const ScenePicture& p) { return p.AsteroidShare() > 0.5; }))
         << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
     const std::string first = lastShot;
     EXPECT_TRUE(std::regex_match(first, std::regex("screenshots/quarnel-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.png"))) << first;
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
 
-    ASSERT_TRUE(ShootUntil("F6", picture, [](const Picture&) { return true; }));
+    ASSERT_TRUE(ShootUntil("F6", picture, [](const ScenePicture&) { return true; }));
     EXPECT_NE(lastShot, first);  // never over an earlier shot, even in the same second
 }
 
 TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
     Start();
-    Picture lit;
-    ASSERT_TRUE(ShootUntil("Print", lit, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+    ScenePicture lit;
+    ASSERT_TRUE(ShootUntil("Print", lit, [](const ScenePicture& p) { return p.AsteroidShare() > 0.5; }))
         << "asteroid share " << lit.AsteroidShare() << " in " << lastShot;
     Key("f");
     ASSERT_TRUE(WaitForOption("Flashlight 0"));
     // The caches near the player are rebuilt without the flashlight's light.
-    Picture dark;
+    ScenePicture dark;
     const double blue = lit.MeanBlue();
-    EXPECT_TRUE(ShootUntil("Print", dark, [blue](const Picture& p) { return p.MeanBlue() < blue * 0.75; }))
+    EXPECT_TRUE(ShootUntil("Print", dark, [blue](const ScenePicture& p) { return p.MeanBlue() < blue * 0.75; }))
         << dark.MeanBlue() << " against " << blue;
 
     Stop();
@@ -228,8 +191,8 @@ TEST_F(GameKeys, FullScreenAndBackKeepsTheView) {
     Key("F11");
     EXPECT_TRUE(WaitForWindowSize("1024x768"));
     EXPECT_TRUE(WaitForOption("FullScreen 0"));
-    Picture picture;
-    EXPECT_TRUE(ShootUntil("Print", picture, [](const Picture& p) { return p.AsteroidShare() > 0.5; }))
+    ScenePicture picture;
+    EXPECT_TRUE(ShootUntil("Print", picture, [](const ScenePicture& p) { return p.AsteroidShare() > 0.5; }))
         << "asteroid share " << picture.AsteroidShare() << " in " << lastShot;
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);

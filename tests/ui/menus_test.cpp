@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
+#include "net/client_link.h"
+#include "ui/menus_online.h"
 #include "ui/menus_settings.h"
 
 namespace {
@@ -15,16 +17,33 @@ protected:
     }
 };
 
-TEST_F(MainMenu, OnlineShowsTheTextScreen) {
-    for (int button : {1}) {
-        BuildMainMenu();
-        EXPECT_EQ(Click(button), MenuClickDone);
-        EXPECT_EQ(Menu.screen, ScreenText) << "button " << button;
-        ASSERT_EQ(Widgets.count, 4);
-        EXPECT_STREQ(At(0).label, InterfaceText(38));
-        EXPECT_STREQ(At(3).label, InterfaceText(39));
-        EXPECT_EQ(UiMode, UiMenu);
-    }
+// Online Play opens the page for playing together: the remembered address
+// and name, joining and hosting; leaving only once there is something to leave.
+TEST_F(MainMenu, OnlineShowsTheJoinPageWithTheRememberedAddressAndName) {
+    SetOptionText(GameOptions.serverUrl, "example.org:29071");
+    SetOptionText(GameOptions.playerName, "Ada");
+    EXPECT_EQ(Click(1), MenuClickDone);
+    EXPECT_EQ(Menu.screen, ScreenOnline);
+    EXPECT_EQ(UiMode, UiMenu);
+    EXPECT_GE(FindLabel("Server address: example.org:29071"), 0);
+    EXPECT_GE(FindLabel("Player name: Ada"), 0);
+    EXPECT_GE(FindLabel("Join a server"), 0);
+    EXPECT_GE(FindLabel("Host a game"), 0);
+    EXPECT_EQ(FindLabel("Leave the server"), -1);
+    EXPECT_EQ(FindText(38), -1) << "the old notice is gone";
+    EXPECT_EQ(Click(FindLabel("Back")), MenuClickDone);
+    EXPECT_EQ(Menu.screen, ScreenMainMenu);
+}
+
+// A join that cannot start (no name) leaves the player where they were,
+// single-player, with the reason on the page.
+TEST_F(MainMenu, AJoinWithoutANameSaysWhyAndStaysSinglePlayer) {
+    SetOptionText(GameOptions.playerName, "");
+    Click(1);
+    Click(FindLabel("Join a server"));
+    RunOnlineRequest();
+    EXPECT_EQ(LinkStateNow(), LinkState::Offline);
+    EXPECT_EQ(LinkStatusText(), "A player name is needed to join");
 }
 
 TEST_F(MainMenu, ContinueBuildingGoesBackToBuilding) {
@@ -41,7 +60,7 @@ TEST_F(MainMenu, TheBottomButtonAnswersQuit) {
 }
 
 TEST_F(MainMenu, TheTextScreenButtonReturnsToPlay) {
-    Click(1);
+    BuildTextScreen();
     EXPECT_EQ(Click(3), MenuClickDone);
     EXPECT_EQ(UiMode, UiPlay);
     EXPECT_FALSE(GamePlayer.aimFlags[1] & MenuOpenBit);
@@ -49,7 +68,7 @@ TEST_F(MainMenu, TheTextScreenButtonReturnsToPlay) {
 
 // Labels on the text screen are decorations: the pointer over one does nothing.
 TEST_F(MainMenu, APlainLabelTakesNoClick) {
-    Click(1);
+    BuildTextScreen();
     EXPECT_EQ(Click(1), MenuClickDone);
     EXPECT_EQ(Menu.screen, ScreenText);
     EXPECT_EQ(UiMode, UiMenu);
