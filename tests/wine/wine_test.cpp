@@ -257,7 +257,7 @@ TEST_F(Wine, TheInstalledGameKeepsThePlayersFilesInTheProfile) {
     SetWindowsVersionForTheGame("win10", dir);
     const std::string log = (local / "errors.txt").string();
     const WatchedRun run = RunTheGame({(installed / "quarnel.exe").string()}, log, dir);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0) << ReadWholeFile(log);
     ASSERT_TRUE(run.running) << ReadWholeFile(log);
     EXPECT_TRUE(run.shot && run.scene.ShowsTheAsteroid()) << run.scene.Describe();
     std::vector<std::string> lines;
