@@ -48,14 +48,15 @@
 
 uint8_t CoreCount = 4;
 
-void ApplyCommandLine(int argc, char** argv) {
-    if (argc < 2) return;
+bool ApplyCommandLine(int argc, char** argv) {
+    if (argc < 2) return false;
     const char* server = argv[1];
     SetOptionText(GameOptions.serverUrl, server);
     const bool single = std::strcmp(server, "0") == 0 || std::strcmp(server, "single") == 0 ||
                         std::strcmp(server, "Single") == 0 || std::strcmp(server, "SINGLE") == 0;
     if (!single) GameOptions.singlePlayer = 0;
     if (argc >= 3) SetOptionText(GameOptions.playerName, argv[2]);
+    return !single;
 }
 
 // Steps 1 to 5: the log, the system report, the flags and the options.
@@ -179,11 +180,11 @@ int ProgramMain(int argc, char** argv) {
     InitPlayer(GamePlayer);                                                                         // Step 16
     if (GameOptions.tutorial && StartTutorial()) NextTutorialStep(GamePlayer);                      // Step 17
     if (!FindPhaseComponents()) return LogError("Could not locate Melting or Solidifying blocks");  // Step 18
-    ApplyCommandLine(argc, argv);                                                                   // Step 19
+    const bool join = ApplyCommandLine(argc, argv);                                                 // Step 19
     WriteOptions();                                                                                 // Step 20
-    // Step 21: single-player unless the command line named a server to join;
-    // the option stays as the player gave it.
-    const bool join = GameOptions.singlePlayer == 0 && argc >= 2;
+    // Step 21: single-player unless the command line named a server to join
+    // (a "single" keeps the game alone whatever the option says); the option
+    // stays as the player gave it.
     InitVoxelList(&GameVoxelList);           // Step 22
     VoxelListLimit = VoxelBufferCapacity();  // no list longer than the GPU buffers take
     if (!StartShipList()) return LogError("Unable to allocate the ship list");  // Step 23

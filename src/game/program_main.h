@@ -17,5 +17,6 @@ int ProgramMain(int argc, char** argv);
 
 // The command line: the first argument becomes ServerURL and clears
 // SinglePlayer unless it is "0", "single", "Single" or "SINGLE"; the second
-// becomes PlayerName. Longer texts are cut to the option width.
-void ApplyCommandLine(int argc, char** argv);
+// becomes PlayerName. Longer texts are cut to the option width. True when it
+// names a server to join.
+bool ApplyCommandLine(int argc, char** argv);

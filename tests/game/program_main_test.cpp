@@ -24,6 +24,7 @@ struct CommandLineCase {
     const char* server;             // ServerURL written back
     const char* singlePlayer;       // SinglePlayer written back
     const char* playerName;         // PlayerName written back
+    bool joins;                     // the game joins the server named
 };
 
 bool HasLine(const std::string& text, const std::string& line) {
@@ -33,26 +34,28 @@ bool HasLine(const std::string& text, const std::string& line) {
 TEST(CommandLine, DecidesWhatIsWrittenBack) {
     const std::string longHost(80, 'h');
     const CommandLineCase cases[] = {
-        {{}, "1", "ServerURL play.quarnel.example", "SinglePlayer 1", "PlayerName Unknown"},
-        {{}, "0", "ServerURL play.quarnel.example", "SinglePlayer 0", "PlayerName Unknown"},
-        {{"single"}, "0", "ServerURL single", "SinglePlayer 0", "PlayerName Unknown"},
-        {{"Single"}, "1", "ServerURL Single", "SinglePlayer 1", "PlayerName Unknown"},
-        {{"SINGLE"}, "1", "ServerURL SINGLE", "SinglePlayer 1", "PlayerName Unknown"},
-        {{"0"}, "1", "ServerURL 0", "SinglePlayer 1", "PlayerName Unknown"},
-        {{"SinglePlayer"}, "1", "ServerURL SinglePlayer", "SinglePlayer 0", "PlayerName Unknown"},
-        {{"1", "Ada"}, "1", "ServerURL 1", "SinglePlayer 0", "PlayerName Ada"},
+        {{}, "1", "ServerURL play.quarnel.example", "SinglePlayer 1", "PlayerName Unknown", false},
+        {{}, "0", "ServerURL play.quarnel.example", "SinglePlayer 0", "PlayerName Unknown", false},
+        {{"single"}, "0", "ServerURL single", "SinglePlayer 0", "PlayerName Unknown", false},
+        {{"Single"}, "1", "ServerURL Single", "SinglePlayer 1", "PlayerName Unknown", false},
+        {{"SINGLE"}, "1", "ServerURL SINGLE", "SinglePlayer 1", "PlayerName Unknown", false},
+        {{"0"}, "1", "ServerURL 0", "SinglePlayer 1", "PlayerName Unknown", false},
+        {{"SinglePlayer"}, "1", "ServerURL SinglePlayer", "SinglePlayer 0", "PlayerName Unknown", true},
+        {{"1", "Ada"}, "1", "ServerURL 1", "SinglePlayer 0", "PlayerName Ada", true},
         {{"host.example", "Ada Lovelace"},
          "1",
          "ServerURL host.example",
          "SinglePlayer 0",
-         "PlayerName \"Ada Lovelace\""},
-        {{"host.example", ""}, "1", "ServerURL host.example", "SinglePlayer 0", "PlayerName \"\""},
+         "PlayerName \"Ada Lovelace\"",
+         true},
+        {{"host.example", ""}, "1", "ServerURL host.example", "SinglePlayer 0", "PlayerName \"\"", true},
         {{longHost},
          "1",
          "ServerURL "
          "hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh",
          "SinglePlayer 0",
-         "PlayerName Unknown"},
+         "PlayerName Unknown",
+         true},
     };
     for (const CommandLineCase& c : cases) {
         TempDir dir;
@@ -62,13 +65,14 @@ TEST(CommandLine, DecidesWhatIsWrittenBack) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
-        ApplyCommandLine(static_cast<int>(argv.size()), argv.data());
+        const bool joins = ApplyCommandLine(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(WriteOptions());
         const std::string text = dir.ReadFile("config/text/options");
         const std::string label = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_TRUE(HasLine(text, c.server)) << label;
         EXPECT_TRUE(HasLine(text, c.singlePlayer)) << label;
         EXPECT_TRUE(HasLine(text, c.playerName)) << label;
+        EXPECT_EQ(joins, c.joins) << label;
     }
 }
 
