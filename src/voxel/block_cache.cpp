@@ -1,6 +1,7 @@
 #include "voxel/block_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -54,6 +55,21 @@ uint8_t LitFaces(const LightEntry& e) {
     return faces;
 }
 
+// The neighbours across the block's edges and corners as well, for the
+// corner shading; the six across its faces are looked up already.
+void LookAround(const Ship& ship, CacheBuild& build) {
+    for (int n = 0; n < kNeighbourCount; ++n) {
+        const int* step = kNeighbourSteps[n];
+        build.ring[RingIndex(step[0], step[1], step[2])] = build.neighbours[n];
+    }
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (std::abs(dx) + std::abs(dy) + std::abs(dz) < 2) continue;
+                build.ring[RingIndex(dx, dy, dz)] = LookNeighbour(ship, build.x + dx, build.y + dy, build.z + dz);
+            }
+}
+
 void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
                   const GraphicBlock& graphic, CacheBuild& build) {
     build = CacheBuild{};
@@ -68,6 +84,10 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     }
     build.preview = (graphic.GfxFlags & GfxRebuild) == 0 && graphic.MeshCount[MeshFineOpaque] > 0;
     build.previewAlpha = static_cast<uint8_t>(graphic.MeshCount[MeshFineOpaque] & 0xff);
+    // A preview is drawn unlit.
+    if (!build.preview) build.star = StarShadeOf(graphic);
+    build.cornerShade = !build.preview && GameOptions.ambientOcclusion != 0;
+    if (build.cornerShade) LookAround(ship, build);
     build.lightCount = graphic.Lights != nullptr ? std::min<int>(graphic.LightCount, MaxLightEntries) : 0;
     for (int l = 0; l < build.lightCount; ++l) {
         const LightEntry& e = graphic.Lights[l];
@@ -177,6 +197,8 @@ void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_
     frame->GfxFlags = graphic.GfxFlags & GfxVisibilityMask;
     frame->Damage = graphic.Damage;
     frame->LightId = graphic.LightId;
+    frame->StarFaces = graphic.StarFaces;
+    frame->SkyFaces = graphic.SkyFaces;
     frame->CacheId = graphic.CacheId;
     frame->PosX = graphic.PosX;
     frame->PosY = graphic.PosY;

@@ -157,7 +157,15 @@ void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, 
              const ModelVoxel& voxel) {
     const float h = HashUnit(build.seed * static_cast<uint32_t>(index));
     const Rgb shaded = ShadedColour(build, voxel, h, bases);
-    const Rgb light = LightAt(build, local);
+    Rgb light = LightAt(build, local);
+    if (build.star.lit) {
+        const int n = lists.count[list];
+        lists.unlit[list][n] = CacheColour{ToByte(shaded.r), ToByte(shaded.g), ToByte(shaded.b), 255};
+        lists.lamps[list][n] = CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
+        // A voxel drawn as a cube shows no one direction: its brightest face's light.
+        light = Rgb{AddStarLight(light.r, build.star.cube[0]), AddStarLight(light.g, build.star.cube[1]),
+                    AddStarLight(light.b, build.star.cube[2])};
+    }
     uint8_t alpha = 255;
     if (list == kTranslucentList) {
         if (voxel.opacity == kMaterialColourVoxel) {

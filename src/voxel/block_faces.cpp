@@ -136,11 +136,30 @@ void MaskFaces(const CacheLists& lists, int level, FaceWork& work) {
     }
 }
 
+thread_local CornerGrid Corners;
+
+// The texel of the face of direction d at (u, v) of a layer, with the
+// star's light and the corner shading.
+CacheColour TexelAt(const CacheBuild& build, const CacheLists& lists, int level, int d, int layer, int u, int v,
+                    int16_t m) {
+    if (!build.star.lit && !build.cornerShade) return lists.colours[kLists[level]][m];
+    float shade = 1.0f;
+    if (build.cornerShade) {
+        const int axis = d / 2;
+        int cell[3];
+        cell[axis] = layer;
+        cell[(axis + 1) % 3] = u;
+        cell[(axis + 2) % 3] = v;
+        shade = CornerShade(Corners, d, cell);
+    }
+    return FaceTexel(build, lists, kLists[level], m, d, shade);
+}
+
 // Greedy rectangles over one layer's mask: widest run first, then as many
 // rows as the run fits. Appends quads and their texels.
-void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, int& quads, int& texels) {
+void MergeLayer(const CacheBuild& build, const CacheLists& lists, int level, int d, int layer, int16_t* mask,
+                int& quads, int& texels) {
     const int side = kModelSide / kEdges[level];
-    const CacheColour* colours = lists.colours[kLists[level]];
     for (int v = 0; v < side; ++v) {
         for (int u = 0; u < side; ++u) {
             if (mask[u + side * v] < 0) continue;
@@ -158,7 +177,7 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
             for (int j = 0; j < h; ++j) {
                 for (int i = 0; i < w; ++i) {
                     int16_t& m = mask[u + i + side * (v + j)];
-                    Work.texels[texels++] = colours[m];
+                    Work.texels[texels++] = TexelAt(build, lists, level, d, layer, u + i, v + j, m);
                     m = -1;
                 }
             }
@@ -166,16 +185,17 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
     }
 }
 
-void BuildLevel(const CacheLists& lists, int level, FaceMesh& faces) {
+void BuildLevel(const CacheBuild& build, const CacheLists& lists, int level, FaceMesh& faces) {
     MarkCells(lists, level, Work);
     MaskFaces(lists, level, Work);
+    if (build.cornerShade) PrepareCornerGrid(build, kEdges[level], Work.closed, Corners);
     const int side = kModelSide / kEdges[level];
     int quads = 0, texels = 0;
     for (int d = 0; d < FaceDirectionCount; ++d) {
         faces.QuadStart[d] = static_cast<uint16_t>(quads);
         faces.TexelStart[d] = static_cast<uint16_t>(texels);
         for (int layer = 0; layer < side; ++layer) {
-            if (Work.layerUsed[d][layer]) MergeLayer(lists, level, layer, Work.masks[d][layer], quads, texels);
+            if (Work.layerUsed[d][layer]) MergeLayer(build, lists, level, d, layer, Work.masks[d][layer], quads, texels);
         }
     }
     faces.QuadStart[FaceDirectionCount] = static_cast<uint16_t>(quads);
@@ -209,7 +229,7 @@ void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mes
         FaceMesh& faces = mesh.Faces[level];
         faces = FaceMesh{};
         if (walked) {
-            BuildLevel(lists, level, faces);
+            BuildLevel(build, lists, level, faces);
         } else {
             faces.Quads = new FaceQuad[1];
             faces.Texels = new CacheColour[1];

@@ -65,6 +65,11 @@ protected:
         GameOptions.screenHeight = kHeight;
         GameOptions.antiAliasing = 0;
         GameOptions.flashlight = 1;
+        // The star and the corner shading light each face from its own
+        // direction, which a cube cannot show: the lamps alone, as before.
+        GameOptions.experimentalLight = 0;
+        GameOptions.starLight = 0;
+        GameOptions.ambientOcclusion = 0;
         ResetDetailControl();
         ASSERT_TRUE(InitGraphics());
         VoxelListLimit = VoxelBufferCapacity();
