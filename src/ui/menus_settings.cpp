@@ -69,6 +69,8 @@ static void ResetGraphicsAction(int32_t) {
     GameOptions.eightCache = defaults.eightCache;
     GameOptions.quadCache = defaults.quadCache;
     GameOptions.levelOfDetail = defaults.levelOfDetail;
+    GameOptions.starLight = defaults.starLight;
+    GameOptions.ambientOcclusion = defaults.ambientOcclusion;
     ProjectionRefreshRequest = 1;
     BuildSettingsTab(ScreenGraphicsTab);
 }
@@ -94,6 +96,8 @@ static void AddGraphicsTab() {
     AddSlider(SettingSlider::CachePerFrame, TextBlockUpdates, -50);
     AddSlider(SettingSlider::Fov, TextFieldOfView, -150);
     AddSlider(SettingSlider::WindowSize, TextWindowSize, -250);
+    AddSlider(SettingSlider::StarLight, TextStarLight, -350);
+    AddToggle<&Options::ambientOcclusion>(TextAmbientOcclusion, -305, -450);
     // Below the window size's row, whose value runs out to the right.
     AddWidget(GuiButton, TextResetToDefaults, "", 700, -380, ResetGraphicsAction, kOwnIndexArgument);
 }

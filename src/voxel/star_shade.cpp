@@ -3,14 +3,21 @@
 #include <algorithm>
 
 #include "defs/options.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
 #include "world/star_light.h"
+#include "world/world_changes.h"
 
 namespace {
 
 // A warm white from the star, and the faint blue-grey of the sky that keeps
 // a side turned away from it readable.
-constexpr float kStarColour[3] = {1.0f, 0.92f, 0.78f};
-constexpr float kSkyColour[3] = {0.13f, 0.15f, 0.20f};
+constexpr float kStarColour[3] = {1.15f, 1.06f, 0.9f};
+constexpr float kSkyColour[3] = {0.15f, 0.17f, 0.23f};
+
+// The settings the caches were last built with.
+uint8_t builtStarLight = Options{}.starLight;
+uint8_t builtCornerShade = Options{}.ambientOcclusion;
 
 }  // namespace
 
@@ -29,4 +36,19 @@ StarShade StarShadeOf(const GraphicBlock& graphic) {
         }
     }
     return shade;
+}
+
+void FollowLightSettings() {
+    const uint8_t starLight = GameOptions.starLight, cornerShade = GameOptions.ambientOcclusion;
+    if (starLight == builtStarLight && cornerShade == builtCornerShade) return;
+    builtStarLight = starLight;
+    builtCornerShade = cornerShade;
+    NoteWorldChange();
+    for (int s = 0; s < WorldShips.Count; ++s) {
+        ForEachBlock(WorldShips.Ships[s], [](const TreeIndex&, const Block&, GraphicBlock* graphic) {
+            if (graphic == nullptr) return;
+            if (HasMeshCaches(*graphic)) graphic->GfxFlags |= GfxRebuild;
+            graphic->LitColour[0] = 0;
+        });
+    }
 }

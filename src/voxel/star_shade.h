@@ -17,3 +17,9 @@ StarShade StarShadeOf(const GraphicBlock& graphic);
 // The lamps' light factor with the star's added, at most 1, as the lamps'
 // light is kept.
 inline float AddStarLight(float lamps, float star) { return lamps + star > 1.0f ? 1.0f : lamps + star; }
+
+// The caches keep the star's light and the corner shading they were built
+// with: when StarLight or AmbientOcclusion changed since the last call,
+// asks every block of every ship for its cache, or its whole-block colour,
+// again. Called by the voxel pass's step with WorldLock held.
+void FollowLightSettings();

@@ -9,7 +9,7 @@
 
 #include "world/block_access.h"
 #include "world/graphic_block.h"
-#include "world/lighting.h"
+#include "world/light_batch.h"
 #include "world_fixture.h"
 
 namespace {
