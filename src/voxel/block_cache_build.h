@@ -133,9 +133,22 @@ struct CornerGrid {
 // closed (the level's cells that hide a face toward them), the border from
 // the neighbours' touching sub-voxels.
 void PrepareCornerGrid(const CacheBuild& build, int edge, const bool* closed, CornerGrid& grid);
-// How much light reaches the face of direction d of the level's cell past
-// the cells around its four corners, 1 when none is solid.
-float CornerShade(const CornerGrid& grid, int d, const int cell[3]);
+// The cells around the faces of one direction d and layer of a level: the
+// grid cell each face looks into and the steps along the face's two axes.
+struct LayerShade {
+    const uint8_t* front;  // for the cell (u, v) = (0, 0)
+    int du, dv;
+};
+LayerShade ShadeOfLayer(const CornerGrid& grid, int d, int layer);
+// The eight cells around the one the face at (u, v) looks into, on the
+// face's plane, as bits: the sides -u, +u, -v, +v, then the corners -u-v,
+// -u+v, +u-v, +u+v. A set bit is a solid cell.
+inline uint8_t CornersAround(const LayerShade& l, int u, int v) {
+    const uint8_t* s = l.front + u * l.du + v * l.dv;
+    return static_cast<uint8_t>(s[-l.du] | s[l.du] << 1 | s[-l.dv] << 2 | s[l.dv] << 3 | s[-l.du - l.dv] << 4 |
+                                s[-l.du + l.dv] << 5 | s[l.du - l.dv] << 6 | s[l.du + l.dv] << 7);
+}
 // The colour of a face of direction d of entry m of the level's list: the
-// star's light from that direction and the corner shading added to it.
-CacheColour FaceTexel(const CacheBuild& build, const CacheLists& lists, int list, int m, int d, float shade);
+// star's light from that direction added, darkened by the cells around its
+// corners (the bits above; none solid leaves it as it is).
+CacheColour FaceTexel(const CacheBuild& build, const CacheLists& lists, int list, int m, int d, uint8_t around);

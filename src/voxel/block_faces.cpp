@@ -138,28 +138,13 @@ void MaskFaces(const CacheLists& lists, int level, FaceWork& work) {
 
 thread_local CornerGrid Corners;
 
-// The texel of the face of direction d at (u, v) of a layer, with the
-// star's light and the corner shading.
-CacheColour TexelAt(const CacheBuild& build, const CacheLists& lists, int level, int d, int layer, int u, int v,
-                    int16_t m) {
-    if (!build.star.lit && !build.cornerShade) return lists.colours[kLists[level]][m];
-    float shade = 1.0f;
-    if (build.cornerShade) {
-        const int axis = d / 2;
-        int cell[3];
-        cell[axis] = layer;
-        cell[(axis + 1) % 3] = u;
-        cell[(axis + 2) % 3] = v;
-        shade = CornerShade(Corners, d, cell);
-    }
-    return FaceTexel(build, lists, kLists[level], m, d, shade);
-}
-
 // Greedy rectangles over one layer's mask: widest run first, then as many
 // rows as the run fits. Appends quads and their texels.
 void MergeLayer(const CacheBuild& build, const CacheLists& lists, int level, int d, int layer, int16_t* mask,
                 int& quads, int& texels) {
     const int side = kModelSide / kEdges[level];
+    const CacheColour* colours = lists.colours[kLists[level]];
+    const LayerShade shade = build.cornerShade ? ShadeOfLayer(Corners, d, layer) : LayerShade{};
     for (int v = 0; v < side; ++v) {
         for (int u = 0; u < side; ++u) {
             if (mask[u + side * v] < 0) continue;
@@ -177,7 +162,10 @@ void MergeLayer(const CacheBuild& build, const CacheLists& lists, int level, int
             for (int j = 0; j < h; ++j) {
                 for (int i = 0; i < w; ++i) {
                     int16_t& m = mask[u + i + side * (v + j)];
-                    Work.texels[texels++] = TexelAt(build, lists, level, d, layer, u + i, v + j, m);
+                    const uint8_t around = build.cornerShade ? CornersAround(shade, u + i, v + j) : 0;
+                    Work.texels[texels++] = build.star.lit || around != 0
+                                                ? FaceTexel(build, lists, kLists[level], m, d, around)
+                                                : colours[m];
                     m = -1;
                 }
             }

@@ -13,22 +13,51 @@ namespace {
 // How far a face whose corners are all closed in is darkened.
 constexpr float kCornerDepth = 0.6f;
 
+// The eight cells around the one a face looks into, on the face's plane,
+// as bits: the sides -u, +u, -v, +v, then the corners -u-v, -u+v, +u-v,
+// +u+v. The shade of every such pattern is worked out once.
+struct ShadeTable {
+    float shade[256];
+    constexpr ShadeTable() : shade{} {
+        for (int mask = 0; mask < 256; ++mask) {
+            int open = 0;
+            for (int su = 0; su < 2; ++su)
+                for (int sv = 0; sv < 2; ++sv) {
+                    const int side1 = mask >> su & 1, side2 = mask >> (2 + sv) & 1;
+                    const int corner = mask >> (4 + 2 * su + sv) & 1;
+                    if (side1 == 0 || side2 == 0) open += 3 - side1 - side2 - corner;
+                }
+            shade[mask] = 1.0f - kCornerDepth * (1.0f - open / 12.0f);
+        }
+    }
+};
+constexpr ShadeTable kShades;
+
 // The border cell's coordinate in the neighbour (a block-local sub-voxel)
-// along one axis, and which neighbour it lies in: a cell at -1 or at side
-// lies in the block below or above; inside, the middle sub-voxel of the
-// cell stands for it.
-int Across(int index, int side, int edge, int& offset) {
-    offset = index < 0 ? -1 : index >= side ? 1 : 0;
-    if (offset < 0) return kModelSide - 1;
-    if (offset > 0) return 0;
+// along one axis: a cell at -1 or at side lies in the block below or
+// above; beside the block, the middle sub-voxel of the cell stands for it.
+int Across(int index, int side, int edge) {
+    if (index < 0) return kModelSide - 1;
+    if (index >= side) return 0;
     return index * edge + edge / 2;
 }
 
-bool BorderSolid(const CacheBuild& build, int side, int edge, const int cell[3]) {
-    int offset[3], sub[3];
-    for (int a = 0; a < 3; ++a) sub[a] = Across(cell[a], side, edge, offset[a]);
-    const CacheNeighbour& n = build.ring[RingIndex(offset[0], offset[1], offset[2])];
-    return n.present && NeighbourTest(n, sub[0], sub[1], sub[2]) == kHidden;
+// The border cells that lie in one neighbour: along each axis -1, the
+// block's own span, or side, by the neighbour's offset.
+void FillBorder(const CacheNeighbour& n, const int offset[3], int side, int edge, CornerGrid& grid) {
+    int from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+        from[a] = offset[a] < 0 ? -1 : offset[a] > 0 ? side : 0;
+        to[a] = offset[a] < 0 ? -1 : offset[a] > 0 ? side : side - 1;
+    }
+    const int padded = grid.side;
+    for (int z = from[2]; z <= to[2]; ++z)
+        for (int y = from[1]; y <= to[1]; ++y)
+            for (int x = from[0]; x <= to[0]; ++x) {
+                const bool solid = NeighbourTest(n, Across(x, side, edge), Across(y, side, edge),
+                                                 Across(z, side, edge)) == kHidden;
+                grid.solid[(x + 1) + padded * ((y + 1) + padded * (z + 1))] = solid ? 1 : 0;
+            }
 }
 
 }  // namespace
@@ -37,34 +66,32 @@ void PrepareCornerGrid(const CacheBuild& build, int edge, const bool* closed, Co
     const int side = kModelSide / edge;
     const int padded = side + 2;
     grid.side = padded;
-    for (int z = -1; z <= side; ++z)
-        for (int y = -1; y <= side; ++y)
-            for (int x = -1; x <= side; ++x) {
-                const bool inside = x >= 0 && x < side && y >= 0 && y < side && z >= 0 && z < side;
-                const int cell[3] = {x, y, z};
-                const bool solid = inside ? closed[x + side * (y + side * z)] : BorderSolid(build, side, edge, cell);
-                grid.solid[(x + 1) + padded * ((y + 1) + padded * (z + 1))] = solid ? 1 : 0;
+    std::memset(grid.solid, 0, static_cast<size_t>(padded) * padded * padded);
+    for (int z = 0; z < side; ++z)
+        for (int y = 0; y < side; ++y)
+            std::memcpy(&grid.solid[1 + padded * ((y + 1) + padded * (z + 1))], &closed[side * (y + side * z)], side);
+    for (int oz = -1; oz <= 1; ++oz)
+        for (int oy = -1; oy <= 1; ++oy)
+            for (int ox = -1; ox <= 1; ++ox) {
+                const CacheNeighbour& n = build.ring[RingIndex(ox, oy, oz)];
+                // An absent neighbour, or one that shows nothing, hides nothing.
+                if (!n.present || !n.oriented || n.model == nullptr) continue;
+                const int offset[3] = {ox, oy, oz};
+                FillBorder(n, offset, side, edge, grid);
             }
 }
 
-float CornerShade(const CornerGrid& grid, int d, const int cell[3]) {
+LayerShade ShadeOfLayer(const CornerGrid& grid, int d, int layer) {
     const int axis = d / 2;
     const int stride[3] = {1, grid.side, grid.side * grid.side};
-    // The cell the face looks into, then steps along the face's two axes.
-    const int front = (cell[0] + 1) * stride[0] + (cell[1] + 1) * stride[1] + (cell[2] + 1) * stride[2] +
-                      (d % 2 == 0 ? 1 : -1) * stride[axis];
-    const int du = stride[(axis + 1) % 3], dv = stride[(axis + 2) % 3];
-    const uint8_t* s = grid.solid;
-    int open = 0;
-    for (int su = -1; su <= 1; su += 2)
-        for (int sv = -1; sv <= 1; sv += 2) {
-            const int side1 = s[front + su * du], side2 = s[front + sv * dv], corner = s[front + su * du + sv * dv];
-            if (side1 == 0 || side2 == 0) open += 3 - side1 - side2 - corner;
-        }
-    return 1.0f - kCornerDepth * (1.0f - open / 12.0f);
+    // Cell (layer, 0, 0) of the face's axes, one step out along the face,
+    // in the grid with its border.
+    const int front = (layer + 1 + (d % 2 == 0 ? 1 : -1)) * stride[axis] + stride[(axis + 1) % 3] + stride[(axis + 2) % 3];
+    return LayerShade{grid.solid + front, stride[(axis + 1) % 3], stride[(axis + 2) % 3]};
 }
 
-CacheColour FaceTexel(const CacheBuild& build, const CacheLists& lists, int list, int m, int d, float shade) {
+CacheColour FaceTexel(const CacheBuild& build, const CacheLists& lists, int list, int m, int d, uint8_t around) {
+    const float shade = kShades.shade[around];
     CacheColour texel = lists.colours[list][m];
     if (build.star.lit) {
         const CacheColour& unlit = lists.unlit[list][m];
