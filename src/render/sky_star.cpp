@@ -27,7 +27,7 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // then a glow that falls off quickly near the disc and slowly beyond.
 double StarProfile(double degrees) {
     const double disc = std::clamp((kDiscDegrees + 0.15 - degrees) / 0.3, 0.0, 1.0);
-    const double glow = 0.55 * std::exp(-degrees / 0.9) + 0.22 * std::exp(-degrees / 4.0);
+    const double glow = 0.5 * std::exp(-degrees / 1.2) + 0.3 * std::exp(-degrees / 5.0);
     const double fade = std::clamp((kGlowDegrees - degrees) / 4.0, 0.0, 1.0);
     return std::min(1.0, disc + glow * fade);
 }

@@ -166,9 +166,8 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
             // The window opens at it: the next start shows it.
             std::snprintf(text, sizeof text, clicked ? "%d x %d - %s" : "%d x %d", int{GameOptions.screenWidth},
                           int{GameOptions.screenHeight}, InterfaceText(TextAfterRestart));
-        case SettingSlider::StarLight:
-            std::snprintf(text, sizeof text, "%d%%", int{GameOptions.starLight});
             break;
+        case SettingSlider::StarLight: std::snprintf(text, sizeof text, "%d%%", int{GameOptions.starLight}); break;
     }
     return text;
 }

@@ -161,7 +161,8 @@ void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, 
     if (build.star.lit) {
         const int n = lists.count[list];
         lists.unlit[list][n] = CacheColour{ToByte(shaded.r), ToByte(shaded.g), ToByte(shaded.b), 255};
-        lists.lamps[list][n] = CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
+        lists.lamps[list][n] =
+            CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
         // A voxel drawn as a cube shows no one direction: its brightest face's light.
         light = Rgb{AddStarLight(light.r, build.star.cube[0]), AddStarLight(light.g, build.star.cube[1]),
                     AddStarLight(light.b, build.star.cube[2])};

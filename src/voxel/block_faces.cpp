@@ -183,7 +183,8 @@ void BuildLevel(const CacheBuild& build, const CacheLists& lists, int level, Fac
         faces.QuadStart[d] = static_cast<uint16_t>(quads);
         faces.TexelStart[d] = static_cast<uint16_t>(texels);
         for (int layer = 0; layer < side; ++layer) {
-            if (Work.layerUsed[d][layer]) MergeLayer(build, lists, level, d, layer, Work.masks[d][layer], quads, texels);
+            if (Work.layerUsed[d][layer])
+                MergeLayer(build, lists, level, d, layer, Work.masks[d][layer], quads, texels);
         }
     }
     faces.QuadStart[FaceDirectionCount] = static_cast<uint16_t>(quads);

@@ -54,8 +54,8 @@ void FillBorder(const CacheNeighbour& n, const int offset[3], int side, int edge
     for (int z = from[2]; z <= to[2]; ++z)
         for (int y = from[1]; y <= to[1]; ++y)
             for (int x = from[0]; x <= to[0]; ++x) {
-                const bool solid = NeighbourTest(n, Across(x, side, edge), Across(y, side, edge),
-                                                 Across(z, side, edge)) == kHidden;
+                const bool solid =
+                    NeighbourTest(n, Across(x, side, edge), Across(y, side, edge), Across(z, side, edge)) == kHidden;
                 grid.solid[(x + 1) + padded * ((y + 1) + padded * (z + 1))] = solid ? 1 : 0;
             }
 }
@@ -86,7 +86,8 @@ LayerShade ShadeOfLayer(const CornerGrid& grid, int d, int layer) {
     const int stride[3] = {1, grid.side, grid.side * grid.side};
     // Cell (layer, 0, 0) of the face's axes, one step out along the face,
     // in the grid with its border.
-    const int front = (layer + 1 + (d % 2 == 0 ? 1 : -1)) * stride[axis] + stride[(axis + 1) % 3] + stride[(axis + 2) % 3];
+    const int front =
+        (layer + 1 + (d % 2 == 0 ? 1 : -1)) * stride[axis] + stride[(axis + 1) % 3] + stride[(axis + 2) % 3];
     return LayerShade{grid.solid + front, stride[(axis + 1) % 3], stride[(axis + 2) % 3]};
 }
 

@@ -54,7 +54,8 @@ void TraceTowardStar(FaceRay& ray) {
 
 void TraceTowardSky(FaceRay& ray) {
     for (int k = 0; k < kStarReach; ++k) {
-        for (int a = 0; a < 3; ++a) ray.cells[k][a] = static_cast<int16_t>(a == ray.face / 2 ? (k + 1) * AxisSign(ray.face) : 0);
+        for (int a = 0; a < 3; ++a)
+            ray.cells[k][a] = static_cast<int16_t>(a == ray.face / 2 ? (k + 1) * AxisSign(ray.face) : 0);
     }
 }
 
@@ -144,7 +145,9 @@ bool RayClear(CellProbe& probe, const Bounds& bounds, const int from[3], const F
     return true;
 }
 
-uint8_t& MarksOf(GraphicBlock& graphic, const FaceRay& ray) { return ray.toStar ? graphic.StarFaces : graphic.SkyFaces; }
+uint8_t& MarksOf(GraphicBlock& graphic, const FaceRay& ray) {
+    return ray.toStar ? graphic.StarFaces : graphic.SkyFaces;
+}
 
 // Sets one face's mark; a change asks for the block's cache again.
 void SetMark(GraphicBlock& graphic, const FaceRay& ray, bool lit) {

@@ -18,6 +18,7 @@
 #include "core/locks.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "frame_picture.h"
 #include "player/player.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
@@ -48,16 +49,8 @@ protected:
         dir.LinkRealConfig();
         ErrorLogInit();
         GameOptions = Options{};  // the star, its shadows and the corner shading on
-        GameOptions.screenWidth = kWidth;
-        GameOptions.screenHeight = kHeight;
-        GameOptions.antiAliasing = 0;
         GameOptions.flashlight = 0;
-        ResetDetailControl();
-        ASSERT_TRUE(InitGraphics());
-        VoxelListLimit = VoxelBufferCapacity();
-        ASSERT_TRUE(StartShipList());
-        InitVoxelList(&GameVoxelList);
-        InitFreeVoxels();
+        ASSERT_TRUE(OpenPictureWindow(kWidth, kHeight));
         viewer.aimFlags[0] = PreviewSuppressedBit;
     }
     void TearDown() override { ResetDetailControl(); }
@@ -84,24 +77,8 @@ protected:
         viewer.yaw = yaw;
     }
 
-    // One pass (which rebuilds what changed), one upload, two frames (the
-    // first sets the state the next relies on), then the back buffer.
     std::vector<uint8_t> Picture() {
-        {
-            std::lock_guard<std::mutex> hold(WorldLock);
-            RunBlockPass(GameVoxelList, viewer);
-        }
-        {
-            std::lock_guard<std::mutex> hold(GpuLinkLock);
-            GpuLink(GameVoxelList);
-        }
-        DrawFrame(viewer, GameVoxelList);
-        DrawFrame(viewer, GameVoxelList);
-        glFinish();
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<uint8_t> pixels = DrawPicture(viewer, kWidth, kHeight);
         Keep(pixels);
         return pixels;
     }
@@ -120,13 +97,7 @@ protected:
         const char* folder = std::getenv("QUARNEL_KEEP_PICTURES");
         if (folder == nullptr) return;
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::string path = std::string(folder) + "/" + name + "_" + std::to_string(++kept) + ".ppm";
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) return;
-        std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
-        for (int y = kHeight - 1; y >= 0; --y)
-            for (int x = 0; x < kWidth; ++x) std::fwrite(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, file);
-        std::fclose(file);
+        SavePicture(pixels, kWidth, kHeight, std::string(folder) + "/" + name + "_" + std::to_string(++kept) + ".ppm");
     }
 
     TempDir dir;
@@ -148,7 +119,8 @@ double MeanGrey(const std::vector<uint8_t>& pixels, const Region& r) {
 // Pixels whose colour differs in any channel.
 int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     int differing = 0;
-    for (size_t p = 0; p + 3 < a.size(); p += 4) differing += a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2];
+    for (size_t p = 0; p + 3 < a.size(); p += 4)
+        differing += a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2];
     return differing;
 }
 
@@ -228,4 +200,20 @@ TEST_F(StarPicture, ABlockTakenOutAndPutBackLeavesThePictureAsItWas) {
     const int cell[3] = {108, 104, 103};
     PlaceBox(cell, cell, false);
     EXPECT_EQ(DifferingPixels(before, Picture()), 0);
+}
+
+// Looking where the star's light comes from: a bright disc in the middle of
+// the sky, gone with StarLight 0 (the sky is then the star faces alone).
+TEST_F(StarPicture, TheStarShinesInTheSkyWhereItsLightComesFrom) {
+    // Toward (0.48, 0.74, 0.47): the view looks along (-sin yaw cos pitch,
+    // sin pitch, -cos yaw cos pitch).
+    Look(100.0f, 100.0f, 100.0f, 47.77f, -134.4f);
+    const Region disc{kWidth / 2 - 3, kHeight / 2 - 3, kWidth / 2 + 3, kHeight / 2 + 3};
+    const Region glow{kWidth / 2 + 25, kHeight / 2 - 3, kWidth / 2 + 31, kHeight / 2 + 3};
+    const std::vector<uint8_t> shining = Picture();
+    EXPECT_GT(MeanGrey(shining, disc), 230.0);
+    EXPECT_GT(MeanGrey(shining, glow), 40.0);
+    EXPECT_LT(MeanGrey(shining, glow), MeanGrey(shining, disc) - 60.0);
+    GameOptions.starLight = 0;
+    EXPECT_LT(MeanGrey(Picture(), disc), 60.0);
 }
