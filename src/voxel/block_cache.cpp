@@ -70,6 +70,16 @@ void LookAround(const Ship& ship, CacheBuild& build) {
             }
 }
 
+// The star's light and the corner shading: neither for a preview, which is
+// drawn unlit, and no shading for a lamp, whose glow is its own light at
+// every level of detail.
+void PrepareStarAndCorners(const Ship& ship, const GraphicBlock& graphic, CacheBuild& build) {
+    if (build.preview) return;
+    build.star = StarShadeOf(graphic);
+    build.cornerShade = GameOptions.ambientOcclusion != 0 && !build.glows;
+    if (build.cornerShade) LookAround(ship, build);
+}
+
 void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
                   const GraphicBlock& graphic, CacheBuild& build) {
     build = CacheBuild{};
@@ -84,10 +94,6 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     }
     build.preview = (graphic.GfxFlags & GfxRebuild) == 0 && graphic.MeshCount[MeshFineOpaque] > 0;
     build.previewAlpha = static_cast<uint8_t>(graphic.MeshCount[MeshFineOpaque] & 0xff);
-    // A preview is drawn unlit.
-    if (!build.preview) build.star = StarShadeOf(graphic);
-    build.cornerShade = !build.preview && GameOptions.ambientOcclusion != 0;
-    if (build.cornerShade) LookAround(ship, build);
     build.lightCount = graphic.Lights != nullptr ? std::min<int>(graphic.LightCount, MaxLightEntries) : 0;
     for (int l = 0; l < build.lightCount; ++l) {
         const LightEntry& e = graphic.Lights[l];
@@ -112,6 +118,7 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     build.matScruffiness = ship.MatScruffiness;
     build.flashlight = GameOptions.flashlight != 0;
     for (int c = 0; c < 3; ++c) build.viewer[c] = snapshot.shipPos[c];
+    PrepareStarAndCorners(ship, graphic, build);
 }
 
 // Whether the block's own model is walked at all: whole blocks with a facing.

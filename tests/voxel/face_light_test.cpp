@@ -52,33 +52,48 @@ int Grey(const CacheColour& c) { return c.R + c.G + c.B; }
 }  // namespace
 
 // The options off, the faces show exactly the colours the voxels have, at
-// every level and on every side, lamps and all.
-TEST_F(FaceLight, WithoutTheStarAndTheCornerShadingEveryFaceIsItsVoxelsColour) {
-    PlaceAll({{10, 10, 10}, {11, 10, 10}, {10, 11, 10}, {9, 11, 10}});
-    GameOptions.flashlight = 1;  // a light that fades across the block
-    player.shipPos[0] = 9.0f;
-    player.shipPos[1] = 10.5f;
-    player.shipPos[2] = 13.0f;
-    GraphicBlock& graphic = Build(MakeBlock(kCube), 10, 10, 10);
-    ASSERT_NE(graphic.StarFaces, 0);  // the marks are there, the option is off
-    int compared = 0, lit = 0;
-    for (int level = 0; level < FaceLevelCount; ++level) {
-        const int list = kLists[level];
-        for (int k = 0; k < graphic.MeshCount[list]; ++k) {
-            const CacheVoxel& voxel = graphic.Mesh->Voxels[list][k];
-            const int cell[3] = {voxel.X / kEdges[level], voxel.Y / kEdges[level], voxel.Z / kEdges[level]};
-            for (int d = 0; d < FaceDirectionCount; ++d) {
-                const CacheColour* texel = TexelOf(graphic, level, d, cell);
-                if (texel == nullptr) continue;
-                const CacheColour& colour = graphic.Mesh->Colours[list][k];
-                ASSERT_EQ(Grey(*texel), Grey(colour)) << level << " " << d;
-                ++compared;
-                lit += Grey(colour) > 0;
+// every level and on every side, lamps and all; so do a lamp's glowing
+// voxels with both on, since their light is their own.
+TEST_F(FaceLight, WithoutTheStarAndTheCornerShadingOrGlowingEveryFaceIsItsVoxelsColour) {
+    struct Case {
+        const char* name;
+        uint8_t starLight, cornerShade;
+        bool glows;
+    };
+    const Case cases[] = {{"both off", 0, 0, false}, {"a lamp with both on", 100, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameOptions.starLight = c.starLight;
+        GameOptions.ambientOcclusion = c.cornerShade;
+        ComponentTable[kCube].lightRed = c.glows ? 200 : 0;
+        ASSERT_TRUE(StartShipList());
+        PlaceAll({{10, 10, 10}, {11, 10, 10}, {10, 11, 10}, {9, 11, 10}});
+        GameOptions.flashlight = 1;  // a light that fades across the block
+        player.shipPos[0] = 9.0f;
+        player.shipPos[1] = 10.5f;
+        player.shipPos[2] = 13.0f;
+        GraphicBlock& graphic = Build(MakeBlock(kCube), 10, 10, 10);
+        ASSERT_NE(graphic.StarFaces, 0);  // the marks are there either way
+        int compared = 0, lit = 0;
+        for (int level = 0; level < FaceLevelCount; ++level) {
+            const int list = kLists[level];
+            for (int k = 0; k < graphic.MeshCount[list]; ++k) {
+                const CacheVoxel& voxel = graphic.Mesh->Voxels[list][k];
+                const int cell[3] = {voxel.X / kEdges[level], voxel.Y / kEdges[level], voxel.Z / kEdges[level]};
+                for (int d = 0; d < FaceDirectionCount; ++d) {
+                    const CacheColour* texel = TexelOf(graphic, level, d, cell);
+                    if (texel == nullptr) continue;
+                    const CacheColour& colour = graphic.Mesh->Colours[list][k];
+                    ASSERT_EQ(Grey(*texel), Grey(colour)) << level << " " << d;
+                    ++compared;
+                    lit += Grey(colour) > 0;
+                }
             }
         }
+        EXPECT_GT(compared, 3 * 16 * 16);
+        EXPECT_GT(lit, compared / 2);
     }
-    EXPECT_GT(compared, 3 * 16 * 16);
-    EXPECT_GT(lit, compared / 2);
+    ComponentTable[kCube].lightRed = 0;
 }
 
 // A lone block in the dark: its top is brightest, its other sides toward
