@@ -158,7 +158,8 @@ void Append(CacheLists& lists, int list, int index, const int local[3], Rgb colo
 void KeepUnlit(CacheLists& lists, int list, Rgb colour, Rgb light) {
     const int n = lists.count[list];
     lists.unlit[list][n] = CacheColour{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), 255};
-    lists.lamps[list][n] = CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
+    lists.lamps[list][n] =
+        CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
 }
 
 void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, int index, const int local[3],

@@ -46,7 +46,7 @@ void TraceTowardStar(FaceRay& ray) {
     }
     for (int k = 0; k < kStarReach; ++k) {
         for (int a = 0; a < 3; ++a) ray.cells[k][a] = static_cast<int16_t>(cell[a]);
-        int a = next[0] <= next[1] && next[0] <= next[2] ? 0 : next[1] <= next[2] ? 1 : 2;
+        const int a = next[0] <= next[1] && next[0] <= next[2] ? 0 : next[1] <= next[2] ? 1 : 2;
         cell[a] += kStarDirection[a] > 0.0f ? 1 : -1;
         next[a] += step[a];
     }
