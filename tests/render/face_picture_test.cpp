@@ -204,8 +204,8 @@ int FacePicture::CompareWalked(const char* name) {
     std::printf("%s: %d of %d pixels differ, %d of %d blocks listed\n", name, differing, kWidth * kHeight,
                 LastPassStats.visible, allStats.visible);
     if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
-        SavePicture(all, std::string(keep) + "/" + name + "_all.ppm");
-        SavePicture(walked, std::string(keep) + "/" + name + "_walked.ppm");
+        SavePicture(all, kWidth, kHeight, std::string(keep) + "/" + name + "_all.ppm");
+        SavePicture(walked, kWidth, kHeight, std::string(keep) + "/" + name + "_walked.ppm");
     }
     return differing;
 }

@@ -203,7 +203,8 @@ TEST_F(StarPicture, ABlockTakenOutAndPutBackLeavesThePictureAsItWas) {
 }
 
 // Looking where the star's light comes from: a bright disc in the middle of
-// the sky, gone with StarLight 0 (the sky is then the star faces alone).
+// the sky, behind whatever stands in front of it, gone with StarLight 0 (the
+// sky is then the star faces alone).
 TEST_F(StarPicture, TheStarShinesInTheSkyWhereItsLightComesFrom) {
     // Toward (0.48, 0.74, 0.47): the view looks along (-sin yaw cos pitch,
     // sin pitch, -cos yaw cos pitch).
@@ -214,6 +215,11 @@ TEST_F(StarPicture, TheStarShinesInTheSkyWhereItsLightComesFrom) {
     EXPECT_GT(MeanGrey(shining, disc), 230.0);
     EXPECT_GT(MeanGrey(shining, glow), 40.0);
     EXPECT_LT(MeanGrey(shining, glow), MeanGrey(shining, disc) - 60.0);
+    // A block between the eye and the star hides it.
+    const int before[3] = {101, 102, 101};
+    PlaceBox(before, before, false);
+    EXPECT_LT(MeanGrey(FirstPicture(), disc), 100.0);
+    ASSERT_TRUE(RemoveBlockLocked(Own(), 101, 102, 101));
     GameOptions.starLight = 0;
     EXPECT_LT(MeanGrey(Picture(), disc), 60.0);
 }
