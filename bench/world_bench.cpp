@@ -33,8 +33,10 @@ struct BenchShip {
 };
 
 // Both run once: a second pass over the same ship would measure a different
-// thing (overwriting, or removing from an empty slab).
+// thing (overwriting, or removing from an empty slab). Without shadows: one
+// by one, each lamp's shadows would be cast again for every block near it.
 void BM_PlaceLitSlab(benchmark::State& state) {
+    GameOptions.experimentalLight = 0;
     BenchShip bench;
     for (auto _ : state) {
         ForEachSlabCell([&](int x, int y, int z, uint16_t c) { PlaceBlock(bench.ship, MakeBlock(c), x, y, z); });
@@ -43,6 +45,7 @@ void BM_PlaceLitSlab(benchmark::State& state) {
 }
 
 void BM_RemoveLitSlab(benchmark::State& state) {
+    GameOptions.experimentalLight = 0;
     BenchShip bench;
     ForEachSlabCell([&](int x, int y, int z, uint16_t c) { PlaceBlock(bench.ship, MakeBlock(c), x, y, z); });
     for (auto _ : state) {

@@ -119,9 +119,11 @@ enum InterfaceTextId : int {
     TextYardUploaded = 187,    // {1}: the ship
     TextYardDownloaded = 188,  // {1}: the server's ship, {2}: the name it was saved as
     TextYardNotJoined = 189,
+    TextStarLight = 190,
+    TextAmbientOcclusion = 191,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextYardNotJoined;
+constexpr int kLastNamedText = TextAmbientOcclusion;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

@@ -72,6 +72,8 @@ const IntKey kIntKeys[] = {
     {"CachePerFrame", &Options::cachePerFrame, 16},
     {"MinFrameRate", &Options::minFrameRate, 8},
     {"StealCpu", &Options::stealCpu, 1},
+    {"StarLight", &Options::starLight, 8},
+    {"AmbientOcclusion", &Options::ambientOcclusion, 1},
 };
 
 const FloatKey kFloatKeys[] = {

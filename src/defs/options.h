@@ -37,7 +37,7 @@ struct Options {
     Relaxed<uint16_t> highResBlocks{1000};
     Relaxed<uint16_t> midResBlocks{3000};
     Relaxed<uint16_t> lowResBlocks{9000};
-    Relaxed<uint8_t> experimentalLight{0};        // 1 bit: walls cast shadows (0: light passes them)
+    Relaxed<uint8_t> experimentalLight{1};        // 1 bit: walls cast shadows (0: light passes them)
     Relaxed<uint8_t> flashlight{1};               // 1 bit: start-up switches it off
     Relaxed<uint8_t> crosshair{1};                // 1 bit
     Relaxed<uint8_t> highQualityTransparency{1};  // 1 bit
@@ -55,6 +55,8 @@ struct Options {
     Relaxed<uint16_t> cachePerFrame{75};          // cache rebuilds allowed per pass
     Relaxed<uint8_t> minFrameRate{30};            // below it the voxel budget shrinks, 0 never
     Relaxed<uint8_t> stealCpu{0};                 // 1 bit, kept and written only
+    Relaxed<uint8_t> starLight{100};              // the star's brightness in per cent, 0 none
+    Relaxed<uint8_t> ambientOcclusion{1};         // 1 bit: corners and grooves shaded
 
     // Float section.
     Relaxed<float> mouseSensitivity{0.05f};

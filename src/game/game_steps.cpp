@@ -32,6 +32,7 @@
 #include "ui/text_entry_input.h"
 #include "voxel/detail_control.h"
 #include "voxel/flashlight.h"
+#include "voxel/star_shade.h"
 #include "voxel/voxel_list.h"
 #include "voxel/voxel_pass.h"
 #include "world/ship_list.h"
@@ -120,6 +121,7 @@ double Parse() {
         std::lock_guard<std::mutex> hold(MotionLock);
         snapshot = GamePlayer;
     }
+    FollowLightSettings();
     if (snapshot.shipIndex < WorldShips.Count) FollowFlashlight(WorldShips.Ships[snapshot.shipIndex], snapshot);
     RunChangedBlockPass(GameVoxelList, snapshot);
     return 0.033;

@@ -6,6 +6,7 @@
 #include "core/game_paths.h"
 #include "render/images.h"
 #include "render/renderer.h"
+#include "render/sky_star.h"
 
 uint32_t SkyboxTextures[6];
 
@@ -24,6 +25,7 @@ void LoadSkybox(uint8_t* pixels) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    LoadSkyStar();
     GlCheckpoint("Skybox init");
 }
 
@@ -46,6 +48,7 @@ void DrawSkybox() {
         }
         glEnd();
     }
+    DrawSkyStar();
     glPopAttrib();
     glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);

@@ -16,8 +16,8 @@ extern uint32_t SkyboxTextures[6];
 // mipmaps. A face that cannot be read is uploaded from what the buffer holds.
 void LoadSkybox(uint8_t* pixels);
 
-// Draws the cube with the view rotation already in the model-view matrix,
-// at the far plane and depth-tested without writing depth: drawn after the
-// opaque geometry it shows only where nothing covers it. Leaves depth
-// testing and blending on and texture unit 0 active.
+// Draws the cube and the star on it with the view rotation already in the
+// model-view matrix, at the far plane and depth-tested without writing
+// depth: drawn after the opaque geometry it shows only where nothing covers
+// it. Leaves depth testing and blending on and texture unit 0 active.
 void DrawSkybox();

@@ -69,6 +69,8 @@ static void ResetGraphicsAction(int32_t) {
     GameOptions.eightCache = defaults.eightCache;
     GameOptions.quadCache = defaults.quadCache;
     GameOptions.levelOfDetail = defaults.levelOfDetail;
+    GameOptions.starLight = defaults.starLight;
+    GameOptions.ambientOcclusion = defaults.ambientOcclusion;
     ProjectionRefreshRequest = 1;
     BuildSettingsTab(ScreenGraphicsTab);
 }
@@ -89,11 +91,15 @@ static void AddGraphicsTab() {
     AddToggle<&Options::highQualityTransparency>(TextHighQualityTransparency, -305, 350);
     AddToggle<&Options::highQualityFlashlight>(TextHighQualityFlashlight, -305, 250);
     AddToggle<&Options::levelOfDetail>(TextLevelOfDetail, 305, 250, LevelOfDetailAction);
+    // Six sliders between the toggles and the row of Done: closer than on
+    // the other tabs.
     AddSlider(SettingSlider::AntiAliasing, TextAntiAliasing, 150);
-    AddSlider(SettingSlider::MaxVoxels, TextVoxelBudget, 50);
-    AddSlider(SettingSlider::CachePerFrame, TextBlockUpdates, -50);
-    AddSlider(SettingSlider::Fov, TextFieldOfView, -150);
-    AddSlider(SettingSlider::WindowSize, TextWindowSize, -250);
+    AddSlider(SettingSlider::MaxVoxels, TextVoxelBudget, 60);
+    AddSlider(SettingSlider::CachePerFrame, TextBlockUpdates, -30);
+    AddSlider(SettingSlider::Fov, TextFieldOfView, -120);
+    AddSlider(SettingSlider::WindowSize, TextWindowSize, -210);
+    AddSlider(SettingSlider::StarLight, TextStarLight, -300);
+    AddToggle<&Options::ambientOcclusion>(TextAmbientOcclusion, -305, -450);
     // Below the window size's row, whose value runs out to the right.
     AddWidget(GuiButton, TextResetToDefaults, "", 700, -380, ResetGraphicsAction, kOwnIndexArgument);
 }

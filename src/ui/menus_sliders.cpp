@@ -112,6 +112,10 @@ void StepSetting(SettingSlider slider, int direction) {
             break;
         case SettingSlider::InterfaceScale: StepInterfaceScale(direction); break;
         case SettingSlider::WindowSize: StepWindowSize(direction); break;
+        case SettingSlider::StarLight:
+            if (minus) GameOptions.starLight = GameOptions.starLight >= 10 ? GameOptions.starLight - 10 : 0;
+            if (!minus && GameOptions.starLight <= 190) GameOptions.starLight = GameOptions.starLight + 10;
+            break;
     }
 }
 
@@ -163,6 +167,7 @@ std::string SliderValueText(SettingSlider slider, bool clicked) {
             std::snprintf(text, sizeof text, clicked ? "%d x %d - %s" : "%d x %d", int{GameOptions.screenWidth},
                           int{GameOptions.screenHeight}, InterfaceText(TextAfterRestart));
             break;
+        case SettingSlider::StarLight: std::snprintf(text, sizeof text, "%d%%", int{GameOptions.starLight}); break;
     }
     return text;
 }
@@ -182,6 +187,7 @@ float SliderKnobOffset(SettingSlider slider) {
                        ? (std::min(GameOptions.interfaceScale.load(), 2.0f) - 0.5f) * 246.66667f
                        : 0.0f;
         case SettingSlider::WindowSize: return WindowSizeIndex() * 370.0f / (kWindowSizeCount - 1);
+        case SettingSlider::StarLight: return std::min<int>(GameOptions.starLight, 200) * 1.85f;
     }
     return 0.0f;
 }
@@ -253,5 +259,6 @@ void AddSlider(SettingSlider slider, int textNumber, int16_t y, int16_t minusX, 
         case SettingSlider::WindowSize:
             AddSliderOf<SettingSlider::WindowSize>(textNumber, y, minusX, barX, plusX);
             break;
+        case SettingSlider::StarLight: AddSliderOf<SettingSlider::StarLight>(textNumber, y, minusX, barX, plusX); break;
     }
 }

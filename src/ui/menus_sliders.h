@@ -18,6 +18,7 @@ enum class SettingSlider : uint8_t {
     MusicVolume,
     InterfaceScale,
     WindowSize,  // ScreenWidth and ScreenHeight together, from a list of common sizes
+    StarLight,
 };
 
 constexpr int SliderMinus = -1;

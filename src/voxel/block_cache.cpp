@@ -1,6 +1,7 @@
 #include "voxel/block_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -54,6 +55,31 @@ uint8_t LitFaces(const LightEntry& e) {
     return faces;
 }
 
+// The neighbours across the block's edges and corners as well, for the
+// corner shading; the six across its faces are looked up already.
+void LookAround(const Ship& ship, CacheBuild& build) {
+    for (int n = 0; n < kNeighbourCount; ++n) {
+        const int* step = kNeighbourSteps[n];
+        build.ring[RingIndex(step[0], step[1], step[2])] = build.neighbours[n];
+    }
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (std::abs(dx) + std::abs(dy) + std::abs(dz) < 2) continue;
+                build.ring[RingIndex(dx, dy, dz)] = LookNeighbour(ship, build.x + dx, build.y + dy, build.z + dz);
+            }
+}
+
+// The star's light and the corner shading: neither for a preview, which is
+// drawn unlit, and no shading for a lamp, whose glow is its own light at
+// every level of detail.
+void PrepareStarAndCorners(const Ship& ship, const GraphicBlock& graphic, CacheBuild& build) {
+    if (build.preview) return;
+    build.star = StarShadeOf(graphic);
+    build.cornerShade = GameOptions.ambientOcclusion != 0 && !build.glows;
+    if (build.cornerShade) LookAround(ship, build);
+}
+
 void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, uint16_t z, const Player& snapshot,
                   const GraphicBlock& graphic, CacheBuild& build) {
     build = CacheBuild{};
@@ -92,6 +118,7 @@ void PrepareBuild(const Block& block, const Ship& ship, uint16_t x, uint16_t y, 
     build.matScruffiness = ship.MatScruffiness;
     build.flashlight = GameOptions.flashlight != 0;
     for (int c = 0; c < 3; ++c) build.viewer[c] = snapshot.shipPos[c];
+    PrepareStarAndCorners(ship, graphic, build);
 }
 
 // Whether the block's own model is walked at all: whole blocks with a facing.
@@ -177,6 +204,8 @@ void BuildFrames(const Block& block, Ship& ship, uint16_t x, uint16_t y, uint16_
     frame->GfxFlags = graphic.GfxFlags & GfxVisibilityMask;
     frame->Damage = graphic.Damage;
     frame->LightId = graphic.LightId;
+    frame->StarFaces = graphic.StarFaces;
+    frame->SkyFaces = graphic.SkyFaces;
     frame->CacheId = graphic.CacheId;
     frame->PosX = graphic.PosX;
     frame->PosY = graphic.PosY;

@@ -6,6 +6,7 @@
 
 #include "defs/component_model.h"
 #include "defs/material.h"
+#include "voxel/star_shade.h"
 #include "world/block.h"
 #include "world/graphic_block.h"
 #include "world/orientation.h"
@@ -27,6 +28,10 @@ constexpr uint8_t kAllFaces = 0x3f;
 
 // Neighbour order of the build: +x, -x, +y, -y, +z, -z.
 constexpr int kNeighbourCount = 6;
+// The 3 x 3 x 3 cells around the block, (dx + 1) + 3 (dy + 1) + 9 (dz + 1);
+// the middle one is the block itself and stays empty.
+constexpr int kRingCount = 27;
+constexpr int RingIndex(int dx, int dy, int dz) { return (dx + 1) + 3 * (dy + 1) + 9 * (dz + 1); }
 
 struct CacheBuild {
     uint16_t x, y, z;
@@ -54,6 +59,9 @@ struct CacheBuild {
     uint8_t lightFaces[MaxLightEntries];  // FaceBit set of the faces each light may reach
     CacheNeighbour neighbours[kNeighbourCount];
     bool damagedNeighbour;  // some neighbour may show a hole
+    StarShade star;         // the star's and the sky's light on the block
+    bool cornerShade;       // faces are darkened by the cells around their corners
+    CacheNeighbour ring[kRingCount];  // every neighbour, with cornerShade only
 };
 
 // The lists while they are built, before each is copied into an exactly
@@ -62,6 +70,11 @@ struct CacheLists {
     CacheVoxel voxels[MeshLevelCount][4096];
     CacheColour colours[MeshLevelCount][4096];
     int count[MeshLevelCount];
+    // While the star shines: each voxel's colour before any light and the
+    // lamps' light factors on it (times 255), so that each of its faces can
+    // take the star's light from its own direction.
+    CacheColour unlit[MeshLevelCount][4096];
+    CacheColour lamps[MeshLevelCount][4096];
 };
 
 // Visibility answers of a sub-voxel.
@@ -109,3 +122,33 @@ void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]);
 // The exposed faces of the fine opaque, medium and coarse lists, merged into
 // rectangles, into the three face meshes of mesh (arrays made with new[]).
 void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mesh);
+
+// The cells of one face level with a one-cell border taken from the
+// neighbouring blocks: which of them are solid, for the corner shading.
+struct CornerGrid {
+    uint8_t solid[18 * 18 * 18];
+    int side;  // cells per axis with the border
+};
+// Fills the grid for the level of cell edge edge (1, 2 or 4): inside from
+// closed (the level's cells that hide a face toward them), the border from
+// the neighbours' touching sub-voxels.
+void PrepareCornerGrid(const CacheBuild& build, int edge, const bool* closed, CornerGrid& grid);
+// The cells around the faces of one direction d and layer of a level: the
+// grid cell each face looks into and the steps along the face's two axes.
+struct LayerShade {
+    const uint8_t* front;  // for the cell (u, v) = (0, 0)
+    int du, dv;
+};
+LayerShade ShadeOfLayer(const CornerGrid& grid, int d, int layer);
+// The eight cells around the one the face at (u, v) looks into, on the
+// face's plane, as bits: the sides -u, +u, -v, +v, then the corners -u-v,
+// -u+v, +u-v, +u+v. A set bit is a solid cell.
+inline uint8_t CornersAround(const LayerShade& l, int u, int v) {
+    const uint8_t* s = l.front + u * l.du + v * l.dv;
+    return static_cast<uint8_t>(s[-l.du] | s[l.du] << 1 | s[-l.dv] << 2 | s[l.dv] << 3 | s[-l.du - l.dv] << 4 |
+                                s[-l.du + l.dv] << 5 | s[l.du - l.dv] << 6 | s[l.du + l.dv] << 7);
+}
+// The colour of a face of direction d of entry m of the level's list: the
+// star's light from that direction added, darkened by the cells around its
+// corners (the bits above; none solid leaves it as it is).
+CacheColour FaceTexel(const CacheBuild& build, const CacheLists& lists, int list, int m, int d, uint8_t around);

@@ -34,17 +34,33 @@ struct ColourSum {
     CacheColour Average() const { return CacheColour{Divide(r, n), Divide(g, n), Divide(b, n), 255}; }
 };
 
-// Cell sums of one level: side cells per axis, cell (i, j, k) at i + side j + side^2 k.
+// Cell sums of one level: side cells per axis, cell (i, j, k) at i + side j
+// + side^2 k. The colours, and while the star shines the unlit colours and
+// the lamps' light too.
 thread_local ColourSum Cells[512];
+thread_local ColourSum UnlitCells[512];
+thread_local ColourSum LampCells[512];
 
 int ModelIndexAt(const Orientation& o, int x, int y, int z) { return o.Base + o.StepX * x + o.StepY * y + o.StepZ * z; }
 
-void SumInto(const CacheLists& lists, int list, int shift, int side, uint8_t alphaAbove) {
+void ClearCells(const CacheBuild& build, int count) {
+    std::fill(Cells, Cells + count, ColourSum{});
+    if (!build.star.lit) return;
+    std::fill(UnlitCells, UnlitCells + count, ColourSum{});
+    std::fill(LampCells, LampCells + count, ColourSum{});
+}
+
+void SumInto(const CacheBuild& build, const CacheLists& lists, int list, int shift, int side, uint8_t alphaAbove) {
     for (int i = 0; i < lists.count[list]; ++i) {
         const CacheColour& colour = lists.colours[list][i];
         if (colour.A <= alphaAbove) continue;
         const CacheVoxel& v = lists.voxels[list][i];
-        Cells[(v.X >> shift) + side * (v.Y >> shift) + side * side * (v.Z >> shift)].Add(colour);
+        const int cell = (v.X >> shift) + side * (v.Y >> shift) + side * side * (v.Z >> shift);
+        Cells[cell].Add(colour);
+        if (build.star.lit) {
+            UnlitCells[cell].Add(lists.unlit[list][i]);
+            LampCells[cell].Add(lists.lamps[list][i]);
+        }
     }
 }
 
@@ -56,10 +72,16 @@ ColourSum ReadOut(const CacheBuild& build, CacheLists& lists, int list, int edge
     for (int a = 0; a < side; ++a) {
         for (int b = 0; b < side; ++b) {
             for (int c = 0; c < side; ++c) {
-                const ColourSum& sum = Cells[a + side * b + side * side * c];
+                const int cell = a + side * b + side * side * c;
+                const ColourSum& sum = Cells[cell];
                 if (sum.n == 0) continue;
                 const CacheColour colour = sum.Average();
-                const int n = lists.count[list]++;
+                const int n = lists.count[list];
+                if (build.star.lit) {
+                    lists.unlit[list][n] = UnlitCells[cell].Average();
+                    lists.lamps[list][n] = LampCells[cell].Average();
+                }
+                lists.count[list]++;
                 lists.voxels[list][n] = CacheVoxel{
                     static_cast<int8_t>(a * edge), static_cast<int8_t>(b * edge), static_cast<int8_t>(c * edge), 0,
                     static_cast<uint16_t>(ModelIndexAt(build.orientation, a * edge, b * edge, c * edge))};
@@ -79,12 +101,12 @@ ColourSum ReadOut(const CacheBuild& build, CacheLists& lists, int list, int edge
 void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]) {
     lists.count[MeshMedium] = 0;
     lists.count[MeshCoarse] = 0;
-    std::fill(std::begin(Cells), std::end(Cells), ColourSum{});
-    SumInto(lists, MeshFineOpaque, 1, 8, 0);
-    SumInto(lists, MeshFineTranslucent, 1, 8, kMergeAlphaAbove);
+    ClearCells(build, 512);
+    SumInto(build, lists, MeshFineOpaque, 1, 8, 0);
+    SumInto(build, lists, MeshFineTranslucent, 1, 8, kMergeAlphaAbove);
     ReadOut(build, lists, MeshMedium, 2);
-    std::fill(std::begin(Cells), std::begin(Cells) + 64, ColourSum{});
-    SumInto(lists, MeshMedium, 2, 4, 0);
+    ClearCells(build, 64);
+    SumInto(build, lists, MeshMedium, 2, 4, 0);
     const ColourSum total = ReadOut(build, lists, MeshCoarse, 4);
     if (total.n == 0) return;
     const uint32_t corner = static_cast<uint32_t>(build.x) * build.y * build.z;

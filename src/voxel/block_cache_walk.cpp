@@ -153,11 +153,26 @@ void Append(CacheLists& lists, int list, int index, const int local[3], Rgb colo
     lists.colours[list][n] = CacheColour{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), alpha};
 }
 
+// While the star shines, the next voxel of the list keeps its colour before
+// any light and the lamps' light on it, for its faces to add the star's.
+void KeepUnlit(CacheLists& lists, int list, Rgb colour, Rgb light) {
+    const int n = lists.count[list];
+    lists.unlit[list][n] = CacheColour{ToByte(colour.r), ToByte(colour.g), ToByte(colour.b), 255};
+    lists.lamps[list][n] =
+        CacheColour{ToByte(light.r * 255.0f), ToByte(light.g * 255.0f), ToByte(light.b * 255.0f), 255};
+}
+
 void EmitLit(const CacheBuild& build, CacheLists& lists, int list, Bases bases, int index, const int local[3],
              const ModelVoxel& voxel) {
     const float h = HashUnit(build.seed * static_cast<uint32_t>(index));
     const Rgb shaded = ShadedColour(build, voxel, h, bases);
-    const Rgb light = LightAt(build, local);
+    Rgb light = LightAt(build, local);
+    if (build.star.lit) {
+        KeepUnlit(lists, list, shaded, light);
+        // A voxel drawn as a cube shows no one direction: its brightest face's light.
+        light = Rgb{AddStarLight(light.r, build.star.cube[0]), AddStarLight(light.g, build.star.cube[1]),
+                    AddStarLight(light.b, build.star.cube[2])};
+    }
     uint8_t alpha = 255;
     if (list == kTranslucentList) {
         if (voxel.opacity == kMaterialColourVoxel) {
@@ -176,8 +191,9 @@ bool Glows(const CacheBuild& build, const ModelVoxel& voxel) {
     return build.glows && voxel.opacity != kMaterialColourVoxel;
 }
 
-void EmitGlow(CacheLists& lists, int index, const int local[3], const ModelVoxel& voxel) {
+void EmitGlow(const CacheBuild& build, CacheLists& lists, int index, const int local[3], const ModelVoxel& voxel) {
     const Rgb own{static_cast<float>(voxel.red), static_cast<float>(voxel.green), static_cast<float>(voxel.blue)};
+    if (build.star.lit) KeepUnlit(lists, kOpaqueList, own, Rgb{1.0f, 1.0f, 1.0f});
     Append(lists, kOpaqueList, index, local, own, kGlowAlpha);
 }
 
@@ -227,7 +243,7 @@ void WalkModel(const CacheBuild& build, CacheLists& lists) {
         } else if (voxel.opacity == 1) {
             continue;  // occupied but never drawn
         } else if (Glows(build, voxel)) {
-            EmitGlow(lists, index, local, voxel);
+            EmitGlow(build, lists, index, local, voxel);
         } else if (OpenValue(build, voxel.opacity)) {
             EmitLit(build, lists, kTranslucentList, kTranslucentBases, index, local, voxel);
         } else {

@@ -136,11 +136,15 @@ void MaskFaces(const CacheLists& lists, int level, FaceWork& work) {
     }
 }
 
+thread_local CornerGrid Corners;
+
 // Greedy rectangles over one layer's mask: widest run first, then as many
 // rows as the run fits. Appends quads and their texels.
-void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, int& quads, int& texels) {
+void MergeLayer(const CacheBuild& build, const CacheLists& lists, int level, int d, int layer, int16_t* mask,
+                int& quads, int& texels) {
     const int side = kModelSide / kEdges[level];
     const CacheColour* colours = lists.colours[kLists[level]];
+    const LayerShade shade = build.cornerShade ? ShadeOfLayer(Corners, d, layer) : LayerShade{};
     for (int v = 0; v < side; ++v) {
         for (int u = 0; u < side; ++u) {
             if (mask[u + side * v] < 0) continue;
@@ -158,7 +162,10 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
             for (int j = 0; j < h; ++j) {
                 for (int i = 0; i < w; ++i) {
                     int16_t& m = mask[u + i + side * (v + j)];
-                    Work.texels[texels++] = colours[m];
+                    const uint8_t around = build.cornerShade ? CornersAround(shade, u + i, v + j) : 0;
+                    Work.texels[texels++] = build.star.lit || around != 0
+                                                ? FaceTexel(build, lists, kLists[level], m, d, around)
+                                                : colours[m];
                     m = -1;
                 }
             }
@@ -166,16 +173,18 @@ void MergeLayer(const CacheLists& lists, int level, int layer, int16_t* mask, in
     }
 }
 
-void BuildLevel(const CacheLists& lists, int level, FaceMesh& faces) {
+void BuildLevel(const CacheBuild& build, const CacheLists& lists, int level, FaceMesh& faces) {
     MarkCells(lists, level, Work);
     MaskFaces(lists, level, Work);
+    if (build.cornerShade) PrepareCornerGrid(build, kEdges[level], Work.closed, Corners);
     const int side = kModelSide / kEdges[level];
     int quads = 0, texels = 0;
     for (int d = 0; d < FaceDirectionCount; ++d) {
         faces.QuadStart[d] = static_cast<uint16_t>(quads);
         faces.TexelStart[d] = static_cast<uint16_t>(texels);
         for (int layer = 0; layer < side; ++layer) {
-            if (Work.layerUsed[d][layer]) MergeLayer(lists, level, layer, Work.masks[d][layer], quads, texels);
+            if (Work.layerUsed[d][layer])
+                MergeLayer(build, lists, level, d, layer, Work.masks[d][layer], quads, texels);
         }
     }
     faces.QuadStart[FaceDirectionCount] = static_cast<uint16_t>(quads);
@@ -209,7 +218,7 @@ void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mes
         FaceMesh& faces = mesh.Faces[level];
         faces = FaceMesh{};
         if (walked) {
-            BuildLevel(lists, level, faces);
+            BuildLevel(build, lists, level, faces);
         } else {
             faces.Quads = new FaceQuad[1];
             faces.Texels = new CacheColour[1];

@@ -13,6 +13,7 @@
 #include "core/helpers.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "voxel/star_shade.h"
 #include "voxel/voxel_list.h"
 #include "world/block.h"
 #include "world/graphic_block.h"
@@ -294,8 +295,9 @@ void ComputeWholeBlockColour(const GraphicBlock& lights, uint32_t hashCorner, co
     const float t = std::max(0.0f, 1.0f - HashUnit(hashCorner) * comScruffiness * 2.5f);
     const MaterialDef& material = MaterialRow(block.Material);
     const uint8_t channel[3] = {material.red, material.green, material.blue};
+    const StarShade star = StarShadeOf(lights);
     for (int c = 0; c < 3; ++c) {
-        const float light = sum[c] > 255.0f ? 1.0f : sum[c] * 0.003921569f;
+        const float light = AddStarLight(sum[c] > 255.0f ? 1.0f : sum[c] * 0.003921569f, star.cube[c]);
         colour[c] = static_cast<uint8_t>(t * channel[c] * light);
     }
     if (colour[0] == 0) colour[0] = 1;

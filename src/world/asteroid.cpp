@@ -14,6 +14,7 @@
 #include "world/ray.h"
 #include "world/ship.h"
 #include "world/ship_summary.h"
+#include "world/star_light.h"
 #include "world/visibility.h"
 
 Relaxed<uint8_t> GeneratedWorld{0};
@@ -87,9 +88,11 @@ void PlaceCore(Ship& ship, const AsteroidContent& content) {
     PlaceBlock(ship, core, kAsteroidCentre, kAsteroidCentre, kAsteroidCentre);
 }
 
-// As after loading a ship: coordinates, visibility, summary.
+// As after loading a ship: coordinates, the star's light, visibility,
+// summary.
 void FinishShip(Ship& ship) {
     SetCoordinates(ship);
+    ShineStar(ship);
     ForEachBlock(ship, [&ship](const TreeIndex& index, const Block&, const GraphicBlock*) {
         uint16_t x, y, z;
         JoinCoordinate(index, x, y, z);

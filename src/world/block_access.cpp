@@ -18,6 +18,7 @@
 #include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
+#include "world/star_light.h"
 #include "world/visibility.h"
 #include "world/world_changes.h"
 
@@ -227,13 +228,16 @@ int PlaceBlockLocked(Ship& ship, const Block& templ, int x, int y, int z) {
     GraphicBlock& graphic = path.Chunk->Graphics[index.Block];
     WriteBases(path, x, y, z, graphic);
     Register(ship, index, *block, templ);
-    MarkAroundForRebuild(ship, x, y, z);
+    MarkCubeForRebuild(ship, x, y, z);
     {
         std::lock_guard<std::mutex> lock(ActiveListLock);
         MarkTempUnstable(ship, index);
     }
     RestartSideData(ship, graphic);
-    if (!batched) LightNewBlock(ship, *block, x, y, z);
+    if (!batched) {
+        LightNewBlock(ship, *block, x, y, z);
+        FollowStarAround(ship, x, y, z);
+    }
     UpdateVisibilityAround(ship, x, y, z);
     return 1;
 }
@@ -262,6 +266,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
         // The cell no longer shadows the lights around it.
         SetBlockState(block, BlockEmpty);
         if (GameOptions.experimentalLight != 0) RelightAround(ship, x, y, z);
+        FollowStarAround(ship, x, y, z);
     }
     SetBlockState(block, BlockEmpty);
     SetBlockFacing(block, 0);
@@ -275,7 +280,7 @@ bool RemoveBlockLocked(Ship& ship, int x, int y, int z) {
         graphic->LightCount = 0;
     }
     UpdateVisibilityAround(ship, x, y, z);
-    MarkAroundForRebuild(ship, x, y, z);
+    MarkCubeForRebuild(ship, x, y, z);
     if (graphic != nullptr) FreeMeshCaches(*graphic);
     return true;
 }

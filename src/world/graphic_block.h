@@ -117,6 +117,8 @@ struct GraphicBlock {
     uint8_t LitColour[3];               // lit block colour; R = 0 means not computed
     uint8_t FrameCountdown;             // low 7 bits: emissions left on this frame
     uint8_t FrameDuration;              // low 7 bits: duration; FrameLast: last frame
+    uint8_t StarFaces;                  // bit d (face direction order): the star shines on that face
+    uint8_t SkyFaces;                   // bit d: that face looks out into open space
 };
 
 inline Visibility GetVisibility(const GraphicBlock& graphic) {

@@ -7,6 +7,7 @@
 #include "world/light_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,7 @@
 #include "world/light_reach.h"
 #include "world/lighting.h"
 #include "world/ship.h"
+#include "world/star_light.h"
 
 namespace {
 
@@ -300,7 +302,13 @@ void RelightChangedCells() {
     std::vector<Ship*> ships;
     for (const ChangedCell& cell : cells)
         if (std::find(ships.begin(), ships.end(), cell.ship) == ships.end()) ships.push_back(cell.ship);
-    for (Ship* ship : ships) RelightShip(*ship, cells);
+    for (Ship* ship : ships) {
+        RelightShip(*ship, cells);
+        std::vector<std::array<int, 3>> changed;
+        for (const ChangedCell& cell : cells)
+            if (cell.ship == ship) changed.push_back({cell.x, cell.y, cell.z});
+        FollowStarChanges(*ship, changed);
+    }
 }
 
 }  // namespace
@@ -332,6 +340,7 @@ void LightAll(Ship& ship) {
         sources.push_back(ChangedCell{&ship, x, y, z});
     });
     if (!sources.empty()) RelightShip(ship, sources);
+    ShineStar(ship);
 }
 
 bool LightBatchOpen() { return batchDepth > 0; }

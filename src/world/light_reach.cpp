@@ -45,9 +45,7 @@ constexpr Inverses kInverse;
 
 CellKind KindOf(const Block& block) {
     if (BlockState(block) == BlockEmpty) return OpenCell;
-    if (SeeThroughCode(ComponentRow(block.Component).code) || MaterialRow(block.Material).opacity != 255)
-        return ClearCell;
-    return SolidCell;
+    return StopsLight(block) ? SolidCell : ClearCell;
 }
 
 // The working state of one cast, kept per thread: the arrays are cleared
@@ -351,6 +349,11 @@ Reach& ThreadReach() {
 }
 
 }  // namespace
+
+bool StopsLight(const Block& block) {
+    return BlockState(block) != BlockEmpty && !SeeThroughCode(ComponentRow(block.Component).code) &&
+           MaterialRow(block.Material).opacity == 255;
+}
 
 void FindShadowedReceivers(const Ship& ship, const int source[3], const uint8_t colour[3],
                            std::vector<LightReceiver>& out) {

@@ -9,7 +9,12 @@
 
 #include "world/graphic_block.h"
 
+struct Block;
 struct Ship;
+
+// Whether a block stops light: it is opaque, neither glass nor a
+// see-through component.
+bool StopsLight(const Block& block);
 
 // A block the light reaches, with the entry it takes.
 struct LightReceiver {

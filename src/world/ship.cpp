@@ -215,6 +215,12 @@ void MarkAroundForRebuild(Ship& ship, int x, int y, int z) {
     MarkForRebuild(ship, x, y, z - 1);
 }
 
+void MarkCubeForRebuild(Ship& ship, int x, int y, int z) {
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) MarkForRebuild(ship, x + dx, y + dy, z + dz);
+}
+
 bool FreeMeshCachesAt(Ship& ship, int x, int y, int z) {
     NoteWorldChange();
     GraphicBlock* graphic = GraphicAt(ship, x, y, z);

@@ -68,6 +68,9 @@ void MarkForRebuild(Ship& ship, int x, int y, int z);
 // The same for the block and its six face neighbours (+x, -x, +y, -y, +z, -z;
 // neighbours outside 0..9999 are skipped).
 void MarkAroundForRebuild(Ship& ship, int x, int y, int z);
+// The same for the 3 x 3 x 3 cube around the block: the shading of a
+// block's corners looks at the cells across its edges and corners too.
+void MarkCubeForRebuild(Ship& ship, int x, int y, int z);
 // FreeMeshCaches at one block, or at every block of the ship.
 bool FreeMeshCachesAt(Ship& ship, int x, int y, int z);
 void FreeAllMeshCaches(Ship& ship);

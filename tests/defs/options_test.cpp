@@ -40,7 +40,8 @@ TEST_F(OptionsFile, WritesEveryKeyInOrderWithItsFormat) {
     ASSERT_TRUE(WriteOptions());
     const std::string text = dir.ReadFile("config/text/options");
     EXPECT_EQ(text.rfind("AntiAliasing 2\nFullScreen 0\nScreenWidth 1024\nScreenHeight 768\n", 0), 0u);
-    EXPECT_NE(text.find("\nStealCpu 0\nSwitchToFloat 1\nMouseSensitivity 0.050000\nGuiScaleX 0.500000\n"),
+    EXPECT_NE(text.find("\nStealCpu 0\nStarLight 100\nAmbientOcclusion 1\nSwitchToFloat 1\nMouseSensitivity 0.050000\n"
+                        "GuiScaleX 0.500000\n"),
               std::string::npos);
     EXPECT_NE(
         text.find(
@@ -49,7 +50,7 @@ TEST_F(OptionsFile, WritesEveryKeyInOrderWithItsFormat) {
         std::string::npos);
     EXPECT_NE(text.find("\nThirdMouse 2\nEnd 1\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "\nEnd 1\n");
-    EXPECT_EQ(defaults.size(), 36u + 8u + 3u + 17u + 4u);
+    EXPECT_EQ(defaults.size(), 38u + 8u + 3u + 17u + 4u);
 }
 
 TEST_F(OptionsFile, WrittenFileReadsBackTheSame) {

@@ -51,10 +51,13 @@ struct ScenePicture : Picture {
     }
 };
 
+// The options every run starts from: the window at its test size.
+constexpr const char* kWindowOptions = "ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nTutorial 0\nAntiAliasing 0\n";
+
 class GameKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.MirrorRealConfig("ScreenWidth 1024\nScreenHeight 768\nFullScreen 0\nTutorial 0\nAntiAliasing 0\nEnd 1\n");
+        dir.MirrorRealConfig(std::string(kWindowOptions) + "End 1\n");
         ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     }
     void TearDown() override { Stop(); }
@@ -163,6 +166,9 @@ TEST_F(GameKeys, PrintScreenAndF6WriteTheWindowWithTheAsteroidInTheMiddle) {
 }
 
 TEST_F(GameKeys, TheFlashlightKeyLightsTheAimedRockAndItsStateIsKept) {
+    // Without the star, whose light on the rock leaves the flashlight little
+    // to add on a sunlit side.
+    dir.WriteFile("config/text/options", std::string(kWindowOptions) + "StarLight 0\nEnd 1\n");
     Start();
     ScenePicture lit;
     ASSERT_TRUE(ShootUntil("Print", lit, [](const ScenePicture& p) { return p.AsteroidShare() > 0.5; }))

@@ -124,7 +124,7 @@ TEST(Tool, OptionsPrintsTheSettingsAndWritesNothing) {
     const std::string out = dir.ReadFile("stdout.txt");
     EXPECT_EQ(out.rfind("info: Unknown option on line 1 \nAntiAliasing 2\n", 0), 0u) << out;
     EXPECT_TRUE(HasLine(out, "FOV 44"));
-    EXPECT_TRUE(HasLine(out, "StealCpu 0\nMouseSensitivity 0.050000"));
+    EXPECT_TRUE(HasLine(out, "StealCpu 0\nStarLight 100\nAmbientOcclusion 1\nMouseSensitivity 0.050000"));
     EXPECT_TRUE(HasLine(out, "SoundVolume 0.500000"));
     EXPECT_TRUE(HasLine(out, "InterfaceScale 0.000000\nLanguage english"));
     EXPECT_TRUE(HasLine(out, "ServerURL play.quarnel.example\nUse 69"));

@@ -22,6 +22,7 @@
 #include "core/locks.h"
 #include "defs/material.h"
 #include "defs/options.h"
+#include "frame_picture.h"
 #include "player/player.h"
 #include "render/frame.h"
 #include "render/gpu_buffers.h"
@@ -61,16 +62,13 @@ protected:
         dir.LinkRealConfig();
         ErrorLogInit();
         GameOptions = Options{};
-        GameOptions.screenWidth = kWidth;
-        GameOptions.screenHeight = kHeight;
-        GameOptions.antiAliasing = 0;
         GameOptions.flashlight = 1;
-        ResetDetailControl();
-        ASSERT_TRUE(InitGraphics());
-        VoxelListLimit = VoxelBufferCapacity();
-        ASSERT_TRUE(StartShipList());
-        InitVoxelList(&GameVoxelList);
-        InitFreeVoxels();
+        // The star and the corner shading light each face from its own
+        // direction, which a cube cannot show: the lamps alone, as before.
+        GameOptions.experimentalLight = 0;
+        GameOptions.starLight = 0;
+        GameOptions.ambientOcclusion = 0;
+        ASSERT_TRUE(OpenPictureWindow(kWidth, kHeight));
         viewer = Player{};
         viewer.shipPos[0] = 100.5f;
         viewer.shipPos[1] = 101.2f;
@@ -125,26 +123,7 @@ protected:
         RebuildShipCaches(Own(), viewer);
     }
 
-    // One pass, one upload, two frames (the first sets the state the next
-    // relies on), then the back buffer.
-    std::vector<uint8_t> Picture() {
-        {
-            std::lock_guard<std::mutex> hold(WorldLock);
-            RunBlockPass(GameVoxelList, viewer);
-        }
-        {
-            std::lock_guard<std::mutex> hold(GpuLinkLock);
-            GpuLink(GameVoxelList);
-        }
-        DrawFrame(viewer, GameVoxelList);
-        DrawFrame(viewer, GameVoxelList);
-        glFinish();
-        std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    std::vector<uint8_t> Picture() { return DrawPicture(viewer, kWidth, kHeight); }
 
     std::vector<uint8_t> PictureBy(OpaqueDrawing drawing) {
         PassDrawing = drawing;
@@ -196,16 +175,6 @@ int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     return differing;
 }
 
-void SavePicture(const std::vector<uint8_t>& pixels, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        for (int x = 0; x < kWidth; ++x) std::fwrite(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, file);
-    }
-    std::fclose(file);
-}
-
 // Draws the scene as cubes and as faces and answers how many pixels differ,
 // printed under name; QUARNEL_KEEP_PICTURES=DIR keeps both pictures there.
 int FacePicture::CompareBothWays(const char* name) {
@@ -215,8 +184,8 @@ int FacePicture::CompareBothWays(const char* name) {
     const int differing = DifferingPixels(cubes, faces);
     std::printf("%s: %d of %d pixels differ between cubes and faces\n", name, differing, kWidth * kHeight);
     if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
-        SavePicture(cubes, std::string(keep) + "/" + name + "_cubes.ppm");
-        SavePicture(faces, std::string(keep) + "/" + name + "_faces.ppm");
+        SavePicture(cubes, kWidth, kHeight, std::string(keep) + "/" + name + "_cubes.ppm");
+        SavePicture(faces, kWidth, kHeight, std::string(keep) + "/" + name + "_faces.ppm");
     }
     return differing;
 }
@@ -235,8 +204,8 @@ int FacePicture::CompareWalked(const char* name) {
     std::printf("%s: %d of %d pixels differ, %d of %d blocks listed\n", name, differing, kWidth * kHeight,
                 LastPassStats.visible, allStats.visible);
     if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
-        SavePicture(all, std::string(keep) + "/" + name + "_all.ppm");
-        SavePicture(walked, std::string(keep) + "/" + name + "_walked.ppm");
+        SavePicture(all, kWidth, kHeight, std::string(keep) + "/" + name + "_all.ppm");
+        SavePicture(walked, kWidth, kHeight, std::string(keep) + "/" + name + "_walked.ppm");
     }
     return differing;
 }

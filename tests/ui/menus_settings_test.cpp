@@ -88,6 +88,12 @@ const StepCase kStepCases[] = {
     {"WindowSizeOffTheListDownIsTheOneBelow", SettingSlider::WindowSize, SliderMinus, SetFourByThree, WindowWidth, 1000,
      800},
     {"WindowSizeLargestStays", SettingSlider::WindowSize, SliderPlus, SetFourByThree, WindowWidth, 8000, 3840},
+    {"StarLightUpInTens", SettingSlider::StarLight, SliderPlus, [](float v) { GameOptions.starLight = uint8_t(v); },
+     [] { return float(GameOptions.starLight); }, 100, 110},
+    {"StarLightTopIsTwice", SettingSlider::StarLight, SliderPlus, [](float v) { GameOptions.starLight = uint8_t(v); },
+     [] { return float(GameOptions.starLight); }, 200, 200},
+    {"StarLightFromTheFileDownToOff", SettingSlider::StarLight, SliderMinus,
+     [](float v) { GameOptions.starLight = uint8_t(v); }, [] { return float(GameOptions.starLight); }, 5, 0},
 };
 
 void PrintTo(const StepCase& step, std::ostream* out) { *out << step.name; }
@@ -162,6 +168,7 @@ TEST_F(SettingsTabs, TogglesFlipTheirOptionAndImage) {
     } toggles[] = {
         {ScreenGraphicsTab, 74, GameOptions.highQualityTransparency, false},
         {ScreenGraphicsTab, 86, GameOptions.highQualityFlashlight, false},
+        {ScreenGraphicsTab, 191, GameOptions.ambientOcclusion, false},
         {ScreenInterfaceTab, 48, GameOptions.crosshair, false},
         {ScreenInterfaceTab, 27, GameOptions.showReticle, false},
         {ScreenControlsTab, 26, GameOptions.invertMouse, true},
@@ -253,6 +260,8 @@ TEST_F(SettingsTabs, ResetRestoresTheGraphicsSettingsAndRebuildsTheTab) {
     GameOptions.highQualityTransparency = 0;
     GameOptions.highQualityFlashlight = 1;
     GameOptions.quadCache = 0;
+    GameOptions.starLight = 0;
+    GameOptions.ambientOcclusion = 0;
     ProjectionRefreshRequest = 0;
     BuildSettingsTab(ScreenGraphicsTab);
     Click(FindText(79));
@@ -263,6 +272,9 @@ TEST_F(SettingsTabs, ResetRestoresTheGraphicsSettingsAndRebuildsTheTab) {
     EXPECT_EQ(GameOptions.highQualityTransparency, 1);
     EXPECT_EQ(GameOptions.highQualityFlashlight, 0);
     EXPECT_EQ(GameOptions.quadCache, 1);
+    EXPECT_EQ(GameOptions.starLight, 100);
+    EXPECT_EQ(GameOptions.ambientOcclusion, 1);
+    EXPECT_STREQ(At(FindText(190) + 3).label, "100%");
     EXPECT_EQ(ProjectionRefreshRequest, 1);
     EXPECT_STREQ(At(FindText(77) + 3).label, "75");
     ProjectionRefreshRequest = 0;

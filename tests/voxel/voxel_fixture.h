@@ -98,6 +98,11 @@ protected:
         MakeVoxelTables();
         GameOptions = Options{};
         GameOptions.flashlight = 0;
+        // The lamps alone, passing walls: the colours below were worked out
+        // for them. The tests of the star and the corner shading ask for them.
+        GameOptions.experimentalLight = 0;
+        GameOptions.starLight = 0;
+        GameOptions.ambientOcclusion = 0;
         ResetDetailControl();
         VoxelListLimit = kBufferVoxels;
         ASSERT_TRUE(StartShipList());
