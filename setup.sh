@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libglfw3-dev libglew-dev libglu1-mesa-dev
   libopenal-dev libalure-dev libvorbis-dev libogg-dev
-  libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev libenet-dev libsodium-dev
+  libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev libenet-dev libsodium-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all

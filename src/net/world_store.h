@@ -1,0 +1,69 @@
+// The server's world in SQLite: every ship's cells stored by Chunk (one row
+// per Chunk of 10 x 10 x 10 blocks that holds any), and the players'
+// accounts. The database runs with a write-ahead log and full sync, so a
+// batch is on disk once its commit returns: the server acknowledges an edit
+// only after the batch holding it was committed, and a batch stays open at
+// most kMaxBatchSeconds. Every statement is prepared once, with bound
+// parameters. One thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "building/edit_history.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+constexpr double kMaxBatchSeconds = 0.05;
+constexpr int kChunkSide = 10;  // blocks along each side of a Chunk
+constexpr int kChunkCells = kChunkSide * kChunkSide * kChunkSide;
+
+// One non-empty cell of a Chunk; offset is x + 10 y + 100 z within it.
+struct StoredCell {
+    uint16_t offset = 0;
+    CellState state{};
+    bool operator==(const StoredCell&) const = default;
+};
+
+struct WorldStore {
+    sqlite3* db = nullptr;
+    std::vector<sqlite3_stmt*> statements;  // by StoreStatement, prepared at opening
+    bool inBatch = false;
+    double batchStarted = 0;
+};
+
+// Opens (or makes) the database at path. False, with a line and the store
+// closed, when it cannot be opened, is no database of ours, or refuses the
+// write-ahead log.
+bool OpenWorldStore(WorldStore& store, const std::string& path);
+// Commits what is open and closes.
+void CloseWorldStore(WorldStore& store);
+
+// The Chunk of a cell of the ship span, and the first cell of a Chunk.
+int64_t ChunkOf(int x, int y, int z);
+void ChunkOrigin(int64_t chunk, int& x, int& y, int& z);
+// The non-empty cells of a ship's Chunk, in offset order.
+std::vector<StoredCell> ReadChunkCells(const Ship& ship, int64_t chunk);
+
+// Puts a Chunk's cells (none: the row goes) into the open batch, opening
+// one at now when none is. False, with a line, when SQLite refuses.
+bool StoreChunk(WorldStore& store, const std::string& ship, int64_t chunk, const std::vector<StoredCell>& cells,
+                double now);
+// Whether the open batch is due for its commit at now.
+bool BatchDue(const WorldStore& store, double now);
+// Commits the open batch (true when none is open). Only after true may the
+// edits in it be acknowledged.
+bool CommitBatch(WorldStore& store);
+// Calls visit(chunk, cells) for every stored Chunk of ship. A damaged row
+// is logged and skipped; answers false when there was one or SQLite failed.
+bool LoadChunks(WorldStore& store, const std::string& ship,
+                const std::function<void(int64_t chunk, const std::vector<StoredCell>& cells)>& visit);
+
+// The password hash kept for a player's name; empty when the name is free.
+std::string AccountHash(WorldStore& store, const std::string& name);
+// Claims a free name with a hash, committed at once; false when the name
+// was taken meanwhile or SQLite refuses.
+bool ClaimAccount(WorldStore& store, const std::string& name, const std::string& hash);
