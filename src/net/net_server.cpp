@@ -33,6 +33,11 @@ void Refuse(ENetPeer* peer, RefusalReason reason, const std::string& text) {
     enet_peer_disconnect_later(peer, 0);
 }
 
+// A line from the server to one player alone.
+void Tell(const ServerPlayer& player, const std::string& text) {
+    SendMessage(player.peer, ChatLineMessage{0, "server", text});
+}
+
 // A message that did not decode or did not fit: dropped with a line, and
 // the peer let go after a few.
 void NoteMalformed(ServerPlayer& player, uint8_t type) {
@@ -126,6 +131,8 @@ void AnswerStatus(const NetServer& server, ENetPeer* peer) {
 void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello) {
     if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
     if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
+    if (IsBanned(server.rules, hello.name))
+        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is banned here");
     if (NameTaken(server, hello.name))
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
     size_t playing = 0;
@@ -157,15 +164,28 @@ bool ClipFits(const ServerPlayer& player) {
     return player.clip.blocks.size() == player.clipBlocks && player.clipBlocks > 0;
 }
 
+// Whether the player may build there and now; a refusal is told why. Undo
+// and redo take back or repeat the player's own steps wherever they were.
+bool EditPermitted(NetServer& server, ServerPlayer& player, const EditRequest& request, double now) {
+    const bool ownSteps = request.kind == EditKind::Undo || request.kind == EditKind::Redo;
+    if (!ownSteps && !MayBuildOn(server.rules, request.shipIndex, player.name)) {
+        Tell(player, "You may not build on this ship: its owner can /allow you");
+        return false;
+    }
+    if (TakeFromBucket(player.editRate, kEditRate, EditCost(request), now)) return true;
+    Tell(player, kEditRate.refusal);
+    return false;
+}
+
 void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& message, double now) {
     EditRequest request;
     if (!EditFromWire(message, request)) return NoteMalformed(player, static_cast<uint8_t>(MessageType::Edit));
     std::vector<EditStep> steps;
     const bool pasteReady = request.kind != EditKind::Paste || ClipFits(player);
-    if (pasteReady && EditRequestAllowed(request, player.name)) {
-        if (request.kind == EditKind::Paste) request.clip = player.clip;
+    if (pasteReady && request.kind == EditKind::Paste) request.clip = player.clip;
+    if (pasteReady && EditRequestAllowed(request, player.name) && EditPermitted(server, player, request, now))
         steps = RunPlayerEdit(request, player.history, now);
-    }
+    // A refused edit is answered too, so the asker's own copy takes it back.
     SendSteps(server, player, message.clientSequence, steps);
 }
 
@@ -221,6 +241,7 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     PlatformRemoveFile(path.c_str());
     if (index < 0) return;
     LogInfoText("Ship uploaded by", player.name.c_str());
+    server.rules.access[static_cast<uint16_t>(index)] = ShipAccess{player.name, false, {}};
     OutgoingShip file;
     if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
     for (const auto& p : server.players)
@@ -244,6 +265,27 @@ bool AddUploadPiece(NetServer& server, ServerPlayer& player, const UploadPieceMe
     return true;
 }
 
+void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& command) {
+    std::vector<std::string> playing;
+    for (const auto& p : server.players)
+        if (p->playing) playing.push_back(p->name);
+    const CommandOutcome outcome = RunChatCommand(server.rules, command, player.name, player.pose.shipIndex, playing);
+    Tell(player, outcome.reply);
+    for (const auto& p : server.players)
+        if (p->playing && !outcome.letGo.empty() && p->name == outcome.letGo)
+            Refuse(p->peer, RefusalReason::Name, "An admin let you go");
+}
+
+// A line to say, or a command to the server; past the chat rate either is
+// answered, never carried out.
+void HandleChat(NetServer& server, ServerPlayer& player, const ChatMessage& chat, double now) {
+    if (chat.text.empty()) return;
+    if (!TakeFromBucket(player.chatRate, kChatRate, 1, now)) return Tell(player, kChatRate.refusal);
+    const ChatCommand command = ParseChatCommand(chat.text);
+    if (command.kind != ChatCommandKind::None) return RunCommand(server, player, command);
+    Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat.text)});
+}
+
 // What a playing peer may send; false for what did not fit.
 bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& message, double now) {
     if (const auto* edit = std::get_if<EditMessage>(&message)) {
@@ -257,8 +299,7 @@ bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& messa
         return true;
     }
     if (const auto* chat = std::get_if<ChatMessage>(&message)) {
-        if (chat->text.empty()) return true;
-        Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat->text)});
+        HandleChat(server, player, *chat, now);
         return true;
     }
     if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload);

@@ -15,6 +15,8 @@
 #include "building/clipboard.h"
 #include "building/edit_history.h"
 #include "net/protocol.h"
+#include "net/rate_limit.h"
+#include "net/server_rules.h"
 
 // Players at most, and malformed messages a peer may send before it is
 // disconnected.
@@ -36,6 +38,7 @@ struct ServerPlayer {
     std::vector<uint8_t> upload;  // a ship file arriving
     uint32_t uploadBytes = 0;
     std::string uploadName;
+    RateBucket editRate, chatRate;
 };
 
 struct NetServer {
@@ -45,6 +48,7 @@ struct NetServer {
     uint32_t editSequence = 0;  // steps sent since the start
     double nextPositions = 0, nextList = 0;
     std::string transferFolder;  // where ship files are put together and read back
+    ServerRules rules;
 };
 
 // Listens on the port of bindHost (empty: every address). False with an

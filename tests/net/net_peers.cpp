@@ -42,6 +42,7 @@ std::string ServerAnswer(NetServer& server, const std::string& command) {
     if (command == "seq") return std::to_string(server.editSequence);
     if (command == "ships") return std::to_string(WorldShips.Count);
     if (command == "dump") return DumpWorld();
+    if (command.rfind("admin ", 0) == 0) return server.rules.admins.push_back(command.substr(6)), "ok";
     if (command == "players") {
         std::string names;
         for (const auto& p : server.players)

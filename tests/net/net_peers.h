@@ -14,7 +14,7 @@
 std::string DumpWorld();
 
 // A server; its answers: "port", "seq" (steps sent), "ships" (how many),
-// "players".
+// "players"; "admin NAME" names an admin as the server's settings would.
 std::unique_ptr<ForkedPeer> StartServerPeer();
 
 // A client; its commands: "join PORT NAME", "state", "status", "seq",
