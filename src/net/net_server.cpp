@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "net/edit_records.h"
+#include "net/handshake.h"
 #include "net/net_peer.h"
+#include "net/server_key.h"
 #include "net/server_world.h"
 #include "net/ship_transfer.h"
 #include "world/block_tree.h"
@@ -307,8 +311,33 @@ bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& messa
     return false;
 }
 
-// The first message must be a Hello of this version.
+// The client's key: the session's keys, and the server's key in answer.
+// What is sent after it is sealed.
+bool TakeClientKey(NetServer& server, ServerPlayer& player, const HandshakeMessage& hello) {
+    if (hello.version != kHandshakeVersion) {
+        const std::string text = "Handshake version mismatch: server " + std::to_string(kHandshakeVersion) +
+                                 ", client " + std::to_string(hello.version);
+        LogInfo(text.c_str());
+        Refuse(player.peer, RefusalReason::Version, text);
+        return true;
+    }
+    auto channel = std::make_unique<SecureChannel>();
+    if (!StartServerChannel(*channel, server.key, hello.key)) return false;
+    HandshakeMessage answer{kServerKeyType};
+    std::memcpy(answer.key, server.key.publicKey, kKeyBytes);
+    SendPlain(player.peer, EncodeHandshake(answer));
+    player.channel = std::move(channel);
+    SetPeerChannel(player.peer, player.channel.get());
+    return true;
+}
+
+// Before the handshake: the client's key, or a plain Hello that asks for
+// the status or speaks another version. A plain Hello to play is refused,
+// since its password would travel in the clear.
 bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message) {
+    HandshakeMessage hello;
+    if (!player.channel && DecodeHandshake(data, size, kClientKeyType, hello))
+        return TakeClientKey(server, player, hello);
     uint16_t version = 0;
     if (!PeekHelloVersion(data, size, version)) return false;
     if (version != kProtocolVersion) {
@@ -319,20 +348,29 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
         return true;
     }
     if (message == nullptr || !std::holds_alternative<HelloMessage>(*message)) return false;
-    Greet(server, player, std::get<HelloMessage>(*message));
+    const HelloMessage& greeting = std::get<HelloMessage>(*message);
+    if (!player.channel && greeting.purpose == HelloPurpose::Play) {
+        Refuse(player.peer, RefusalReason::Version, "This server takes only sealed joins");
+        return true;
+    }
+    Greet(server, player, greeting);
     return true;
 }
 
-void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, double now) {
+void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_t channel, double now) {
     ServerPlayer* player = PlayerOf(peer);
     if (player == nullptr) return;
     Message message;
-    const bool decoded = DecodeMessage(packet->data, packet->dataLength, message);
-    const uint8_t type = packet->dataLength > 0 ? packet->data[0] : 0;
+    std::vector<uint8_t> plain;
+    const PacketRead read = ReadMessage(peer, packet, channel, message, plain);
+    if (read == PacketRead::Unopened) return;
+    const bool decoded = read == PacketRead::Decoded;
+    const uint8_t type = plain.empty() ? 0 : plain[0];
     bool fits;
     if (!player->playing && player->name.empty())
-        fits = HandleNew(server, *player, packet->data, packet->dataLength, decoded ? &message : nullptr);
-    else fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
+        fits = HandleNew(server, *player, plain.data(), plain.size(), decoded ? &message : nullptr);
+    else
+        fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
     if (!fits) NoteMalformed(*player, type);
 }
 
@@ -349,6 +387,7 @@ void Connect(NetServer& server, ENetPeer* peer) {
 void Disconnect(NetServer& server, ENetPeer* peer) {
     ServerPlayer* player = PlayerOf(peer);
     peer->data = nullptr;
+    SetPeerChannel(peer, nullptr);
     auto it =
         std::find_if(server.players.begin(), server.players.end(), [&](const auto& p) { return p.get() == player; });
     if (it == server.players.end()) return;
@@ -386,6 +425,11 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
     server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
+    if (!LoadServerKey(Paths.saves, server.key)) {
+        enet_host_destroy(server.host);
+        server.host = nullptr;
+        return false;
+    }
     server.transferFolder = transferFolder;
     PlatformMakeDirectory(transferFolder.c_str());
     LogInfoInt("Server listening on UDP port", server.host->address.port);
@@ -399,7 +443,7 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             Connect(server, event.peer);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            Receive(server, event.peer, event.packet, now);
+            Receive(server, event.peer, event.packet, event.channelID, now);
             enet_packet_destroy(event.packet);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             Disconnect(server, event.peer);
@@ -421,6 +465,7 @@ void StopServer(NetServer& server) {
         if (server.host->connectedPeers == 0) break;
         ++turn;
     }
+    for (const auto& p : server.players) SetPeerChannel(p->peer, nullptr);
     enet_host_destroy(server.host);
     server.host = nullptr;
     server.players.clear();

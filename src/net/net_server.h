@@ -16,6 +16,7 @@
 #include "building/edit_history.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
+#include "net/secure_channel.h"
 #include "net/server_rules.h"
 
 // Players at most, and malformed messages a peer may send before it is
@@ -39,6 +40,7 @@ struct ServerPlayer {
     uint32_t uploadBytes = 0;
     std::string uploadName;
     RateBucket editRate, chatRate;
+    std::unique_ptr<SecureChannel> channel;  // after the handshake: every message sealed
 };
 
 struct NetServer {
@@ -49,9 +51,11 @@ struct NetServer {
     double nextPositions = 0, nextList = 0;
     std::string transferFolder;  // where ship files are put together and read back
     ServerRules rules;
+    KxKeyPair key;  // the long-term key of its data folder
 };
 
-// Listens on the port of bindHost (empty: every address). False with an
+// Listens on the port of bindHost (empty: every address), with the key of
+// the data folder (Paths.saves), made at the first start. False with an
 // error line when it cannot.
 bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);
 // Handles what arrived, waiting up to waitMs for the first event, and sends

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Raised whenever a layout changes; peers of other versions are refused.
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
 constexpr uint16_t kDefaultPort = 29070;
 
 // ENet channels: edits, chat and ship data in order and reliably; the
