@@ -61,6 +61,7 @@ struct Link {
     std::deque<LinkEvent> events;
     std::vector<std::string> ownSaves;  // the player's ships, put back on leaving
     std::string transferFolder;
+    std::string password, serverPassword;    // wiped once the Hello went
     KxKeyPair mine;                          // for this join only
     std::unique_ptr<SecureChannel> channel;  // after the server's key came
 };
@@ -96,7 +97,15 @@ void FreeArrived() {
     L.fileNames.clear();
 }
 
+void ForgetPasswords() {
+    sodium_memzero(L.password.data(), L.password.size());
+    sodium_memzero(L.serverPassword.data(), L.serverPassword.size());
+    L.password.clear();
+    L.serverPassword.clear();
+}
+
 void CloseEnet() {
+    ForgetPasswords();
     SetPeerChannel(L.peer, nullptr);
     L.channel.reset();
     if (L.peer != nullptr) enet_peer_disconnect_now(L.peer, 0);
@@ -318,7 +327,8 @@ bool TakeServerKey(const ENetPacket* packet) {
         return RefuseServerKey("Refused " + Where() + ": unusable key");
     L.channel = std::move(channel);
     SetPeerChannel(L.peer, L.channel.get());
-    SendMessage(L.peer, HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name});
+    SendMessage(L.peer, HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name, L.password, L.serverPassword});
+    ForgetPasswords();
     return true;
 }
 
@@ -391,7 +401,8 @@ bool MakeTransferFolder() {
 
 }  // namespace
 
-bool StartJoin(const std::string& address, const std::string& name, double now) {
+bool StartJoin(const std::string& address, const std::string& name, double now, const std::string& password,
+               const std::string& serverPassword) {
     std::lock_guard<std::mutex> hold(LinkLock);
     if (L.state != LinkState::Offline) EndLink("");
     std::string host;
@@ -406,6 +417,10 @@ bool StartJoin(const std::string& address, const std::string& name, double now) 
     L.host = host;
     L.port = port;
     L.name = name.substr(0, kMaxNameBytes);
+    if (password.size() > kMaxPasswordBytes || serverPassword.size() > kMaxPasswordBytes)
+        return EndLink("A password may have at most 128 bytes"), false;
+    L.password = password;
+    L.serverPassword = serverPassword;
     if (L.peer == nullptr) return EndLink("Unable to open a network connection"), false;
     L.state = LinkState::Connecting;
     L.status = "Connecting to " + Where() + " ...";

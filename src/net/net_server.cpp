@@ -10,6 +10,7 @@
 #include "net/edit_records.h"
 #include "net/handshake.h"
 #include "net/net_peer.h"
+#include "net/passwords.h"
 #include "net/server_key.h"
 #include "net/server_world.h"
 #include "net/ship_transfer.h"
@@ -132,7 +133,47 @@ void AnswerStatus(const NetServer& server, ENetPeer* peer) {
     enet_peer_disconnect_later(peer, 0);
 }
 
-void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello) {
+std::string AddressOf(const ENetPeer* peer) {
+    char text[64] = "?";
+    enet_address_get_host_ip(&peer->address, text, sizeof text);
+    return text;
+}
+
+// A wrong password is answered only after a delay that grows with the
+// address's wrong ones in a row; what the peer sends meanwhile is ignored.
+bool WrongPassword(NetServer& server, ServerPlayer& player, const std::string& text, double now) {
+    const std::string address = AddressOf(player.peer);
+    LogInfoText("Wrong password from", address.c_str());
+    player.refusal = text;
+    player.refuseAt = now + NoteWrongPassword(server.guard, address, now);
+    return false;
+}
+
+// The server's password, then the name's: a free name is claimed with the
+// password given, a claimed one needs it.
+bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
+    const std::string address = AddressOf(player.peer);
+    if (!LoginAllowed(server.guard, address, now)) {
+        Refuse(player.peer, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
+        return false;
+    }
+    if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
+        return WrongPassword(server, player, "Wrong server password", now);
+    const std::string hash = AccountHash(server.store, hello.name);
+    if (hash.empty()) {
+        if (hello.password.empty())
+            return Refuse(player.peer, RefusalReason::Name, "A password is needed to claim the name " + hello.name),
+                   false;
+        if (ClaimAccount(server.store, hello.name, HashPassword(hello.password))) return true;
+        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " could not be claimed"), false;
+    }
+    if (!PasswordMatches(hash, hello.password))
+        return WrongPassword(server, player, "Wrong password for " + hello.name, now);
+    NoteRightPassword(server.guard, address);
+    return true;
+}
+
+void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
     if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
     if (IsBanned(server.rules, hello.name))
@@ -142,6 +183,7 @@ void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello) {
     size_t playing = 0;
     for (const auto& p : server.players) playing += p->playing ? 1 : 0;
     if (playing >= kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
+    if (!PasswordsAccepted(server, player, hello, now)) return;
     player.name = hello.name;
     SendWorld(server, player);
     player.playing = true;
@@ -334,7 +376,8 @@ bool TakeClientKey(NetServer& server, ServerPlayer& player, const HandshakeMessa
 // Before the handshake: the client's key, or a plain Hello that asks for
 // the status or speaks another version. A plain Hello to play is refused,
 // since its password would travel in the clear.
-bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message) {
+bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message,
+               double now) {
     HandshakeMessage hello;
     if (!player.channel && DecodeHandshake(data, size, kClientKeyType, hello))
         return TakeClientKey(server, player, hello);
@@ -353,13 +396,13 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
         Refuse(player.peer, RefusalReason::Version, "This server takes only sealed joins");
         return true;
     }
-    Greet(server, player, greeting);
+    Greet(server, player, greeting, now);
     return true;
 }
 
 void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_t channel, double now) {
     ServerPlayer* player = PlayerOf(peer);
-    if (player == nullptr) return;
+    if (player == nullptr || !player->refusal.empty()) return;
     Message message;
     std::vector<uint8_t> plain;
     const PacketRead read = ReadMessage(peer, packet, channel, message, plain);
@@ -368,7 +411,7 @@ void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_
     const uint8_t type = plain.empty() ? 0 : plain[0];
     bool fits;
     if (!player->playing && player->name.empty())
-        fits = HandleNew(server, *player, plain.data(), plain.size(), decoded ? &message : nullptr);
+        fits = HandleNew(server, *player, plain.data(), plain.size(), decoded ? &message : nullptr, now);
     else
         fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
     if (!fits) NoteMalformed(*player, type);
@@ -401,6 +444,11 @@ void Disconnect(NetServer& server, ENetPeer* peer) {
 }
 
 void SendDue(NetServer& server, double now) {
+    for (const auto& p : server.players) {
+        if (p->refusal.empty() || now < p->refuseAt) continue;
+        Refuse(p->peer, RefusalReason::Name, p->refusal);
+        p->refuseAt = 1e300;  // refused once; the peer goes
+    }
     if (now >= server.nextPositions) {
         server.nextPositions = now + kPositionsPeriod;
         PositionsMessage positions{static_cast<uint32_t>(now * 1000.0), {}};
@@ -425,7 +473,7 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
     server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
-    if (!LoadServerKey(Paths.saves, server.key)) {
+    if (!LoadServerKey(Paths.saves, server.key) || !OpenWorldStore(server.store, Paths.saves + "/world.db")) {
         enet_host_destroy(server.host);
         server.host = nullptr;
         return false;
@@ -466,6 +514,7 @@ void StopServer(NetServer& server) {
         ++turn;
     }
     for (const auto& p : server.players) SetPeerChannel(p->peer, nullptr);
+    CloseWorldStore(server.store);
     enet_host_destroy(server.host);
     server.host = nullptr;
     server.players.clear();

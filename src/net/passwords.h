@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-constexpr size_t kMaxPasswordBytes = 128;
+#include "net/protocol.h"
 
 // The hash of password at the interactive limits; empty (with a line) when
 // the password is empty, too long, or memory is short.

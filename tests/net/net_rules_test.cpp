@@ -109,3 +109,44 @@ TEST_F(NetRules, ChatPastItsRateIsAnsweredAndThePlayerStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Joins and waits for the end: the status text when refused, "joined" when not.
+std::string TryJoin(ForkedPeer& client, const std::string& port, const std::string& words) {
+    if (client.Ask("join " + port + " " + words) != "ok") return "not started";
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string state = client.Ask("state");
+        if (state == "joined") return client.Ask("leave"), "joined";
+        if (state == "offline") return client.Ask("status");
+        PlatformSleepSeconds(0.02);
+    }
+    return "no end";
+}
+
+TEST_F(NetRules, ANameIsClaimedWithAPasswordThatLaterJoinsNeed) {
+    auto client = StartClientPeer();
+    EXPECT_EQ(TryJoin(*client, port, "Ada"),
+              "Refused by 127.0.0.1:" + port + ": A password is needed to claim the name Ada");
+    EXPECT_EQ(TryJoin(*client, port, "Ada first-word"), "joined");
+    EXPECT_EQ(TryJoin(*client, port, "Ada wrong-word"), "Refused by 127.0.0.1:" + port + ": Wrong password for Ada");
+    EXPECT_EQ(TryJoin(*client, port, "Ada"), "Refused by 127.0.0.1:" + port + ": Wrong password for Ada");
+    EXPECT_EQ(TryJoin(*client, port, "Ada first-word"), "joined");
+    EXPECT_EQ(TryJoin(*client, port, "Bo other-word"), "joined") << "another name is another account";
+    // The database keeps only the hash.
+    const std::string db = dir.ReadFile("server/world.db") + dir.ReadFile("server/world.db-wal");
+    EXPECT_EQ(db.find("first-word"), std::string::npos);
+    EXPECT_NE(db.find("$argon2id$"), std::string::npos);
+}
+
+TEST_F(NetRules, AClosedServerNeedsItsPassword) {
+    ASSERT_EQ(server->Ask("password open sesame"), "ok");
+    auto client = StartClientPeer();
+    const std::string refused = "Refused by 127.0.0.1:" + port + ": Wrong server password";
+    EXPECT_EQ(TryJoin(*client, port, "Ada word"), refused);
+    EXPECT_EQ(TryJoin(*client, port, "Ada word open"), refused);
+    EXPECT_EQ(server->Ask("password opensesame"), "ok");
+    EXPECT_EQ(TryJoin(*client, port, "Ada word opensesame"), "joined");
+}
+
+}  // namespace

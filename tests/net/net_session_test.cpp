@@ -295,7 +295,7 @@ TEST_F(NetSession, ReplayedAndAlteredPacketsAreDroppedAndThePlayerStays) {
     RawPeer raw(port);
     ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
     ASSERT_TRUE(raw.Seal());
-    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw"}));
+    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word"}));
     ASSERT_TRUE(server->AskUntil("players", "Watcher,Raw"));
     const std::vector<uint8_t> once = raw.Wire(EncodeMessage(ChatMessage{"once"}));
     raw.SendWire(once);
@@ -321,7 +321,8 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
         RawPeer raw(port);
         ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
         ASSERT_TRUE(raw.Seal());
-        raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type)}));
+        raw.Send(EncodeMessage(
+            HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type), "raw-word"}));
         for (int i = 0; i < kMaxMalformedMessages; ++i) raw.Send({type, 0xff});
         std::vector<std::vector<uint8_t>> received;
         ASSERT_TRUE(raw.UntilDisconnect(received)) << MessageTypeName(type);
