@@ -491,6 +491,11 @@ uint64_t LinkBytesReceived() {
     return L.enet != nullptr ? L.enet->totalReceivedData : 0;
 }
 
+uint32_t LinkAnsweredEdits() {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    return L.lastAnswered;
+}
+
 bool LinkEditsAnswered() {
     std::lock_guard<std::mutex> hold(LinkLock);
     return L.lastAnswered + 1 == L.nextSequence;

@@ -73,6 +73,8 @@ uint32_t LinkAppliedSequence();
 uint64_t LinkBytesReceived();
 // True when the server answered every edit this client sent.
 bool LinkEditsAnswered();
+// How many of this join's requests the server answered.
+uint32_t LinkAnsweredEdits();
 // The other players and this one, with their round-trip times.
 std::vector<RemotePlayer> LinkPlayers();
 // Where a player stands at now, moved on from its last pose by its speed

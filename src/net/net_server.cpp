@@ -231,6 +231,9 @@ void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& mess
     if (pasteReady && request.kind == EditKind::Paste) request.clip = player.clip;
     if (pasteReady && EditRequestAllowed(request, player.name) && EditPermitted(server, player, request, now))
         steps = RunPlayerEdit(request, player.history, now);
+    // Into the open batch: its commit comes before anything is sent.
+    for (const EditStep& step : steps)
+        if (step.shipIndex < WorldShips.Count) StoreSteps(server.store, WorldShips.Ships[step.shipIndex], {step}, now);
     // A refused edit is answered too, so the asker's own copy takes it back.
     SendSteps(server, player, message.clientSequence, steps);
 }
@@ -443,6 +446,12 @@ void Disconnect(NetServer& server, ENetPeer* peer) {
     Broadcast(server, ListOf(server));
 }
 
+void CommitWorld(NetServer& server) {
+    static LogRate failedRate;
+    if (!CommitBatch(server.store) && LogRateAllows(failedRate))
+        LogError("The world's database refused a batch: edits answered now may be lost at a crash");
+}
+
 void SendDue(NetServer& server, double now) {
     for (const auto& p : server.players) {
         if (p->refusal.empty() || now < p->refuseAt) continue;
@@ -478,6 +487,8 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
         server.host = nullptr;
         return false;
     }
+    // Every edit since the ship files' last save; a damaged row has its line.
+    RestoreWorld(server.store);
     server.transferFolder = transferFolder;
     PlatformMakeDirectory(transferFolder.c_str());
     LogInfoInt("Server listening on UDP port", server.host->address.port);
@@ -496,8 +507,12 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             Disconnect(server, event.peer);
         }
+        // Checking for events sends nothing, so no answer leaves before the
+        // batch of its edit was committed.
+        if (BatchDue(server.store, now)) CommitWorld(server);
         result = enet_host_check_events(server.host, &event);
     }
+    CommitWorld(server);
     SendDue(server, now);
     enet_host_flush(server.host);
 }

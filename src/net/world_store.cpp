@@ -2,9 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <set>
+
 #include "core/error_log.h"
+#include "core/locks.h"
 #include "world/block.h"
 #include "world/block_tree.h"
+#include "world/ship.h"
+#include "world/ship_list.h"
 
 namespace {
 
@@ -39,6 +45,10 @@ const char* const kStatements[StatementCount] = {
 
 constexpr size_t kStoredCellBytes = 7;
 constexpr int kChunksPerSide = ShipSpan / kChunkSide;
+
+int OffsetX(int offset) { return offset % kChunkSide; }
+int OffsetY(int offset) { return offset / kChunkSide % kChunkSide; }
+int OffsetZ(int offset) { return offset / (kChunkSide * kChunkSide); }
 
 bool Failed(WorldStore& store, const char* what) {
     const std::string line = std::string(what) + ": " + (store.db ? sqlite3_errmsg(store.db) : "no database");
@@ -153,12 +163,48 @@ std::vector<StoredCell> ReadChunkCells(const Ship& ship, int64_t chunk) {
     ChunkOrigin(chunk, x, y, z);
     std::vector<StoredCell> cells;
     for (int offset = 0; offset < kChunkCells; ++offset) {
-        const int dx = offset % kChunkSide, dy = offset / kChunkSide % kChunkSide,
-                  dz = offset / (kChunkSide * kChunkSide);
-        const CellState state = ReadCellState(ship, x + dx, y + dy, z + dz);
+        const CellState state = ReadCellState(ship, x + OffsetX(offset), y + OffsetY(offset), z + OffsetZ(offset));
         if ((state.flags & 0x03) != BlockEmpty) cells.push_back({static_cast<uint16_t>(offset), state});
     }
     return cells;
+}
+
+void RestoreChunkLocked(Ship& ship, int64_t chunk, const std::vector<StoredCell>& cells) {
+    int x, y, z;
+    ChunkOrigin(chunk, x, y, z);
+    size_t next = 0;
+    for (int offset = 0; offset < kChunkCells; ++offset) {
+        const bool stored = next < cells.size() && cells[next].offset == offset;
+        const CellState wanted = stored ? cells[next++].state : CellState{};
+        const int cx = x + OffsetX(offset), cy = y + OffsetY(offset), cz = z + OffsetZ(offset);
+        const CellState now = ReadCellState(ship, cx, cy, cz);
+        const bool bothEmpty = (now.flags & 0x03) == BlockEmpty && (wanted.flags & 0x03) == BlockEmpty;
+        if (!bothEmpty && !(now == wanted)) WriteCellStateLocked(ship, cx, cy, cz, wanted);
+    }
+}
+
+bool StoreSteps(WorldStore& store, const Ship& ship, const std::vector<EditStep>& steps, double now) {
+    std::set<int64_t> chunks;
+    for (const EditStep& step : steps)
+        for (const CellChange& cell : step.cells) chunks.insert(ChunkOf(cell.x, cell.y, cell.z));
+    const std::string key = ship.SaveName ? ship.SaveName : "";
+    bool stored = true;
+    for (const int64_t chunk : chunks)
+        stored = StoreChunk(store, key, chunk, ReadChunkCells(ship, chunk), now) && stored;
+    return stored;
+}
+
+bool RestoreWorld(WorldStore& store) {
+    bool whole = true;
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        Ship& ship = WorldShips.Ships[i];
+        std::lock_guard<std::mutex> hold(WorldLock);
+        const auto restore = [&](int64_t chunk, const std::vector<StoredCell>& cells) {
+            RestoreChunkLocked(ship, chunk, cells);
+        };
+        whole = LoadChunks(store, ship.SaveName ? ship.SaveName : "", restore) && whole;
+    }
+    return whole;
 }
 
 bool StoreChunk(WorldStore& store, const std::string& ship, int64_t chunk, const std::vector<StoredCell>& cells,

@@ -47,6 +47,14 @@ int64_t ChunkOf(int x, int y, int z);
 void ChunkOrigin(int64_t chunk, int& x, int& y, int& z);
 // The non-empty cells of a ship's Chunk, in offset order.
 std::vector<StoredCell> ReadChunkCells(const Ship& ship, int64_t chunk);
+// Makes the ship's Chunk hold exactly the cells given, through the full
+// placement and removal; the caller holds WorldLock.
+void RestoreChunkLocked(Ship& ship, int64_t chunk, const std::vector<StoredCell>& cells);
+// Stores every Chunk the steps touched as the ship now holds it.
+bool StoreSteps(WorldStore& store, const Ship& ship, const std::vector<EditStep>& steps, double now);
+// Puts every stored Chunk of every ship of WorldShips back, over what their
+// files held; false when a row was damaged or SQLite failed.
+bool RestoreWorld(WorldStore& store);
 
 // Puts a Chunk's cells (none: the row goes) into the open batch, opening
 // one at now when none is. False, with a line, when SQLite refuses.
