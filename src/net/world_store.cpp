@@ -127,6 +127,8 @@ bool BindFirst(sqlite3_stmt* statement, const std::string& text) {
 
 }  // namespace
 
+WorldStore::~WorldStore() { CloseWorldStore(*this); }
+
 bool OpenWorldStore(WorldStore& store, const std::string& path) {
     CloseWorldStore(store);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;

@@ -28,11 +28,16 @@ struct StoredCell {
     bool operator==(const StoredCell&) const = default;
 };
 
+// Closed (its open batch committed) when it goes.
 struct WorldStore {
     sqlite3* db = nullptr;
     std::vector<sqlite3_stmt*> statements;  // by StoreStatement, prepared at opening
     bool inBatch = false;
     double batchStarted = 0;
+    WorldStore() = default;
+    WorldStore(const WorldStore&) = delete;
+    WorldStore& operator=(const WorldStore&) = delete;
+    ~WorldStore();
 };
 
 // Opens (or makes) the database at path. False, with a line and the store
