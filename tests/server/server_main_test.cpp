@@ -110,7 +110,7 @@ long StartShipBlocks(const std::string& port) {
 // every edit the bot saw acknowledged is there after the restart.
 TEST(QuarnelServer, AClosedServerLetsInItsPasswordAndKeepsEveryAcknowledgedEditThroughAKill) {
     TempDir dir;
-    dir.LinkRealConfig();
+    dir.MirrorRealConfig();  // the bot remembers the server's key beside the options
     dir.WriteFile("server-word", "open sesame\n");
     dir.WriteFile("ada-word", "ada's own\n");
     const std::string port = FreePort();
