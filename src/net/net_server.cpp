@@ -281,6 +281,14 @@ std::string CleanChat(const std::string& text) {
     return clean;
 }
 
+// Who builds on the ship, kept in the world's database as it stands now.
+void KeepAccess(NetServer& server, uint16_t ship, double now) {
+    const auto it = server.rules.access.find(ship);
+    if (it == server.rules.access.end() || ship >= WorldShips.Count) return;
+    const char* key = WorldShips.Ships[ship].SaveName;
+    StoreAccess(server.store, key ? key : "", it->second, now);
+}
+
 void FinishUpload(NetServer& server, ServerPlayer& player) {
     const std::string path = server.transferFolder + "/incoming.sts";
     const bool written = WriteFileBytes(path, player.upload);
@@ -291,6 +299,7 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     if (index < 0) return;
     LogInfoText("Ship uploaded by", player.name.c_str());
     server.rules.access[static_cast<uint16_t>(index)] = ShipAccess{player.name, false, {}};
+    KeepAccess(server, static_cast<uint16_t>(index), PlatformSeconds());
     OutgoingShip file;
     if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
     for (const auto& p : server.players)
@@ -314,11 +323,12 @@ bool AddUploadPiece(NetServer& server, ServerPlayer& player, const UploadPieceMe
     return true;
 }
 
-void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& command) {
+void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& command, double now) {
     std::vector<std::string> playing;
     for (const auto& p : server.players)
         if (p->playing) playing.push_back(p->name);
     const CommandOutcome outcome = RunChatCommand(server.rules, command, player.name, player.pose.shipIndex, playing);
+    KeepAccess(server, player.pose.shipIndex, now);
     Tell(player, outcome.reply);
     for (const auto& p : server.players)
         if (p->playing && !outcome.letGo.empty() && p->name == outcome.letGo)
@@ -331,7 +341,7 @@ void HandleChat(NetServer& server, ServerPlayer& player, const ChatMessage& chat
     if (chat.text.empty()) return;
     if (!TakeFromBucket(player.chatRate, kChatRate, 1, now)) return Tell(player, kChatRate.refusal);
     const ChatCommand command = ParseChatCommand(chat.text);
-    if (command.kind != ChatCommandKind::None) return RunCommand(server, player, command);
+    if (command.kind != ChatCommandKind::None) return RunCommand(server, player, command, now);
     Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat.text)});
 }
 
@@ -487,8 +497,14 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
         server.host = nullptr;
         return false;
     }
-    // Every edit since the ship files' last save; a damaged row has its line.
+    // Every edit since the ship files' last save (a damaged row has its
+    // line), and who builds on which ship.
     RestoreWorld(server.store);
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        ShipAccess access;
+        const char* key = WorldShips.Ships[i].SaveName;
+        if (LoadAccess(server.store, key ? key : "", access)) server.rules.access[i] = access;
+    }
     server.transferFolder = transferFolder;
     PlatformMakeDirectory(transferFolder.c_str());
     LogInfoInt("Server listening on UDP port", server.host->address.port);

@@ -22,6 +22,8 @@ enum StoreStatement {
     GetChunks,
     GetAccount,
     PutAccount,
+    GetAccess,
+    PutAccess,
     StatementCount,
 };
 
@@ -31,6 +33,8 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS chunks(ship TEXT NOT NULL, chunk INTEGER NOT NULL, cells BLOB NOT NULL,"
     " PRIMARY KEY(ship, chunk)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL, hash TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS access(ship TEXT PRIMARY KEY NOT NULL, owner TEXT NOT NULL, open INTEGER NOT NULL,"
+    " builders TEXT NOT NULL) WITHOUT ROWID",
 };
 
 const char* const kStatements[StatementCount] = {
@@ -41,6 +45,8 @@ const char* const kStatements[StatementCount] = {
     "SELECT chunk, cells FROM chunks WHERE ship = ?1 ORDER BY chunk",
     "SELECT hash FROM accounts WHERE name = ?1",
     "INSERT INTO accounts(name, hash) VALUES(?1, ?2)",
+    "SELECT owner, open, builders FROM access WHERE ship = ?1",
+    "INSERT OR REPLACE INTO access(ship, owner, open, builders) VALUES(?1, ?2, ?3, ?4)",
 };
 
 constexpr size_t kStoredCellBytes = 7;
@@ -117,6 +123,14 @@ bool DecodeCells(const uint8_t* data, size_t size, std::vector<StoredCell>& out)
         if (cell.offset >= kChunkCells || (!out.empty() && cell.offset <= out.back().offset)) return false;
         out.push_back(cell);
     }
+    return true;
+}
+
+bool OpenBatch(WorldStore& store, double now) {
+    if (store.inBatch) return true;
+    if (!RunToEnd(store.statements[Begin])) return Failed(store, "Unable to start a batch of the world");
+    store.inBatch = true;
+    store.batchStarted = now;
     return true;
 }
 
@@ -211,12 +225,7 @@ bool RestoreWorld(WorldStore& store) {
 
 bool StoreChunk(WorldStore& store, const std::string& ship, int64_t chunk, const std::vector<StoredCell>& cells,
                 double now) {
-    if (store.db == nullptr) return false;
-    if (!store.inBatch) {
-        if (!RunToEnd(store.statements[Begin])) return Failed(store, "Unable to start a batch of the world");
-        store.inBatch = true;
-        store.batchStarted = now;
-    }
+    if (store.db == nullptr || !OpenBatch(store, now)) return false;
     sqlite3_stmt* statement = store.statements[cells.empty() ? DropChunk : PutChunk];
     const std::vector<uint8_t> bytes = EncodeCells(cells);
     bool bound = BindFirst(statement, ship) && sqlite3_bind_int64(statement, 2, chunk) == SQLITE_OK;
@@ -284,4 +293,53 @@ bool ClaimAccount(WorldStore& store, const std::string& name, const std::string&
         sqlite3_bind_text(statement, 2, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     if (!bound) sqlite3_reset(statement);
     return bound && RunToEnd(statement) ? true : Failed(store, "Unable to claim a name");
+}
+
+namespace {
+
+// The builders as one text, a name a line: names hold no control characters.
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    return text;
+}
+
+std::vector<std::string> SplitNames(const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        if (end > at && names.size() < kMaxBuilders) names.push_back(text.substr(at, end - at));
+    return names;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+bool LoadAccess(WorldStore& store, const std::string& ship, ShipAccess& out) {
+    if (store.db == nullptr) return false;
+    sqlite3_stmt* statement = store.statements[GetAccess];
+    const bool found = BindFirst(statement, ship) && sqlite3_step(statement) == SQLITE_ROW;
+    if (found)
+        out = ShipAccess{ColumnText(statement, 0), sqlite3_column_int(statement, 1) != 0,
+                         SplitNames(ColumnText(statement, 2))};
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return found;
+}
+
+bool StoreAccess(WorldStore& store, const std::string& ship, const ShipAccess& access, double now) {
+    if (store.db == nullptr || !OpenBatch(store, now)) return false;
+    sqlite3_stmt* statement = store.statements[PutAccess];
+    const std::string builders = JoinNames(access.builders);
+    const bool bound = BindFirst(statement, ship) &&
+                       sqlite3_bind_text(statement, 2, access.owner.data(), static_cast<int>(access.owner.size()),
+                                         SQLITE_TRANSIENT) == SQLITE_OK &&
+                       sqlite3_bind_int(statement, 3, access.open ? 1 : 0) == SQLITE_OK &&
+                       sqlite3_bind_text(statement, 4, builders.data(), static_cast<int>(builders.size()),
+                                         SQLITE_TRANSIENT) == SQLITE_OK;
+    if (!bound) sqlite3_reset(statement);
+    return bound && RunToEnd(statement) ? true : Failed(store, "Unable to store who builds on a ship");
 }

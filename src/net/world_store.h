@@ -1,6 +1,6 @@
 // The server's world in SQLite: every ship's cells stored by Chunk (one row
-// per Chunk of 10 x 10 x 10 blocks that holds any), and the players'
-// accounts. The database runs with a write-ahead log and full sync, so a
+// per Chunk of 10 x 10 x 10 blocks that holds any), who builds on each ship,
+// and the players' accounts. The database runs with a write-ahead log and full sync, so a
 // batch is on disk once its commit returns: the server acknowledges an edit
 // only after the batch holding it was committed, and a batch stays open at
 // most kMaxBatchSeconds. Every statement is prepared once, with bound
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "building/edit_history.h"
+#include "net/ship_access.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +75,11 @@ bool CommitBatch(WorldStore& store);
 // is logged and skipped; answers false when there was one or SQLite failed.
 bool LoadChunks(WorldStore& store, const std::string& ship,
                 const std::function<void(int64_t chunk, const std::vector<StoredCell>& cells)>& visit);
+
+// Who builds on a ship, as kept; false (out untouched) when nothing is.
+bool LoadAccess(WorldStore& store, const std::string& ship, ShipAccess& out);
+// Keeps who builds on a ship, in the open batch.
+bool StoreAccess(WorldStore& store, const std::string& ship, const ShipAccess& access, double now);
 
 // The password hash kept for a player's name; empty when the name is free.
 std::string AccountHash(WorldStore& store, const std::string& name);

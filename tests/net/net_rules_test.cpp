@@ -88,6 +88,22 @@ TEST_F(NetRules, AStrangersEditIsRefusedWithAMessageAndABuildersApplied) {
     EXPECT_FALSE(Edits(*bo, "remove 5001 5001 5000", *root));
     EXPECT_TRUE(Heard(*bo, refused, 2));
     EXPECT_EQ(bo->Ask("state"), "joined");
+
+    // Who builds where outlives a restart of the server.
+    ASSERT_EQ(root->Ask("chat /allow Bo"), "ok");
+    ASSERT_TRUE(Heard(*root, "server: Bo may build here now", 2));
+    root.reset();
+    bo.reset();
+    server.reset();
+    server = StartServerPeer();
+    port = ServerPort(*server);
+    auto cy = StartClientPeer();
+    bo = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*bo, port, "Bo"));
+    ASSERT_TRUE(JoinAs(*cy, port, "Cy"));
+    EXPECT_TRUE(Edits(*bo, "remove 5001 5001 5000", *cy));
+    EXPECT_FALSE(Edits(*cy, "remove 5000 5001 5000", *bo));
+    EXPECT_TRUE(Heard(*cy, refused));
 }
 
 TEST_F(NetRules, ChatPastItsRateIsAnsweredAndThePlayerStays) {
