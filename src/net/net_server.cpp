@@ -306,15 +306,24 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
         if (p->playing) SendShip(server, p->peer, static_cast<uint16_t>(index), file);
 }
 
-bool StartUpload(ServerPlayer& player, const UploadStartMessage& start) {
+// An upload past the upload rate is answered, and its pieces are let pass
+// unread until the player's next upload starts.
+bool StartUpload(ServerPlayer& player, const UploadStartMessage& start, double now) {
     if (start.bytes == 0 || start.bytes > kMaxShipFileBytes || !NameAllowed(start.name)) return false;
     player.upload.clear();
+    player.uploadDropped = !TakeFromBucket(player.uploadRate, kUploadRate, 1, now);
+    if (player.uploadDropped) {
+        player.uploadBytes = 0;
+        Tell(player, kUploadRate.refusal);
+        return true;
+    }
     player.uploadBytes = start.bytes;
     player.uploadName = start.name;
     return true;
 }
 
 bool AddUploadPiece(NetServer& server, ServerPlayer& player, const UploadPieceMessage& piece) {
+    if (player.uploadDropped) return true;
     if (player.uploadBytes == 0 || piece.offset != player.upload.size() ||
         piece.bytes.size() > player.uploadBytes - player.upload.size())
         return false;
@@ -361,7 +370,7 @@ bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& messa
         HandleChat(server, player, *chat, now);
         return true;
     }
-    if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload);
+    if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload, now);
     if (const auto* piece = std::get_if<UploadPieceMessage>(&message)) return AddUploadPiece(server, player, *piece);
     return false;
 }

@@ -41,7 +41,8 @@ struct ServerPlayer {
     std::vector<uint8_t> upload;  // a ship file arriving
     uint32_t uploadBytes = 0;
     std::string uploadName;
-    RateBucket editRate, chatRate;
+    RateBucket editRate, chatRate, uploadRate;
+    bool uploadDropped = false;              // the upload arriving was past the rate
     std::unique_ptr<SecureChannel> channel;  // after the handshake: every message sealed
     std::string refusal;                     // a wrong password's answer, sent at refuseAt
     double refuseAt = 0;

@@ -5,6 +5,7 @@
 #include "core/error_log.h"
 #include "core/platform.h"
 #include "io/ship_file.h"
+#include "net/rate_limit.h"
 #include "net_peers.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"
@@ -163,6 +164,23 @@ TEST_F(NetRules, AClosedServerNeedsItsPassword) {
     EXPECT_EQ(TryJoin(*client, port, "Ada word open"), refused);
     EXPECT_EQ(server->Ask("password opensesame"), "ok");
     EXPECT_EQ(TryJoin(*client, port, "Ada word opensesame"), "joined");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetRules, UploadsPastTheirRateAreAnsweredAndThePlayerStays) {
+    auto ada = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*ada, port, "Ada"));
+    const int burst = static_cast<int>(kUploadRate.burst);
+    for (int i = 0; i <= burst; ++i) ASSERT_EQ(ada->Ask("upload server/Base.sts Up" + std::to_string(i)), "ok");
+    EXPECT_TRUE(Heard(*ada, std::string("server: ") + kUploadRate.refusal));
+    EXPECT_TRUE(server->AskUntil("ships", std::to_string(1 + burst)));
+    ASSERT_EQ(ada->Ask("chat still here"), "ok");
+    EXPECT_TRUE(Heard(*ada, "Ada: still here"));
+    EXPECT_EQ(server->Ask("ships"), std::to_string(1 + burst));
+    EXPECT_EQ(ada->Ask("state"), "joined");
 }
 
 }  // namespace
