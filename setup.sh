@@ -57,7 +57,8 @@ run_tests() {
 # source packages into a cache outside the clone, the game and its
 # window-free unit tests, the zip and the installer.
 build_windows() {
-  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis zip)
+  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis zip
+    autoconf automake libtool tcl)
   install_packages
   local prefix dir=build-windows
   prefix=$(tools/windows/build_libraries.sh | tail -n 1)
