@@ -15,12 +15,18 @@ bool TakeFromBucket(RateBucket& bucket, const RateLimit& limit, double cost, dou
     return true;
 }
 
+namespace {
+
+// Cells along one side of a box from a to b, both included.
+double Side(int a, int b) { return std::abs(static_cast<double>(a) - b) + 1; }
+
+}  // namespace
+
 double EditCost(const EditRequest& request) {
     double cells = 1;
     if (request.kind == EditKind::FillBox || request.kind == EditKind::ClearBox) {
-        cells = (std::abs(double{request.target.x} - request.aimed.x) + 1) *
-                (std::abs(double{request.target.y} - request.aimed.y) + 1) *
-                (std::abs(double{request.target.z} - request.aimed.z) + 1);
+        cells = Side(request.target.x, request.aimed.x) * Side(request.target.y, request.aimed.y) *
+                Side(request.target.z, request.aimed.z);
     } else if (request.kind == EditKind::Paste) {
         cells = std::max<double>(1, static_cast<double>(request.clip.blocks.size()));
     }
