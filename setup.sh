@@ -13,7 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libglfw3-dev libglew-dev libglu1-mesa-dev
   libopenal-dev libalure-dev libvorbis-dev libogg-dev
-  libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev libenet-dev
+  libfreetype-dev libpng-dev zlib1g-dev libdsfmt-dev libenet-dev libsodium-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils
   sox libsox-fmt-all
@@ -57,7 +57,8 @@ run_tests() {
 # source packages into a cache outside the clone, the game and its
 # window-free unit tests, the zip and the installer.
 build_windows() {
-  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis zip)
+  local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev wine wine64 nsis zip
+    autoconf automake libtool tcl)
   install_packages
   local prefix dir=build-windows
   prefix=$(tools/windows/build_libraries.sh | tail -n 1)

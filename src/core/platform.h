@@ -77,6 +77,7 @@ bool PlatformSeekFile(int fd, uint64_t offset);  // to that many bytes from the 
 // Files written so that they survive a crash (ship saves, the options).
 // Descriptors are the C runtime's.
 int PlatformCreateFile(const char* path);                        // write-only, a new file only; -1 on failure
+int PlatformCreatePrivateFile(const char* path);                 // the same, readable by its owner only (keys)
 bool PlatformWriteFile(int fd, const void* bytes, size_t size);  // all of them
 bool PlatformSyncFile(int fd);                                   // the file's data is on disk
 bool PlatformCloseFile(int fd);

@@ -152,14 +152,22 @@ bool PlatformStopProgram(int64_t id, double seconds) {
     return false;
 }
 
-int PlatformCreateFile(const char* path) {
+namespace {
+
+int CreateWithMode(const char* path, mode_t mode) {
     int fd;
     do {
         // A new file only: a link planted under the name is never followed.
-        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+}  // namespace
+
+int PlatformCreateFile(const char* path) { return CreateWithMode(path, 0644); }
+
+int PlatformCreatePrivateFile(const char* path) { return CreateWithMode(path, 0600); }
 
 bool PlatformWriteFile(int fd, const void* bytes, size_t size) {
     const char* at = static_cast<const char*>(bytes);

@@ -175,6 +175,9 @@ int PlatformCreateFile(const char* path) {
     return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
+// Windows has no owner-only mode bits: the folder's access list decides who reads it.
+int PlatformCreatePrivateFile(const char* path) { return PlatformCreateFile(path); }
+
 bool PlatformWriteFile(int fd, const void* bytes, size_t size) {
     const char* at = static_cast<const char*>(bytes);
     while (size > 0) {

@@ -1,18 +1,23 @@
 #include "net/client_link.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 
 #include "building/edit_request.h"
 #include "building/use_block.h"
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/locks.h"
 #include "io/ship_file.h"
 #include "net/edit_records.h"
+#include "net/handshake.h"
+#include "net/known_servers.h"
 #include "net/net_peer.h"
 #include "net/ship_transfer.h"
 #include "net/world_install.h"
@@ -56,6 +61,9 @@ struct Link {
     std::deque<LinkEvent> events;
     std::vector<std::string> ownSaves;  // the player's ships, put back on leaving
     std::string transferFolder;
+    std::string password, serverPassword;    // wiped once the Hello went
+    KxKeyPair mine;                          // for this join only
+    std::unique_ptr<SecureChannel> channel;  // after the server's key came
 };
 
 std::mutex LinkLock;
@@ -89,7 +97,17 @@ void FreeArrived() {
     L.fileNames.clear();
 }
 
+void ForgetPasswords() {
+    sodium_memzero(L.password.data(), L.password.size());
+    sodium_memzero(L.serverPassword.data(), L.serverPassword.size());
+    L.password.clear();
+    L.serverPassword.clear();
+}
+
 void CloseEnet() {
+    ForgetPasswords();
+    SetPeerChannel(L.peer, nullptr);
+    L.channel.reset();
     if (L.peer != nullptr) enet_peer_disconnect_now(L.peer, 0);
     if (L.enet != nullptr) enet_host_destroy(L.enet);
     L.peer = nullptr;
@@ -278,10 +296,52 @@ bool TakeMessage(const Message& message) {
     return true;
 }
 
-void Receive(const ENetPacket* packet) {
+// The known servers sit beside the options, in the player's settings folder.
+std::string KnownServersPath() {
+    const size_t slash = Paths.options.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : Paths.options.substr(0, slash)) + "/known_servers";
+}
+
+bool RefuseServerKey(const std::string& text) {
+    AddEvent(LinkEventKind::Refused, text);
+    EndLink(text);
+    return true;
+}
+
+// The server's answer to the client's key: its own key, checked against the
+// one it showed at the last join, then the session is sealed and the Hello
+// sent inside it. False when the packet is no such answer.
+bool TakeServerKey(const ENetPacket* packet) {
+    HandshakeMessage answer;
+    if (!DecodeHandshake(packet->data, packet->dataLength, kServerKeyType, answer)) return false;
+    L.answered = true;
+    if (answer.version != kHandshakeVersion)
+        return RefuseServerKey("Handshake version mismatch: server " + std::to_string(answer.version) + ", client " +
+                               std::to_string(kHandshakeVersion));
+    const std::string known = KnownServersPath();
+    if (CheckServerKey(known, Where(), answer.key) == KnownKey::Changed)
+        return RefuseServerKey("Refused " + Where() + ": its key is not the one it showed before, so someone may " +
+                               "stand in between. If its owner made a new key, remove its line from " + known);
+    auto channel = std::make_unique<SecureChannel>();
+    if (!StartClientChannel(*channel, L.mine, answer.key))
+        return RefuseServerKey("Refused " + Where() + ": unusable key");
+    L.channel = std::move(channel);
+    SetPeerChannel(L.peer, L.channel.get());
+    SendMessage(L.peer, HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name, L.password, L.serverPassword});
+    ForgetPasswords();
+    return true;
+}
+
+// Before the session is sealed only the server's key or a refusal counts.
+void Receive(const ENetEvent& event) {
+    if (!L.channel && TakeServerKey(event.packet)) return;
     Message message;
-    if (DecodeMessage(packet->data, packet->dataLength, message) && TakeMessage(message)) return;
-    const uint8_t type = packet->dataLength > 0 ? packet->data[0] : 0;
+    std::vector<uint8_t> plain;
+    const PacketRead read = ReadMessage(L.peer, event.packet, event.channelID, message, plain);
+    if (read == PacketRead::Unopened) return;
+    const bool inTime = L.channel || std::holds_alternative<RefusalMessage>(message);
+    if (read == PacketRead::Decoded && inTime && TakeMessage(message)) return;
+    const uint8_t type = plain.empty() ? 0 : plain[0];
     LogInfoText("Dropped a malformed message from the server:", MessageTypeName(type));
     if (++L.malformed >= 3) EndLink("Left " + Where() + ": it sent malformed messages");
 }
@@ -308,9 +368,12 @@ void Flush() {
 
 void HandleEvent(const ENetEvent& event) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
-        SendMessage(L.peer, HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name});
+        HandshakeMessage hello{kClientKeyType};
+        if (!MakeKeyPair(L.mine)) return EndLink("Unable to start the encryption");
+        std::memcpy(hello.key, L.mine.publicKey, kKeyBytes);
+        SendPlain(L.peer, EncodeHandshake(hello));
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-        Receive(event.packet);
+        Receive(event);
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
         L.peer = nullptr;
         const bool lost = L.state == LinkState::Joined;
@@ -338,7 +401,8 @@ bool MakeTransferFolder() {
 
 }  // namespace
 
-bool StartJoin(const std::string& address, const std::string& name, double now) {
+bool StartJoin(const std::string& address, const std::string& name, double now, const std::string& password,
+               const std::string& serverPassword) {
     std::lock_guard<std::mutex> hold(LinkLock);
     if (L.state != LinkState::Offline) EndLink("");
     std::string host;
@@ -353,6 +417,10 @@ bool StartJoin(const std::string& address, const std::string& name, double now) 
     L.host = host;
     L.port = port;
     L.name = name.substr(0, kMaxNameBytes);
+    if (password.size() > kMaxPasswordBytes || serverPassword.size() > kMaxPasswordBytes)
+        return EndLink("A password may have at most 128 bytes"), false;
+    L.password = password;
+    L.serverPassword = serverPassword;
     if (L.peer == nullptr) return EndLink("Unable to open a network connection"), false;
     L.state = LinkState::Connecting;
     L.status = "Connecting to " + Where() + " ...";
@@ -421,6 +489,11 @@ uint32_t LinkAppliedSequence() {
 uint64_t LinkBytesReceived() {
     std::lock_guard<std::mutex> hold(LinkLock);
     return L.enet != nullptr ? L.enet->totalReceivedData : 0;
+}
+
+uint32_t LinkAnsweredEdits() {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    return L.lastAnswered;
 }
 
 bool LinkEditsAnswered() {

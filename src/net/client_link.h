@@ -50,8 +50,11 @@ constexpr double kJoinTimeout = 5.0;
 
 // Starts joining "HOST[:PORT]" as name. The player's ships are saved first
 // and put back from saves/ on leaving. False (with the reason as the status
-// text) for a bad address or name.
-bool StartJoin(const std::string& address, const std::string& name, double now);
+// text) for a bad address or name. password claims the name at its first
+// join on that server and is needed after; serverPassword opens a server
+// closed to strangers. Both travel only inside the sealed session.
+bool StartJoin(const std::string& address, const std::string& name, double now, const std::string& password = "",
+               const std::string& serverPassword = "");
 // Sends and receives; now is a monotonic time in seconds.
 void ServiceClientLink(double now);
 // Leaves the server (or stops joining) and puts the player's ships back.
@@ -70,6 +73,8 @@ uint32_t LinkAppliedSequence();
 uint64_t LinkBytesReceived();
 // True when the server answered every edit this client sent.
 bool LinkEditsAnswered();
+// How many of this join's requests the server answered.
+uint32_t LinkAnsweredEdits();
 // The other players and this one, with their round-trip times.
 std::vector<RemotePlayer> LinkPlayers();
 // Where a player stands at now, moved on from its last pose by its speed

@@ -13,8 +13,12 @@ bool StartNetworking() {
     return started ? true : LogError("Unable to start networking");
 }
 
-bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel) {
-    const std::vector<uint8_t> bytes = EncodeMessage(message);
+std::mutex PeerChannelsLock;
+std::unordered_map<const ENetPeer*, SecureChannel*> PeerChannels;
+
+namespace {
+
+bool Queue(ENetPeer* peer, const std::vector<uint8_t>& bytes, uint8_t channel) {
     if (bytes.empty() || peer == nullptr) return false;
     const enet_uint32 flags = channel == kReliableChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
@@ -22,6 +26,39 @@ bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel) {
     if (enet_peer_send(peer, channel, packet) == 0) return true;
     enet_packet_destroy(packet);
     return false;
+}
+
+}  // namespace
+
+bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel) {
+    std::vector<uint8_t> bytes = EncodeMessage(message);
+    if (bytes.empty()) return false;
+    {
+        std::lock_guard<std::mutex> hold(PeerChannelsLock);
+        const auto it = PeerChannels.find(peer);
+        if (it != PeerChannels.end()) bytes = SealPacket(*it->second, channel, bytes.data(), bytes.size());
+    }
+    return Queue(peer, bytes, channel);
+}
+
+bool SendPlain(ENetPeer* peer, const std::vector<uint8_t>& bytes) { return Queue(peer, bytes, kReliableChannel); }
+
+void SetPeerChannel(const ENetPeer* peer, SecureChannel* channel) {
+    std::lock_guard<std::mutex> hold(PeerChannelsLock);
+    if (channel != nullptr) PeerChannels[peer] = channel;
+    else PeerChannels.erase(peer);
+}
+
+PacketRead ReadMessage(const ENetPeer* peer, const ENetPacket* packet, uint8_t channel, Message& out,
+                       std::vector<uint8_t>& plain) {
+    plain.assign(packet->data, packet->data + packet->dataLength);
+    {
+        std::lock_guard<std::mutex> hold(PeerChannelsLock);
+        const auto it = PeerChannels.find(peer);
+        if (it != PeerChannels.end() && !OpenPacket(*it->second, channel, packet->data, packet->dataLength, plain))
+            return PacketRead::Unopened;
+    }
+    return DecodeMessage(plain.data(), plain.size(), out) ? PacketRead::Decoded : PacketRead::Malformed;
 }
 
 bool SplitAddress(const std::string& text, std::string& host, uint16_t& port) {

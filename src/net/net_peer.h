@@ -3,17 +3,39 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <enet/enet.h>
 
 #include "net/protocol.h"
+#include "net/secure_channel.h"
 
 // Starts ENet once for the process; false with an error line.
 bool StartNetworking();
-// Encodes and queues the message (reliable on the reliable channel); false
-// when it could not be encoded or queued.
+// Encodes and queues the message (reliable on the reliable channel), sealed
+// when the peer has a sealed session; false when it could not be encoded,
+// sealed or queued.
 bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel = kReliableChannel);
+// Queues bytes as they are, reliably: the handshake's plain messages.
+bool SendPlain(ENetPeer* peer, const std::vector<uint8_t>& bytes);
+
+// The sealed session of each peer whose handshake is done, so that every
+// message to it is sealed; the owner of the session removes it (null)
+// before the session or the peer goes. A server hosted inside the game runs
+// on a thread of its own: PeerChannelsLock guards the table.
+extern std::mutex PeerChannelsLock;
+extern std::unordered_map<const ENetPeer*, SecureChannel*> PeerChannels;
+void SetPeerChannel(const ENetPeer* peer, SecureChannel* channel);
+// The message a packet of the peer carries, opened first when the peer has
+// a sealed session; plain gets its bytes as they were sent. A sealed packet that does not
+// open (someone else's, replayed or altered) is dropped with a line: no
+// fault of the peer's.
+enum class PacketRead { Decoded, Malformed, Unopened };
+PacketRead ReadMessage(const ENetPeer* peer, const ENetPacket* packet, uint8_t channel, Message& out,
+                       std::vector<uint8_t>& plain);
 // The host and port of "HOST[:PORT]"; the default port without one. False
 // for an empty host or a port that is no number from 1 to 65535.
 bool SplitAddress(const std::string& text, std::string& host, uint16_t& port);

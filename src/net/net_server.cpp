@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/error_log.h"
+#include "core/game_paths.h"
 #include "core/platform.h"
 #include "net/edit_records.h"
+#include "net/handshake.h"
 #include "net/net_peer.h"
+#include "net/passwords.h"
+#include "net/server_key.h"
 #include "net/server_world.h"
 #include "net/ship_transfer.h"
 #include "world/block_tree.h"
@@ -31,6 +36,11 @@ void Broadcast(NetServer& server, const Message& message, uint8_t channel = kRel
 void Refuse(ENetPeer* peer, RefusalReason reason, const std::string& text) {
     SendMessage(peer, RefusalMessage{reason, text});
     enet_peer_disconnect_later(peer, 0);
+}
+
+// A line from the server to one player alone.
+void Tell(const ServerPlayer& player, const std::string& text) {
+    SendMessage(player.peer, ChatLineMessage{0, "server", text});
 }
 
 // A message that did not decode or did not fit: dropped with a line, and
@@ -123,14 +133,57 @@ void AnswerStatus(const NetServer& server, ENetPeer* peer) {
     enet_peer_disconnect_later(peer, 0);
 }
 
-void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello) {
+std::string AddressOf(const ENetPeer* peer) {
+    char text[64] = "?";
+    enet_address_get_host_ip(&peer->address, text, sizeof text);
+    return text;
+}
+
+// A wrong password is answered only after a delay that grows with the
+// address's wrong ones in a row; what the peer sends meanwhile is ignored.
+bool WrongPassword(NetServer& server, ServerPlayer& player, const std::string& text, double now) {
+    const std::string address = AddressOf(player.peer);
+    LogInfoText("Wrong password from", address.c_str());
+    player.refusal = text;
+    player.refuseAt = now + NoteWrongPassword(server.guard, address, now);
+    return false;
+}
+
+// The server's password, then the name's: a free name is claimed with the
+// password given, a claimed one needs it.
+bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
+    const std::string address = AddressOf(player.peer);
+    if (!LoginAllowed(server.guard, address, now)) {
+        Refuse(player.peer, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
+        return false;
+    }
+    if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
+        return WrongPassword(server, player, "Wrong server password", now);
+    const std::string hash = AccountHash(server.store, hello.name);
+    if (hash.empty()) {
+        if (hello.password.empty())
+            return Refuse(player.peer, RefusalReason::Name, "A password is needed to claim the name " + hello.name),
+                   false;
+        if (ClaimAccount(server.store, hello.name, HashPassword(hello.password))) return true;
+        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " could not be claimed"), false;
+    }
+    if (!PasswordMatches(hash, hello.password))
+        return WrongPassword(server, player, "Wrong password for " + hello.name, now);
+    NoteRightPassword(server.guard, address);
+    return true;
+}
+
+void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
     if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
+    if (IsBanned(server.rules, hello.name))
+        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is banned here");
     if (NameTaken(server, hello.name))
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
     size_t playing = 0;
     for (const auto& p : server.players) playing += p->playing ? 1 : 0;
     if (playing >= kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
+    if (!PasswordsAccepted(server, player, hello, now)) return;
     player.name = hello.name;
     SendWorld(server, player);
     player.playing = true;
@@ -157,15 +210,31 @@ bool ClipFits(const ServerPlayer& player) {
     return player.clip.blocks.size() == player.clipBlocks && player.clipBlocks > 0;
 }
 
+// Whether the player may build there and now; a refusal is told why. Undo
+// and redo take back or repeat the player's own steps wherever they were.
+bool EditPermitted(NetServer& server, ServerPlayer& player, const EditRequest& request, double now) {
+    const bool ownSteps = request.kind == EditKind::Undo || request.kind == EditKind::Redo;
+    if (!ownSteps && !MayBuildOn(server.rules, request.shipIndex, player.name)) {
+        Tell(player, "You may not build on this ship: its owner can /allow you");
+        return false;
+    }
+    if (TakeFromBucket(player.editRate, kEditRate, EditCost(request), now)) return true;
+    Tell(player, kEditRate.refusal);
+    return false;
+}
+
 void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& message, double now) {
     EditRequest request;
     if (!EditFromWire(message, request)) return NoteMalformed(player, static_cast<uint8_t>(MessageType::Edit));
     std::vector<EditStep> steps;
     const bool pasteReady = request.kind != EditKind::Paste || ClipFits(player);
-    if (pasteReady && EditRequestAllowed(request, player.name)) {
-        if (request.kind == EditKind::Paste) request.clip = player.clip;
+    if (pasteReady && request.kind == EditKind::Paste) request.clip = player.clip;
+    if (pasteReady && EditRequestAllowed(request, player.name) && EditPermitted(server, player, request, now))
         steps = RunPlayerEdit(request, player.history, now);
-    }
+    // Into the open batch: its commit comes before anything is sent.
+    for (const EditStep& step : steps)
+        if (step.shipIndex < WorldShips.Count) StoreSteps(server.store, WorldShips.Ships[step.shipIndex], {step}, now);
+    // A refused edit is answered too, so the asker's own copy takes it back.
     SendSteps(server, player, message.clientSequence, steps);
 }
 
@@ -212,6 +281,14 @@ std::string CleanChat(const std::string& text) {
     return clean;
 }
 
+// Who builds on the ship, kept in the world's database as it stands now.
+void KeepAccess(NetServer& server, uint16_t ship, double now) {
+    const auto it = server.rules.access.find(ship);
+    if (it == server.rules.access.end() || ship >= WorldShips.Count) return;
+    const char* key = WorldShips.Ships[ship].SaveName;
+    StoreAccess(server.store, key ? key : "", it->second, now);
+}
+
 void FinishUpload(NetServer& server, ServerPlayer& player) {
     const std::string path = server.transferFolder + "/incoming.sts";
     const bool written = WriteFileBytes(path, player.upload);
@@ -221,27 +298,60 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     PlatformRemoveFile(path.c_str());
     if (index < 0) return;
     LogInfoText("Ship uploaded by", player.name.c_str());
+    server.rules.access[static_cast<uint16_t>(index)] = ShipAccess{player.name, false, {}};
+    KeepAccess(server, static_cast<uint16_t>(index), PlatformSeconds());
     OutgoingShip file;
     if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
     for (const auto& p : server.players)
         if (p->playing) SendShip(server, p->peer, static_cast<uint16_t>(index), file);
 }
 
-bool StartUpload(ServerPlayer& player, const UploadStartMessage& start) {
+// An upload past the upload rate is answered, and its pieces are let pass
+// unread until the player's next upload starts.
+bool StartUpload(ServerPlayer& player, const UploadStartMessage& start, double now) {
     if (start.bytes == 0 || start.bytes > kMaxShipFileBytes || !NameAllowed(start.name)) return false;
     player.upload.clear();
+    player.uploadDropped = !TakeFromBucket(player.uploadRate, kUploadRate, 1, now);
+    if (player.uploadDropped) {
+        player.uploadBytes = 0;
+        Tell(player, kUploadRate.refusal);
+        return true;
+    }
     player.uploadBytes = start.bytes;
     player.uploadName = start.name;
     return true;
 }
 
 bool AddUploadPiece(NetServer& server, ServerPlayer& player, const UploadPieceMessage& piece) {
+    if (player.uploadDropped) return true;
     if (player.uploadBytes == 0 || piece.offset != player.upload.size() ||
         piece.bytes.size() > player.uploadBytes - player.upload.size())
         return false;
     player.upload.insert(player.upload.end(), piece.bytes.begin(), piece.bytes.end());
     if (player.upload.size() == player.uploadBytes) FinishUpload(server, player);
     return true;
+}
+
+void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& command, double now) {
+    std::vector<std::string> playing;
+    for (const auto& p : server.players)
+        if (p->playing) playing.push_back(p->name);
+    const CommandOutcome outcome = RunChatCommand(server.rules, command, player.name, player.pose.shipIndex, playing);
+    KeepAccess(server, player.pose.shipIndex, now);
+    Tell(player, outcome.reply);
+    for (const auto& p : server.players)
+        if (p->playing && !outcome.letGo.empty() && p->name == outcome.letGo)
+            Refuse(p->peer, RefusalReason::Name, "An admin let you go");
+}
+
+// A line to say, or a command to the server; past the chat rate either is
+// answered, never carried out.
+void HandleChat(NetServer& server, ServerPlayer& player, const ChatMessage& chat, double now) {
+    if (chat.text.empty()) return;
+    if (!TakeFromBucket(player.chatRate, kChatRate, 1, now)) return Tell(player, kChatRate.refusal);
+    const ChatCommand command = ParseChatCommand(chat.text);
+    if (command.kind != ChatCommandKind::None) return RunCommand(server, player, command, now);
+    Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat.text)});
 }
 
 // What a playing peer may send; false for what did not fit.
@@ -257,17 +367,42 @@ bool HandlePlaying(NetServer& server, ServerPlayer& player, const Message& messa
         return true;
     }
     if (const auto* chat = std::get_if<ChatMessage>(&message)) {
-        if (chat->text.empty()) return true;
-        Broadcast(server, ChatLineMessage{player.id, player.name, CleanChat(chat->text)});
+        HandleChat(server, player, *chat, now);
         return true;
     }
-    if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload);
+    if (const auto* upload = std::get_if<UploadStartMessage>(&message)) return StartUpload(player, *upload, now);
     if (const auto* piece = std::get_if<UploadPieceMessage>(&message)) return AddUploadPiece(server, player, *piece);
     return false;
 }
 
-// The first message must be a Hello of this version.
-bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message) {
+// The client's key: the session's keys, and the server's key in answer.
+// What is sent after it is sealed.
+bool TakeClientKey(NetServer& server, ServerPlayer& player, const HandshakeMessage& hello) {
+    if (hello.version != kHandshakeVersion) {
+        const std::string text = "Handshake version mismatch: server " + std::to_string(kHandshakeVersion) +
+                                 ", client " + std::to_string(hello.version);
+        LogInfo(text.c_str());
+        Refuse(player.peer, RefusalReason::Version, text);
+        return true;
+    }
+    auto channel = std::make_unique<SecureChannel>();
+    if (!StartServerChannel(*channel, server.key, hello.key)) return false;
+    HandshakeMessage answer{kServerKeyType};
+    std::memcpy(answer.key, server.key.publicKey, kKeyBytes);
+    SendPlain(player.peer, EncodeHandshake(answer));
+    player.channel = std::move(channel);
+    SetPeerChannel(player.peer, player.channel.get());
+    return true;
+}
+
+// Before the handshake: the client's key, or a plain Hello that asks for
+// the status or speaks another version. A plain Hello to play is refused,
+// since its password would travel in the clear.
+bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, size_t size, const Message* message,
+               double now) {
+    HandshakeMessage hello;
+    if (!player.channel && DecodeHandshake(data, size, kClientKeyType, hello))
+        return TakeClientKey(server, player, hello);
     uint16_t version = 0;
     if (!PeekHelloVersion(data, size, version)) return false;
     if (version != kProtocolVersion) {
@@ -278,20 +413,29 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
         return true;
     }
     if (message == nullptr || !std::holds_alternative<HelloMessage>(*message)) return false;
-    Greet(server, player, std::get<HelloMessage>(*message));
+    const HelloMessage& greeting = std::get<HelloMessage>(*message);
+    if (!player.channel && greeting.purpose == HelloPurpose::Play) {
+        Refuse(player.peer, RefusalReason::Version, "This server takes only sealed joins");
+        return true;
+    }
+    Greet(server, player, greeting, now);
     return true;
 }
 
-void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, double now) {
+void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_t channel, double now) {
     ServerPlayer* player = PlayerOf(peer);
-    if (player == nullptr) return;
+    if (player == nullptr || !player->refusal.empty()) return;
     Message message;
-    const bool decoded = DecodeMessage(packet->data, packet->dataLength, message);
-    const uint8_t type = packet->dataLength > 0 ? packet->data[0] : 0;
+    std::vector<uint8_t> plain;
+    const PacketRead read = ReadMessage(peer, packet, channel, message, plain);
+    if (read == PacketRead::Unopened) return;
+    const bool decoded = read == PacketRead::Decoded;
+    const uint8_t type = plain.empty() ? 0 : plain[0];
     bool fits;
     if (!player->playing && player->name.empty())
-        fits = HandleNew(server, *player, packet->data, packet->dataLength, decoded ? &message : nullptr);
-    else fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
+        fits = HandleNew(server, *player, plain.data(), plain.size(), decoded ? &message : nullptr, now);
+    else
+        fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
     if (!fits) NoteMalformed(*player, type);
 }
 
@@ -308,6 +452,7 @@ void Connect(NetServer& server, ENetPeer* peer) {
 void Disconnect(NetServer& server, ENetPeer* peer) {
     ServerPlayer* player = PlayerOf(peer);
     peer->data = nullptr;
+    SetPeerChannel(peer, nullptr);
     auto it =
         std::find_if(server.players.begin(), server.players.end(), [&](const auto& p) { return p.get() == player; });
     if (it == server.players.end()) return;
@@ -320,7 +465,18 @@ void Disconnect(NetServer& server, ENetPeer* peer) {
     Broadcast(server, ListOf(server));
 }
 
+void CommitWorld(NetServer& server) {
+    static LogRate failedRate;
+    if (!CommitBatch(server.store) && LogRateAllows(failedRate))
+        LogError("The world's database refused a batch: edits answered now may be lost at a crash");
+}
+
 void SendDue(NetServer& server, double now) {
+    for (const auto& p : server.players) {
+        if (p->refusal.empty() || now < p->refuseAt) continue;
+        Refuse(p->peer, RefusalReason::Name, p->refusal);
+        p->refuseAt = 1e300;  // refused once; the peer goes
+    }
     if (now >= server.nextPositions) {
         server.nextPositions = now + kPositionsPeriod;
         PositionsMessage positions{static_cast<uint32_t>(now * 1000.0), {}};
@@ -345,6 +501,19 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
     server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
+    if (!LoadServerKey(Paths.saves, server.key) || !OpenWorldStore(server.store, Paths.saves + "/world.db")) {
+        enet_host_destroy(server.host);
+        server.host = nullptr;
+        return false;
+    }
+    // Every edit since the ship files' last save (a damaged row has its
+    // line), and who builds on which ship.
+    RestoreWorld(server.store);
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        ShipAccess access;
+        const char* key = WorldShips.Ships[i].SaveName;
+        if (LoadAccess(server.store, key ? key : "", access)) server.rules.access[i] = access;
+    }
     server.transferFolder = transferFolder;
     PlatformMakeDirectory(transferFolder.c_str());
     LogInfoInt("Server listening on UDP port", server.host->address.port);
@@ -358,13 +527,17 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             Connect(server, event.peer);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            Receive(server, event.peer, event.packet, now);
+            Receive(server, event.peer, event.packet, event.channelID, now);
             enet_packet_destroy(event.packet);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             Disconnect(server, event.peer);
         }
+        // Checking for events sends nothing, so no answer leaves before the
+        // batch of its edit was committed.
+        if (BatchDue(server.store, now)) CommitWorld(server);
         result = enet_host_check_events(server.host, &event);
     }
+    CommitWorld(server);
     SendDue(server, now);
     enet_host_flush(server.host);
 }
@@ -380,6 +553,8 @@ void StopServer(NetServer& server) {
         if (server.host->connectedPeers == 0) break;
         ++turn;
     }
+    for (const auto& p : server.players) SetPeerChannel(p->peer, nullptr);
+    CloseWorldStore(server.store);
     enet_host_destroy(server.host);
     server.host = nullptr;
     server.players.clear();

@@ -14,7 +14,12 @@
 
 #include "building/clipboard.h"
 #include "building/edit_history.h"
+#include "net/login_guard.h"
 #include "net/protocol.h"
+#include "net/rate_limit.h"
+#include "net/secure_channel.h"
+#include "net/server_rules.h"
+#include "net/world_store.h"
 
 // Players at most, and malformed messages a peer may send before it is
 // disconnected.
@@ -36,6 +41,11 @@ struct ServerPlayer {
     std::vector<uint8_t> upload;  // a ship file arriving
     uint32_t uploadBytes = 0;
     std::string uploadName;
+    RateBucket editRate, chatRate, uploadRate;
+    bool uploadDropped = false;              // the upload arriving was past the rate
+    std::unique_ptr<SecureChannel> channel;  // after the handshake: every message sealed
+    std::string refusal;                     // a wrong password's answer, sent at refuseAt
+    double refuseAt = 0;
 };
 
 struct NetServer {
@@ -45,10 +55,16 @@ struct NetServer {
     uint32_t editSequence = 0;  // steps sent since the start
     double nextPositions = 0, nextList = 0;
     std::string transferFolder;  // where ship files are put together and read back
+    ServerRules rules;
+    KxKeyPair key;         // the long-term key of its data folder
+    WorldStore store;      // its database there: the accounts
+    LoginGuard guard;      // wrong passwords by address
+    std::string password;  // closes the server to strangers; empty: open
 };
 
-// Listens on the port of bindHost (empty: every address). False with an
-// error line when it cannot.
+// Listens on the port of bindHost (empty: every address), with the key and
+// the database of the data folder (Paths.saves), made at the first start.
+// False with an error line when it cannot.
 bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);
 // Handles what arrived, waiting up to waitMs for the first event, and sends
 // what is due at now (seconds).

@@ -142,6 +142,8 @@ void Fields(C& c, HelloMessage& m) {
     c.U16(m.version);
     c.Enum(m.purpose, 1, 2);
     c.Text(m.name, kMaxNameBytes);
+    c.Text(m.password, kMaxPasswordBytes);
+    c.Text(m.serverPassword, kMaxPasswordBytes);
 }
 template <typename C>
 void Fields(C& c, RefusalMessage& m) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 // Raised whenever a layout changes; peers of other versions are refused.
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
 constexpr uint16_t kDefaultPort = 29070;
 
 // ENet channels: edits, chat and ship data in order and reliably; the
@@ -27,6 +27,7 @@ constexpr size_t kMaxNameBytes = 32;                 // a player's name
 constexpr size_t kMaxShipNameBytes = 64;             // a ship's name, as the ship file allows
 constexpr size_t kMaxChatBytes = 200;                // one chat line
 constexpr size_t kMaxReasonBytes = 200;              // a refusal's text
+constexpr size_t kMaxPasswordBytes = 128;            // a player's or the server's password
 constexpr size_t kMaxPieceBytes = 16384;             // one piece of a ship file
 constexpr size_t kMaxRecordCells = 2048;             // cell records in one message
 constexpr size_t kMaxRecordSeen = 4096;              // visibility records in one message
@@ -68,10 +69,13 @@ enum class HelloPurpose : uint8_t { Play = 1, Status = 2 };
 
 // Client to server, first. Its first three bytes keep their layout in
 // every version, so a server can name the version it cannot speak.
+// It travels only inside a sealed session when it carries passwords.
 struct HelloMessage {
     uint16_t version = kProtocolVersion;
     HelloPurpose purpose = HelloPurpose::Play;
     std::string name;
+    std::string password;        // claims the name at its first join, and is needed after
+    std::string serverPassword;  // for a server closed to strangers
 };
 struct RefusalMessage {
     RefusalReason reason = RefusalReason::Malformed;

@@ -13,8 +13,10 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "net/net_server.h"
+#include "net/passwords.h"
 #include "net/protocol.h"
 #include "net/server_world.h"
+#include "server/server_settings.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ void UseServerPaths(const std::string& data) {
 }
 
 bool Usage() {
-    std::fprintf(stderr, "usage: quarnel-server [--port N] [--data DIR]\n");
+    std::fprintf(stderr, "usage: quarnel-server [--port N] [--data DIR] [--password-file F]\n");
     return false;
 }
 
@@ -69,7 +71,7 @@ void Run(NetServer& server) {
 }  // namespace
 
 bool ReadServerOptions(int argc, char** argv, ServerOptions& out) {
-    out = ServerOptions{kDefaultPort, "", ""};
+    out = ServerOptions{kDefaultPort, "", "", ""};
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -81,6 +83,8 @@ bool ReadServerOptions(int argc, char** argv, ServerOptions& out) {
             out.data = argv[++i];
         } else if (std::strcmp(argv[i], "--bind") == 0 && hasValue) {
             out.bind = argv[++i];
+        } else if (std::strcmp(argv[i], "--password-file") == 0 && hasValue) {
+            out.passwordFile = argv[++i];
         } else {
             return Usage();
         }
@@ -93,6 +97,9 @@ int ServerMain(int argc, char** argv) {
     if (!ReadServerOptions(argc, argv, options)) return 2;
     if (!StartUp(options)) return 1;
     NetServer server;
+    // A server asked to be closed never starts open.
+    if (!options.passwordFile.empty() && !ReadPasswordFile(options.passwordFile, server.password)) return 1;
+    if (!ReadServerSettings(Paths.saves + "/settings", server.rules)) return 1;
     if (!StartServer(server, options.bind, options.port, Paths.saves + "/.transfer")) return 1;
     Run(server);
     LogInfo("Server stopping");

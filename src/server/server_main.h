@@ -1,4 +1,5 @@
-// The headless server: quarnel-server [--port N] [--data DIR]. It reads the
+// The headless server: quarnel-server [--port N] [--data DIR]
+// [--password-file F]. It reads the
 // game's definitions, serves the ships of its data folder (growing the
 // start asteroid on a first start), saves them every 60 s and when it stops
 // (SIGINT, SIGTERM, SIGHUP), and logs to server.txt in the game's format.
@@ -11,6 +12,7 @@ struct ServerOptions {
     uint16_t port;
     std::string data;  // the ships' folder
     std::string bind;  // the address to listen on; empty: every address
+    std::string passwordFile;  // holds the password that closes the server to strangers
 };
 
 // Seconds between the periodic saves.

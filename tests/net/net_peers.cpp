@@ -42,6 +42,8 @@ std::string ServerAnswer(NetServer& server, const std::string& command) {
     if (command == "seq") return std::to_string(server.editSequence);
     if (command == "ships") return std::to_string(WorldShips.Count);
     if (command == "dump") return DumpWorld();
+    if (command.rfind("admin ", 0) == 0) return server.rules.admins.push_back(command.substr(6)), "ok";
+    if (command.rfind("password ", 0) == 0) return server.password = command.substr(9), "ok";
     if (command == "players") {
         std::string names;
         for (const auto& p : server.players)
@@ -102,9 +104,10 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
     std::string verb;
     in >> verb;
     if (verb == "join") {
-        std::string port, name;
-        in >> port >> name;
-        return StartJoin("127.0.0.1:" + port, name, PlatformSeconds()) ? "ok" : LinkStatusText();
+        std::string port, name, password, serverPassword;
+        in >> port >> name >> password >> serverPassword;
+        return StartJoin("127.0.0.1:" + port, name, PlatformSeconds(), password, serverPassword) ? "ok"
+                                                                                                 : LinkStatusText();
     }
     if (verb == "state") return StateName(LinkStateNow());
     if (verb == "status") return LinkStatusText();
@@ -203,5 +206,5 @@ std::unique_ptr<ForkedPeer> StartClientPeer() {
 std::string ServerPort(ForkedPeer& server) { return server.Ask("port"); }
 
 bool JoinAs(ForkedPeer& client, const std::string& port, const std::string& name) {
-    return client.Ask("join " + port + " " + name) == "ok" && client.AskUntil("state", "joined");
+    return client.Ask("join " + port + " " + name + " word-of-" + name) == "ok" && client.AskUntil("state", "joined");
 }

@@ -14,10 +14,11 @@
 std::string DumpWorld();
 
 // A server; its answers: "port", "seq" (steps sent), "ships" (how many),
-// "players".
+// "players"; "admin NAME" names an admin as the server's settings would,
+// "password TEXT" closes it to strangers.
 std::unique_ptr<ForkedPeer> StartServerPeer();
 
-// A client; its commands: "join PORT NAME", "state", "status", "seq",
+// A client; its commands: "join PORT NAME [PASSWORD [SERVERPASSWORD]]", "state", "status", "seq",
 // "answered" (every edit sent was answered),
 // "place X Y Z AX AY AZ CODE", "remove X Y Z", "use X Y Z",
 // "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
@@ -27,6 +28,7 @@ std::unique_ptr<ForkedPeer> StartServerPeer();
 // other players' last poses), "upload PATH NAME", "download INDEX" (the name saved), "leave".
 std::unique_ptr<ForkedPeer> StartClientPeer();
 
-// The server's port, and a client joined to it as name (empty on failure).
+// The server's port, and a client joined to it as name, with a password of
+// its name's (false on failure).
 std::string ServerPort(ForkedPeer& server);
 bool JoinAs(ForkedPeer& client, const std::string& port, const std::string& name);

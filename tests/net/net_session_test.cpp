@@ -3,15 +3,19 @@
 
 #include <signal.h>
 
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "io/ship_file.h"
+#include "net/handshake.h"
 #include "net/net_peer.h"
 #include "net/net_server.h"
 #include "net/protocol.h"
+#include "net/server_key.h"
 #include "net_peers.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"
@@ -157,9 +161,11 @@ TEST_F(NetSession, UndoTakesBackOnlyTheAskersStepsAndSkipsOnesChangedSince) {
 }
 
 // A bare ENet peer of the test's own, for what no client link would send.
+// After Seal it seals what it sends and opens what it receives.
 struct RawPeer {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    std::unique_ptr<SecureChannel> channel;
     explicit RawPeer(const std::string& port) {
         StartNetworking();
         host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
@@ -176,8 +182,7 @@ struct RawPeer {
             if (enet_host_service(host, &event, 20) <= 0) continue;
             const bool wanted = event.type == type;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (wanted && received)
-                    received->assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                if (wanted && received) *received = Opened(event);
                 enet_packet_destroy(event.packet);
             }
             if (wanted) return true;
@@ -191,15 +196,39 @@ struct RawPeer {
             if (enet_host_service(host, &event, 20) <= 0) continue;
             if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-            received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+            received.push_back(Opened(event));
             enet_packet_destroy(event.packet);
         }
         return false;
     }
-    void Send(const std::vector<uint8_t>& bytes) {
-        enet_peer_send(peer, kReliableChannel,
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    std::vector<uint8_t> Opened(const ENetEvent& event) {
+        std::vector<uint8_t> bytes(event.packet->data, event.packet->data + event.packet->dataLength);
+        if (channel && !OpenPacket(*channel, event.channelID, event.packet->data, event.packet->dataLength, bytes))
+            bytes.clear();
+        return bytes;
+    }
+    // The bytes as they go on the wire: sealed after Seal.
+    std::vector<uint8_t> Wire(const std::vector<uint8_t>& bytes) {
+        return channel ? SealPacket(*channel, kReliableChannel, bytes.data(), bytes.size()) : bytes;
+    }
+    void SendWire(const std::vector<uint8_t>& wire) {
+        enet_peer_send(peer, kReliableChannel, enet_packet_create(wire.data(), wire.size(), ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(host);
+    }
+    void Send(const std::vector<uint8_t>& bytes) { SendWire(Wire(bytes)); }
+    // The key exchange with the server, as the client link makes it.
+    bool Seal() {
+        KxKeyPair mine;
+        HandshakeMessage hello{kClientKeyType}, answer;
+        if (!MakeKeyPair(mine)) return false;
+        std::memcpy(hello.key, mine.publicKey, kKeyBytes);
+        Send(EncodeHandshake(hello));
+        std::vector<uint8_t> bytes;
+        if (!Next(ENET_EVENT_TYPE_RECEIVE, &bytes) ||
+            !DecodeHandshake(bytes.data(), bytes.size(), kServerKeyType, answer))
+            return false;
+        channel = std::make_unique<SecureChannel>();
+        return StartClientChannel(*channel, mine, answer.key);
     }
 };
 
@@ -218,8 +247,69 @@ TEST_F(NetSession, APeerOfAnotherVersionIsRefusedWithBothVersions) {
     raw.Send(hello);
     std::vector<uint8_t> answer;
     ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_RECEIVE, &answer));
-    EXPECT_EQ(RefusalText(answer), "Protocol version mismatch: server 1, client 99");
+    EXPECT_EQ(RefusalText(answer),
+              "Protocol version mismatch: server " + std::to_string(kProtocolVersion) + ", client 99");
     EXPECT_TRUE(raw.Next(ENET_EVENT_TYPE_DISCONNECT));
+}
+
+// The first join remembers the server's key beside the options; a server
+// that later shows another key under the same address is refused.
+TEST_F(NetSession, AServerWhoseKeyChangedIsRefused) {
+    ASSERT_TRUE(PlatformMakeDirectory("config") && PlatformMakeDirectory("config/text"));
+    const std::string file = dir.ReadFile("server/server_key");
+    ASSERT_EQ(file.size(), 64u);
+    const std::string line = "127.0.0.1:" + port + " " + KeyText(reinterpret_cast<const uint8_t*>(file.data())) + "\n";
+    auto first = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*first, port, "Ada"));
+    EXPECT_EQ(dir.ReadFile("config/text/known_servers"), line);
+    EXPECT_EQ(first->Ask("leave"), "ok");
+    ASSERT_TRUE(JoinAs(*first, port, "Ada")) << "the same key again";
+
+    uint8_t other[kKeyBytes] = {9, 9, 9};
+    dir.WriteFile("config/text/known_servers", "127.0.0.1:" + port + " " + KeyText(other) + "\n");
+    auto second = StartClientPeer();
+    ASSERT_EQ(second->Ask("join " + port + " Bo"), "ok");
+    EXPECT_TRUE(second->AskUntil("state", "offline"));
+    EXPECT_NE(second->Ask("status").find("its key is not the one it showed before"), std::string::npos)
+        << second->Ask("status");
+    EXPECT_EQ(server->Ask("players"), "Ada");
+}
+
+// A Hello to play that is not sealed would carry its password in the clear.
+TEST_F(NetSession, APlainJoinIsRefused) {
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
+    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Plain"}));
+    std::vector<uint8_t> answer;
+    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_RECEIVE, &answer));
+    EXPECT_EQ(RefusalText(answer), "This server takes only sealed joins");
+    EXPECT_TRUE(raw.Next(ENET_EVENT_TYPE_DISCONNECT));
+    EXPECT_EQ(server->Ask("players"), "");
+}
+
+// A sealed packet sent twice, or altered on its way, is dropped with a line
+// and does nothing; the player it seems to come from plays on.
+TEST_F(NetSession, ReplayedAndAlteredPacketsAreDroppedAndThePlayerStays) {
+    auto watcher = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
+    ASSERT_TRUE(raw.Seal());
+    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word"}));
+    ASSERT_TRUE(server->AskUntil("players", "Watcher,Raw"));
+    const std::vector<uint8_t> once = raw.Wire(EncodeMessage(ChatMessage{"once"}));
+    raw.SendWire(once);
+    raw.SendWire(once);
+    std::vector<uint8_t> altered = raw.Wire(EncodeMessage(ChatMessage{"twice"}));
+    altered.back() ^= 0x01;
+    raw.SendWire(altered);
+    altered = raw.Wire(EncodeMessage(ChatMessage{"thrice"}));
+    altered[kCounterBytes] ^= 0x01;
+    raw.SendWire(altered);
+    for (int i = 0; i < kMaxMalformedMessages; ++i) raw.SendWire(once);
+    raw.Send(EncodeMessage(ChatMessage{"last"}));
+    EXPECT_TRUE(watcher->AskUntil("chatlines", "Raw: once\nRaw: last\n")) << watcher->Ask("chatlines");
+    EXPECT_EQ(server->Ask("players"), "Watcher,Raw");
 }
 
 // Every message type, cut short, from a player who joined: each is dropped,
@@ -230,7 +320,9 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
     for (uint8_t type = 1; type < kMessageTypeCount; ++type) {
         RawPeer raw(port);
         ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
-        raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type)}));
+        ASSERT_TRUE(raw.Seal());
+        raw.Send(EncodeMessage(
+            HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw" + std::to_string(type), "raw-word"}));
         for (int i = 0; i < kMaxMalformedMessages; ++i) raw.Send({type, 0xff});
         std::vector<std::vector<uint8_t>> received;
         ASSERT_TRUE(raw.UntilDisconnect(received)) << MessageTypeName(type);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "support/child_process.h"
@@ -30,11 +31,11 @@ std::string FreePort() {
     return std::to_string(ntohs(a.sin_port));
 }
 
-std::unique_ptr<ChildProcess> StartServer(const std::string& port) {
-    auto server = std::make_unique<ChildProcess>(
-        BuildDir() + "/quarnel-server",
-        std::vector<std::string>{"--port", port, "--data", "world", "--bind", "127.0.0.1"},
-        ChildSetup{.output = "server.out"});
+std::unique_ptr<ChildProcess> StartServer(const std::string& port, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--port", port, "--data", "world", "--bind", "127.0.0.1"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto server =
+        std::make_unique<ChildProcess>(BuildDir() + "/quarnel-server", args, ChildSetup{.output = "server.out"});
     EXPECT_TRUE(server->WaitForText("server.txt", "Server listening on UDP port " + port, 60.0));
     return server;
 }
@@ -96,6 +97,55 @@ TEST(QuarnelServer, ReadsItsPortAndFolderAndRefusesWhatItDoesNotKnow) {
                                          {"quarnel-server", "--port"},
                                          {"quarnel-server", "--colour"}})
         EXPECT_FALSE(ReadServerOptions(static_cast<int>(bad.size()), const_cast<char**>(bad.data()), options));
+}
+
+// The blocks of the server's start ship, as its status says.
+long StartShipBlocks(const std::string& port) {
+    std::string out;
+    if (Tool("server-status 127.0.0.1:" + port, out) != 0 || out.rfind("ship Default ", 0) != 0) return -1;
+    return std::strtol(out.c_str() + std::strlen("ship Default "), nullptr, 10);
+}
+
+// A server closed by its password, a bot that builds on it, and a kill -9:
+// every edit the bot saw acknowledged is there after the restart.
+TEST(QuarnelServer, AClosedServerLetsInItsPasswordAndKeepsEveryAcknowledgedEditThroughAKill) {
+    TempDir dir;
+    dir.MirrorRealConfig();  // the bot remembers the server's key beside the options
+    dir.WriteFile("server-word", "open sesame\n");
+    dir.WriteFile("ada-word", "ada's own\n");
+    const std::string port = FreePort();
+    auto server = StartServer(port, {"--password-file", "server-word"});
+    const long start = StartShipBlocks(port);
+    ASSERT_GT(start, 0);
+    const std::string bot = "bot 127.0.0.1:" + port + " Ada --password-file ada-word";
+    std::string out;
+    EXPECT_EQ(Tool(bot + " --edits 3", out), 1);
+    EXPECT_EQ(out, "Refused by 127.0.0.1:" + port + ": Wrong server password\n");
+    EXPECT_EQ(Tool(bot + " --server-password-file server-word --edits 20 --say hello", out), 0) << out;
+    EXPECT_EQ(out, "acknowledged 20\n");
+    EXPECT_EQ(StartShipBlocks(port), start + 20);
+    server->Signal(SIGKILL);
+    EXPECT_EQ(server->Wait(), -1);
+    EXPECT_EQ(dir.ReadFile("server.txt").find("Server stopped"), std::string::npos) << "no save at exit";
+
+    auto again = StartServer(port, {"--password-file", "server-word"});
+    EXPECT_EQ(StartShipBlocks(port), start + 20);
+    EXPECT_EQ(Tool(bot + " --server-password-file server-word --edits 1", out), 0) << out;
+    EXPECT_EQ(StartShipBlocks(port), start + 21) << "the column goes on above the kept one";
+    EXPECT_EQ(again->Stop(SIGTERM), 0);
+    EXPECT_EQ(dir.ReadFile("world/server_key").size(), 64u);
+}
+
+TEST(QuarnelServer, AServerPasswordFileThatCannotBeReadStopsTheStart) {
+    TempDir dir;
+    dir.LinkRealConfig();
+    dir.WriteFile("empty-word", "\n");
+    for (const char* file : {"empty-word", "missing-word"}) {
+        ChildProcess server(BuildDir() + "/quarnel-server",
+                            {"--port", FreePort(), "--data", "world", "--bind", "127.0.0.1", "--password-file", file},
+                            ChildSetup{.output = "server.out"});
+        EXPECT_EQ(server.Wait(), 1) << file;
+    }
 }
 
 }  // namespace

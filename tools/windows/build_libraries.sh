@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${QUARNEL_JOBS:-$(nproc)}
 # Source packages in building order (libpng needs zlib, libvorbis libogg).
-packages=(zlib libpng1.6 freetype glfw3 glew dsfmt enet googletest libogg libvorbis libsdl2)
+packages=(zlib libpng1.6 freetype glfw3 glew dsfmt enet googletest libogg libvorbis libsdl2 libsodium sqlite3)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -85,6 +85,25 @@ build_enet() {
   cp -r "$src/include/enet" "$stage/include/"
 }
 
+# libsodium's source package is its release tree without the generated
+# configure script: autogen makes it. The game links it statically (its
+# users then define SODIUM_STATIC); its random numbers come from advapi32.
+build_sodium() {
+  local src=$1
+  (cd "$src" && ./autogen.sh -s && ./configure --host=x86_64-w64-mingw32 --prefix="$stage" --disable-shared \
+    --enable-static CC=x86_64-w64-mingw32-gcc-posix && make -j "$jobs" && make install) >"$work/sodium.log" 2>&1
+}
+
+# SQLite's source package is its full tree: the one-file amalgamation is made
+# with the build machine's own compiler (and tclsh), then cross-compiled.
+build_sqlite() {
+  local src=$1
+  (cd "$src" && ./configure --disable-tcl && make -j "$jobs" sqlite3.c) >"$work/sqlite.log" 2>&1
+  x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -c "$src/sqlite3.c" -o "$work/sqlite3.o"
+  x86_64-w64-mingw32-ar rcs "$stage/lib/libsqlite3.a" "$work/sqlite3.o"
+  cp "$src/sqlite3.h" "$src/sqlite3ext.h" "$stage/include/"
+}
+
 # The Windows side of OpenGL and GLU comes with MinGW; pkg-config names them
 # as on Linux, so the game's build files ask for them the same way.
 write_gl_pc() {
@@ -114,6 +133,8 @@ build_all() {
   cmake_build "$(source_dir googletest)" googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   build_dsfmt "$(source_dir dsfmt)"
   build_enet "$(source_dir enet)"
+  build_sodium "$(source_dir libsodium)"
+  build_sqlite "$(source_dir sqlite3)"
   # Ogg and Vorbis are linked into the game: libvorbis's DLL export list
   # does not parse with MinGW's linker.
   cmake_build "$(source_dir libogg)" ogg -DBUILD_SHARED_LIBS=OFF -DINSTALL_DOCS=OFF
