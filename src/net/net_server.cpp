@@ -150,7 +150,9 @@ bool WrongPassword(NetServer& server, ServerPlayer& player, const std::string& t
 }
 
 // The server's password, then the name's: a free name is claimed with the
-// password given, a claimed one needs it.
+// password given, a claimed one needs it. A free name given no password plays
+// as a guest and stays free, so a game without a password field can join; a
+// server closed to strangers has its own password.
 bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     const std::string address = AddressOf(player.peer);
     if (!LoginAllowed(server.guard, address, now)) {
@@ -161,9 +163,7 @@ bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessa
         return WrongPassword(server, player, "Wrong server password", now);
     const std::string hash = AccountHash(server.store, hello.name);
     if (hash.empty()) {
-        if (hello.password.empty())
-            return Refuse(player.peer, RefusalReason::Name, "A password is needed to claim the name " + hello.name),
-                   false;
+        if (hello.password.empty()) return true;
         if (ClaimAccount(server.store, hello.name, HashPassword(hello.password))) return true;
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " could not be claimed"), false;
     }

@@ -143,8 +143,7 @@ std::string TryJoin(ForkedPeer& client, const std::string& port, const std::stri
 
 TEST_F(NetRules, ANameIsClaimedWithAPasswordThatLaterJoinsNeed) {
     auto client = StartClientPeer();
-    EXPECT_EQ(TryJoin(*client, port, "Ada"),
-              "Refused by 127.0.0.1:" + port + ": A password is needed to claim the name Ada");
+    EXPECT_EQ(TryJoin(*client, port, "Ada"), "joined") << "a free name without a password is a guest's";
     EXPECT_EQ(TryJoin(*client, port, "Ada first-word"), "joined");
     EXPECT_EQ(TryJoin(*client, port, "Ada wrong-word"), "Refused by 127.0.0.1:" + port + ": Wrong password for Ada");
     EXPECT_EQ(TryJoin(*client, port, "Ada"), "Refused by 127.0.0.1:" + port + ": Wrong password for Ada");
