@@ -121,9 +121,14 @@ enum InterfaceTextId : int {
     TextYardNotJoined = 189,
     TextStarLight = 190,
     TextAmbientOcclusion = 191,
+    // The join page's passwords, shown as stars; {1}: one star per character.
+    TextPassword = 192,
+    TextServerPassword = 193,
+    TextPasswordHint = 194,
+    TextServerPasswordHint = 195,
 };
 // The highest text the game names; a file whose texts end before it lacks some.
-constexpr int kLastNamedText = TextAmbientOcclusion;
+constexpr int kLastNamedText = TextServerPasswordHint;
 
 // Interface text k is line k of the file, up to and including "0 #MatStart".
 extern std::array<std::string, kInterfaceTextCapacity> InterfaceTexts;

@@ -97,7 +97,11 @@ void DrawPromptField() {
     DrawGuiQuad(kNoWidget, 0, 0, backdrop.width, backdrop.height, GuiBackdrop, nullptr, 0, kAnchorCentre, 0.0f);
     DrawLine(TextEntry.prompt, 0, 70);
     const GuiImage& field = GuiImages[GuiPlainLabel];
-    DrawGuiQuad(kNoWidget, 0, 0, kPromptFieldWidth, kPromptFieldHeight, GuiPlainLabel, TextEntry.text, field.textOffset,
+    // A password shows a star for each character, then the blinking mark.
+    std::string shown = TextEntry.text;
+    if (TextEntry.hidden && TextEntry.cursor >= 0)
+        shown = std::string(TextEntry.cursor, '*') + TextEntry.text[TextEntry.cursor];
+    DrawGuiQuad(kNoWidget, 0, 0, kPromptFieldWidth, kPromptFieldHeight, GuiPlainLabel, shown.c_str(), field.textOffset,
                 kAnchorCentre, 0.0f);
 }
 

@@ -20,15 +20,22 @@
 
 namespace {
 
-enum class Request { None, Address, Name, Join, Host, Leave };
+enum class Request { None, Address, Name, Password, ServerPassword, Join, Host, Leave };
 Request Pending = Request::None;  // main thread only
 
-enum Button : int32_t { kAddress, kName, kJoin, kHost, kLeave, kBack };
+// Typed on the page and kept for this run of the game only: never written to
+// the options file or the log.
+std::string Password;
+std::string ServerPassword;
+
+enum Button : int32_t { kAddress, kName, kPassword, kServerPassword, kJoin, kHost, kLeave, kBack };
 
 void Ask(int32_t button) {
     switch (button) {
         case kAddress: Pending = Request::Address; break;
         case kName: Pending = Request::Name; break;
+        case kPassword: Pending = Request::Password; break;
+        case kServerPassword: Pending = Request::ServerPassword; break;
         case kJoin: Pending = Request::Join, Menu.closeRequest = 1; break;
         case kHost: Pending = Request::Host, Menu.closeRequest = 1; break;
         case kLeave: Pending = Request::Leave; break;
@@ -41,6 +48,9 @@ void AddText(const std::string& text, int16_t x, int16_t y) {
     if (AddWidget(GuiPlainLabel, 0, "", x, y, nullptr, kOwnIndexArgument))
         SetWidgetLabel(Widgets.count - 1, text.c_str());
 }
+
+// A password on the page: one star for each character.
+std::string Stars(const std::string& secret) { return std::string(secret.size(), '*'); }
 
 void AddField(InterfaceTextId id, const char* english, const char* value, int16_t y, int32_t button) {
     AddText(FillText(InterfaceTextOr(id, english), value), -250, y);
@@ -68,12 +78,22 @@ void TakeName(const char* line) {
     ReopenPage();
 }
 
-void AskForLine(const char* hint, TextLineTaker taker) {
+void TakePassword(const char* line) {
+    Password = line;
+    ReopenPage();
+}
+
+void TakeServerPassword(const char* line) {
+    ServerPassword = line;
+    ReopenPage();
+}
+
+void AskForLine(const char* hint, TextLineTaker taker, bool hidden = false) {
     {
         std::lock_guard<std::mutex> hold(MotionLock);
         if (UiMode == UiMenu) ToggleMenu(GamePlayer);
     }
-    OpenTextEntryFor(taker, hint);
+    OpenTextEntryFor(taker, hint, hidden);
 }
 
 }  // namespace
@@ -81,17 +101,19 @@ void AskForLine(const char* hint, TextLineTaker taker) {
 void BuildOnlinePage() {
     ClearWidgets();
     Menu.screen = ScreenOnline;
-    // Buttons stand 200 units apart, as on the main menu, so none overlaps.
-    AddWidget(GuiPlainLabel, TextOnlinePlay, "", 0, 440, nullptr, kOwnIndexArgument);
-    AddField(TextServerAddress, "Server address: {1}", GameOptions.serverUrl, 300, kAddress);
-    AddField(TextPlayerName, "Player name: {1}", GameOptions.playerName, 100, kName);
-    AddWidget(GuiButton, 0, InterfaceTextOr(TextJoinServer, "Join a server"), -450, -100, Ask, kJoin);
-    AddWidget(GuiButton, 0, InterfaceTextOr(TextHostGame, "Host a game"), 0, -100, Ask, kHost);
+    // Rows stand 145 units apart, so no two Change buttons overlap.
+    AddWidget(GuiPlainLabel, TextOnlinePlay, "", 0, 460, nullptr, kOwnIndexArgument);
+    AddField(TextServerAddress, "Server address: {1}", GameOptions.serverUrl, 330, kAddress);
+    AddField(TextPlayerName, "Player name: {1}", GameOptions.playerName, 185, kName);
+    AddField(TextPassword, "Password: {1}", Stars(Password).c_str(), 40, kPassword);
+    AddField(TextServerPassword, "Server password: {1}", Stars(ServerPassword).c_str(), -105, kServerPassword);
+    AddWidget(GuiButton, 0, InterfaceTextOr(TextJoinServer, "Join a server"), -450, -250, Ask, kJoin);
+    AddWidget(GuiButton, 0, InterfaceTextOr(TextHostGame, "Host a game"), 0, -250, Ask, kHost);
     if (LinkStateNow() != LinkState::Offline || HostingGame())
-        AddWidget(GuiButton, 0, InterfaceTextOr(TextLeaveServer, "Leave the server"), 450, -100, Ask, kLeave);
+        AddWidget(GuiButton, 0, InterfaceTextOr(TextLeaveServer, "Leave the server"), 450, -250, Ask, kLeave);
     const std::string status = LinkStatusText();
-    if (!status.empty()) AddText(status, 0, -260);
-    AddWidget(GuiButton, 0, InterfaceTextOr(TextFirstYardButton + 6, "Back"), 0, -420, Ask, kBack);
+    if (!status.empty()) AddText(status, 0, -345);
+    AddWidget(GuiButton, 0, InterfaceTextOr(TextFirstYardButton + 6, "Back"), 0, -460, Ask, kBack);
 }
 
 void RunOnlineRequest() {
@@ -102,8 +124,15 @@ void RunOnlineRequest() {
             return AskForLine(InterfaceTextOr(TextAddressHint, "Type the server's address, then Enter"), TakeAddress);
         case Request::Name:
             return AskForLine(InterfaceTextOr(TextNameHint, "Type your player name, then Enter"), TakeName);
+        case Request::Password:
+            return AskForLine(
+                InterfaceTextOr(TextPasswordHint, "Type your password (a new name is claimed with it), then Enter"),
+                TakePassword, true);
+        case Request::ServerPassword:
+            return AskForLine(InterfaceTextOr(TextServerPasswordHint, "Type the server's password, then Enter"),
+                              TakeServerPassword, true);
         case Request::Join:
-            if (!JoinServer(GameOptions.serverUrl, GameOptions.playerName))
+            if (!JoinServer(GameOptions.serverUrl, GameOptions.playerName, Password, ServerPassword))
                 AddHudMessage(LinkStatusText(), PlatformSeconds());
             break;
         case Request::Host:

@@ -67,10 +67,11 @@ bool ShowEvent(const LinkEvent& event, double now) {
 
 }  // namespace
 
-bool JoinServer(const std::string& address, const std::string& name) {
+bool JoinServer(const std::string& address, const std::string& name, const std::string& password,
+                const std::string& serverPassword) {
     LeaveOnlinePlay();
     Remember(address, name);
-    return StartJoin(address, name, PlatformSeconds());
+    return StartJoin(address, name, PlatformSeconds(), password, serverPassword);
 }
 
 bool HostGame(const std::string& name) {

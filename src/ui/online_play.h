@@ -9,7 +9,9 @@
 
 // Remembers address and name in the options file and starts joining (which
 // saves the player's ships first); false with the reason as the link's status.
-bool JoinServer(const std::string& address, const std::string& name);
+// The passwords go to the link alone: the options file never holds them.
+bool JoinServer(const std::string& address, const std::string& name, const std::string& password,
+                const std::string& serverPassword);
 // Starts the server on the default port over the player's saves and joins
 // it; false with a warning when the server cannot start.
 bool HostGame(const std::string& name);

@@ -32,6 +32,7 @@ void CloseTextEntry() {
     std::memset(TextEntry.prompt, 0, sizeof TextEntry.prompt);
     TextEntry.cursor = kNoTextEntry;
     TextEntry.count = 0;
+    TextEntry.hidden = false;
 }
 
 // One byte of the line per character: control characters and code points
@@ -60,11 +61,13 @@ void OpenTextEntry() {
     TextEntry.text[0] = ' ';
     TextEntry.cursor = -1;
     TextEntry.count = -1;
+    TextEntry.hidden = false;
     TextEntry.blinkDeadline = PlatformSeconds() + kBlinkDelay;
 }
 
-void OpenTextEntryFor(TextLineTaker taker, const char* prompt) {
+void OpenTextEntryFor(TextLineTaker taker, const char* prompt, bool hidden) {
     OpenTextEntry();
+    TextEntry.hidden = hidden;
     std::strncpy(TextEntry.prompt, prompt, sizeof TextEntry.prompt - 1);
     // No key press opened this line, so no character of it is to be skipped.
     TextEntry.text[0] = '|';

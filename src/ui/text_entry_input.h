@@ -6,9 +6,10 @@ void OpenTextEntry();
 // The same for a line that goes to taker when Enter ends it (a name asked
 // for by a menu page), shown as a field in the middle of the screen under
 // the prompt; the taker runs on the main thread with the line closed, and
-// only for a line that is not empty.
+// only for a line that is not empty. A hidden line (a password) is drawn as
+// stars.
 using TextLineTaker = void (*)(const char* line);
-void OpenTextEntryFor(TextLineTaker taker, const char* prompt);
+void OpenTextEntryFor(TextLineTaker taker, const char* prompt, bool hidden = false);
 // A key press while the line is open: Enter takes the line, Backspace
 // deletes one character, Escape closes it.
 void TextEntryKey(int key);

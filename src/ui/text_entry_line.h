@@ -14,6 +14,7 @@ struct TextEntryLine {
     int16_t count;               // typed characters
     double blinkDeadline;        // PlatformSeconds
     char prompt[kTextEntryBytes];  // what a menu page asks for; empty for the T line
+    bool hidden;                   // a password: the field shows a star for each character
 };
 
 extern TextEntryLine TextEntry;

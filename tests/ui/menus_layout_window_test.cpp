@@ -15,9 +15,11 @@
 
 #include "input/key_codes.h"
 #include "menu_window_fixture.h"
+#include "net/client_link.h"
 #include "ui/key_bindings.h"
 #include "ui/menus_block.h"
 #include "ui/menus_key_help.h"
+#include "ui/menus_online.h"
 #include "ui/menus_settings.h"
 #include "ui/menus_ship_yard.h"
 #include "world/ship_list.h"
@@ -131,6 +133,12 @@ TEST_F(MenuLayout, EveryPageFitsTheWindowAtEachSizeAndScale) {
          }},
         {"ship yard", [] { EnterShipYard(); }},
         {"key help", [] { BuildKeyHelp(); }},
+        {"online", [] { BuildOnlinePage(); }},
+        {"online, a join refused",
+         [] {
+             StartJoin("127.0.0.1:1", "", 0.0);
+             BuildOnlinePage();
+         }},
     };
     const struct { int width, height; } sizes[] = {{640, 480}, {1024, 768}, {1920, 1080}};
     for (const auto& size : sizes) {

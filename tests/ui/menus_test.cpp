@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "input/key_codes.h"
 #include "menu_fixture.h"
 #include "net/client_link.h"
 #include "ui/menus_online.h"
 #include "ui/menus_settings.h"
+#include "ui/online_play.h"
+#include "ui/text_entry_input.h"
+#include "ui/text_entry_line.h"
 
 namespace {
 
@@ -14,6 +18,18 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         ASSERT_EQ(ToggleMenu(GamePlayer), 1);
+    }
+    // The Change button right of an empty password row opens the prompt for
+    // it, which hides what is typed; the line goes to the page.
+    static void TypeIntoRow(const char* row, const std::string& line) {
+        ASSERT_GE(FindLabel(row), 0) << row;
+        EXPECT_EQ(Click(FindLabel(row) + 1), MenuClickDone);
+        RunOnlineRequest();
+        ASSERT_EQ(UiMode, UiTextEntry);
+        EXPECT_TRUE(TextEntry.hidden) << row;
+        for (const char c : line) TypeCharacter(c);
+        TextEntryKey(kKeyEnter);
+        ASSERT_EQ(Menu.screen, ScreenOnline);
     }
 };
 
@@ -44,6 +60,32 @@ TEST_F(MainMenu, AJoinWithoutANameSaysWhyAndStaysSinglePlayer) {
     RunOnlineRequest();
     EXPECT_EQ(LinkStateNow(), LinkState::Offline);
     EXPECT_EQ(LinkStatusText(), "A player name is needed to join");
+}
+
+// Both passwords are asked for as stars and shown as stars; Join takes them
+// to the link while the options file keeps only the address and the name.
+TEST_F(MainMenu, ThePasswordsShowAsStarsAndStayOutOfTheOptionsFile) {
+    SetOptionText(GameOptions.serverUrl, "127.0.0.1:1");
+    SetOptionText(GameOptions.playerName, "Ada");
+    Click(1);
+    TypeIntoRow("Password: ", "hunter2");
+    TypeIntoRow("Server password: ", "open sesame");
+    EXPECT_GE(FindLabel("Password: *******"), 0);
+    EXPECT_GE(FindLabel("Server password: ***********"), 0);
+    for (int i = 0; i < Widgets.count; ++i) {
+        const std::string label = Widgets.widgets[i].label;
+        EXPECT_EQ(label.find("hunter2"), std::string::npos) << label;
+        EXPECT_EQ(label.find("sesame"), std::string::npos) << label;
+    }
+
+    Click(FindLabel("Join a server"));
+    RunOnlineRequest();
+    EXPECT_EQ(LinkStateNow(), LinkState::Connecting);
+    const std::string options = dir.ReadFile("config/text/options");
+    EXPECT_NE(options.find("Ada"), std::string::npos);
+    EXPECT_EQ(options.find("hunter2"), std::string::npos);
+    EXPECT_EQ(options.find("sesame"), std::string::npos);
+    LeaveOnlinePlay();
 }
 
 TEST_F(MainMenu, ContinueBuildingGoesBackToBuilding) {
