@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "defs/options.h"
+#include "voxel/camera.h"
 #include "world/star_light.h"
 
 uint32_t SkyStarTexture = 0;
@@ -20,8 +21,6 @@ constexpr double kDiscDegrees = 1.1;
 constexpr double kGlowDegrees = 18.0;
 // Where the square sits: inside the sky cube, which runs from -5 to 5.
 constexpr double kDistance = 4.5;
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // Brightness 0 to 1 at an angle from the centre: a disc with a soft rim,
 // then a glow that falls off quickly near the disc and slowly beyond.
@@ -54,12 +53,12 @@ void Cross(const double a[3], const double b[3], double out[3]) {
 void LoadSkyStar() {
     std::vector<uint8_t> pixels(static_cast<size_t>(kTextureSize) * kTextureSize * 4);
     // The square's half side is the glow's angle as seen from the eye.
-    const double halfSide = std::tan(kGlowDegrees * kRadiansPerDegree);
+    const double halfSide = std::tan(kGlowDegrees * kDegreesToRadians);
     for (int y = 0; y < kTextureSize; ++y)
         for (int x = 0; x < kTextureSize; ++x) {
             const double u = ((x + 0.5) / kTextureSize * 2.0 - 1.0) * halfSide;
             const double v = ((y + 0.5) / kTextureSize * 2.0 - 1.0) * halfSide;
-            const double degrees = std::atan(std::sqrt(u * u + v * v)) / kRadiansPerDegree;
+            const double degrees = std::atan(std::sqrt(u * u + v * v)) / kDegreesToRadians;
             StarPixel(degrees, &pixels[(static_cast<size_t>(y) * kTextureSize + x) * 4]);
         }
     glGenTextures(1, &SkyStarTexture);
@@ -80,7 +79,7 @@ void DrawSkyStar() {
     double across[3], upward[3];
     Cross(toward, up, across);
     Cross(across, toward, upward);
-    const double half = kDistance * std::tan(kGlowDegrees * kRadiansPerDegree);
+    const double half = kDistance * std::tan(kGlowDegrees * kDegreesToRadians);
     glBindTexture(GL_TEXTURE_2D, SkyStarTexture);
     // Seen from either side, whichever way the frame winds its faces.
     glDisable(GL_CULL_FACE);

@@ -24,7 +24,7 @@
 #include "support/log_capture.h"
 #include "support/private_display.h"
 #include "support/temp_dir.h"
-#include "window_close.h"
+#include "support/window_close.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window_close.h"
+#include "support/window_close.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,7 +12,10 @@ bool HasTitle(Display* display, Window window, const std::string& title) {
     return same;
 }
 
-void SendClose(Display* display, Window window) {
+}  // namespace
+
+void SendWindowClose(void* connection, unsigned long window) {
+    Display* display = static_cast<Display*>(connection);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -22,8 +25,6 @@ void SendClose(Display* display, Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
 }
-
-}  // namespace
 
 bool CloseWindowsTitled(const std::string& displayName, const std::string& title) {
     Display* display = XOpenDisplay(displayName.c_str());
@@ -35,7 +36,7 @@ bool CloseWindowsTitled(const std::string& displayName, const std::string& title
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; ++i) {
             if (!HasTitle(display, children[i], title)) continue;
-            SendClose(display, children[i]);
+            SendWindowClose(display, children[i]);
             found = true;
         }
         if (children) XFree(children);
