@@ -49,8 +49,8 @@ build_tree() {
 }
 
 run_tests() {
-  local dir=$1
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)")
+  local dir=$1; shift
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@")
 }
 
 # The Windows cross-build (README, "Windows"): the libraries from Debian's
@@ -98,7 +98,10 @@ case "$mode" in
     run_tests build
     tools/test_package.sh build
     build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_SANITIZE=ON
-    run_tests build-asan
+    # A failed test runs once more here only: LeakSanitizer's own tracer has
+    # crashed (signal 11) at the exit of a GL window test whose every check
+    # had passed, once in several loaded runs; a real leak or fault fails twice.
+    run_tests build-asan --repeat until-pass:2
     run_tsan_tests
     tools/run_fuzzers.sh
     ;;
