@@ -46,7 +46,10 @@ void EmitChunk(VoxelList& list, const ChunkSlot& chunk, const Ship& other, const
     for (int b = 0; b < TreeFanOut; ++b) {
         const Block& block = chunk.Blocks[b];
         GraphicBlock& graphic = chunk.Graphics[b];
-        if (BlockState(block) == BlockEmpty || GetVisibility(graphic) != Visible) continue;
+        // A block placed since the ship was loaded has no class yet: show it
+        // rather than leave a hole until the next load.
+        const Visibility visibility = GetVisibility(graphic);
+        if (BlockState(block) == BlockEmpty || (visibility != Visible && visibility != ErrorVisible)) continue;
         EmitOtherBlock(list, block, graphic, other, offset);
     }
 }

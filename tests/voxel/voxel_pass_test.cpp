@@ -185,7 +185,7 @@ TEST_F(VoxelPassTest, OtherShipAtTheSameSolarPositionIsDrawnWhereItsBlocksLie) {
     const struct {
         int x;
         Visibility visibility;
-    } cases[] = {{100, Visible}, {104, MaybeVisible}, {108, NotVisible}};
+    } cases[] = {{100, Visible}, {104, MaybeVisible}, {108, NotVisible}, {112, ErrorVisible}};
     for (const auto& c : cases) {
         ASSERT_EQ(PlaceBlockAt(other, MakeBlock(kCube), c.x, 100, 100), 1);
     }
@@ -197,8 +197,9 @@ TEST_F(VoxelPassTest, OtherShipAtTheSameSolarPositionIsDrawnWhereItsBlocksLie) {
         SetVisibility(*graphic, c.visibility);
     }
     RunBlockPass(GameVoxelList, player);
-    ASSERT_EQ(Voxels(), 1);
-    EXPECT_EQ(GameVoxelList.otherVoxelCount, 1);
+    // A block placed since the ship was loaded has no class yet; it shows.
+    ASSERT_EQ(Voxels(), 2);
+    EXPECT_EQ(GameVoxelList.otherVoxelCount, 2);
     EXPECT_FLOAT_EQ(Floats()[0], 100.46875f);
     EXPECT_FLOAT_EQ(Floats()[2], 100.46875f);
     EXPECT_EQ(Bytes()[3], 255);
