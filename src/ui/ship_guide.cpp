@@ -19,7 +19,7 @@
 
 namespace {
 
-// Seconds of one motion step, whose distance a velocity gives.
+// Seconds of one motion step, whose move the speed is measured over.
 constexpr float kMotionStep = 0.033f;
 // The HUD's green terminal text.
 constexpr uint32_t kGuideColour = PackColour(0, 230, 0);
@@ -37,7 +37,6 @@ struct GuideShip {
     uint16_t boxMin[3] = {0, 0, 0};
     uint16_t boxMax[3] = {0, 0, 0};
     float centre[3] = {0, 0, 0};
-    int32_t velocity[3] = {0, 0, 0};
 };
 
 // The frame never waits for the world: while a worker holds it the last
@@ -65,7 +64,6 @@ const GuideShip& CopyShip(uint16_t shipIndex) {
             copy.centre[axis] = static_cast<float>(centre[axis]) + 0.5f;
         }
     }
-    for (int axis = 0; axis < 3; ++axis) copy.velocity[axis] = ship.Velocity[axis];
     return copy;
 }
 
@@ -185,10 +183,10 @@ float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16
     return std::sqrt(sum);
 }
 
-float SpeedPerSecond(const int32_t velocity[3]) {
+float SpeedPerSecond(const float move[3]) {
     double sum = 0.0;
-    for (int axis = 0; axis < 3; ++axis) sum += static_cast<double>(velocity[axis]) * velocity[axis];
-    return static_cast<float>(std::sqrt(sum) / static_cast<double>(SolarPerBlock) / kMotionStep);
+    for (int axis = 0; axis < 3; ++axis) sum += static_cast<double>(move[axis]) * move[axis];
+    return static_cast<float>(std::sqrt(sum) / kMotionStep);
 }
 
 std::string ShipTitleLine(const char* saveName, int32_t blocks) {
@@ -215,12 +213,10 @@ void DrawShipGuide(const Player& player) {
     const GuideShip& ship = CopyShip(player.shipIndex);
     if (!ship.known) return;
     const float size = kGuideTextSize * GameWindow.interfaceFactor;
-    int32_t relative[3];
-    for (int axis = 0; axis < 3; ++axis) relative[axis] = player.velocity[axis] - ship.velocity[axis];
     const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
     float linesRight = DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
     linesRight = std::max(linesRight, DrawGuideLine(DistanceLine(distance), 1, size));
-    linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(relative)), 2, size));
+    linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(player.shipMove)), 2, size));
     if (distance <= 0.0f || ship.blocks <= 0) return;
     float view[16];
     float projectionView[16];

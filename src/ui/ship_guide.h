@@ -44,8 +44,8 @@ ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea* areas, int count, fl
 // inclusive; 0 inside.
 float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]);
 
-// Speed in blocks per second from a velocity in solar units per motion step.
-float SpeedPerSecond(const int32_t velocity[3]);
+// Speed in blocks per second from a move in blocks per motion step.
+float SpeedPerSecond(const float move[3]);
 
 // The guide's lines for the player and ship as the HUD shows them.
 std::string ShipTitleLine(const char* saveName, int32_t blocks);

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "ui/frame_aim.h"
 #include "ui/input_handlers.h"
+#include "ui/ship_guide.h"
 #include "world/block_access.h"
 #include "world/ray.h"
 #include "world/ship_list.h"
@@ -191,6 +192,65 @@ TEST_F(Flight, HeldThrustStopsAtTheFaceAndHoldsThere) {
         EXPECT_LT(GamePlayer.speed, 200) << "fastest " << fastest;
         if (a.shift) {
             EXPECT_GT(fastest, 5000);
+        }
+        Release('W');
+        Release(kKeyLeftShift);
+    }
+}
+
+// Thrust held into a wall a few degrees off its normal, as a player's mouse
+// leaves the view: once the eye has come to the face it stays put, through
+// a release and a second press, with the shown speed 0. Inside the shell
+// the same holds where two walls meet, thrusting into the corner.
+TEST_F(Flight, ThrustSlightlyOffTheNormalHoldsStillAtTheWall) {
+    struct Hold {
+        const char* name;
+        float yaw, pitch;  // degrees off the face's normal
+        bool shift;
+        // Inside the shell, the eye this many blocks from the walls of -x
+        // and -z, thrusting into their corner; 0: in front of the shell.
+        float fromX, fromZ;
+    };
+    const Hold holds[] = {
+        {"3 degrees", 3.0f, 3.0f, false, 0.0f, 0.0f},
+        {"6 and -5 degrees", 6.0f, -5.0f, false, 0.0f, 0.0f},
+        {"10 degrees, Shift", -10.0f, 8.0f, true, 0.0f, 0.0f},
+        {"corner, sliding along x to z", 40.0f, 4.0f, false, 0.6f, 1.5f},
+        {"corner, sliding along z to x, Shift", 60.0f, -4.0f, true, 1.5f, 0.6f},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.name);
+        Start();
+        clear = true;
+        if (h.fromX > 0.0f) {
+            GamePlayer.shipPos[0] = kLow + 1.0f + h.fromX;
+            GamePlayer.shipPos[1] = kLow + 4.5f;
+            GamePlayer.shipPos[2] = kLow + 1.0f + h.fromZ;
+        }
+        SetViewAngles(GamePlayer, GamePlayer.pitch + h.pitch, GamePlayer.yaw + h.yaw);
+        if (h.shift) Press(kKeyLeftShift);
+        Press('W');
+        Fly(4.0);  // comes to the wall
+        float rest[3];
+        for (int axis = 0; axis < 3; ++axis) rest[axis] = GamePlayer.shipPos[axis];
+        float drift = 0.0f;
+        std::string shown = SpeedLine(0.0f);
+        const auto watch = [&](double) {
+            for (int axis = 0; axis < 3; ++axis)
+                drift = std::max(drift, std::fabs(GamePlayer.shipPos[axis] - rest[axis]));
+            const std::string line = SpeedLine(SpeedPerSecond(GamePlayer.shipMove));
+            if (line != SpeedLine(0.0f)) shown = line;
+        };
+        Fly(4.0, watch);
+        Release('W');
+        Fly(1.0, watch);
+        Press('W');
+        Fly(3.0, watch);
+        EXPECT_LT(drift, 1.0f / 16.0f) << "crept along the wall";
+        EXPECT_EQ(shown, SpeedLine(0.0f)) << "the HUD shows a speed";
+        if (h.fromX > 0.0f) {
+            EXPECT_LT(GamePlayer.shipPos[0], kLow + 1.5f) << "not in the corner";
+            EXPECT_LT(GamePlayer.shipPos[2], kLow + 1.5f) << "not in the corner";
         }
         Release('W');
         Release(kKeyLeftShift);

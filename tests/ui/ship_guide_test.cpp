@@ -91,8 +91,8 @@ TEST(ShipGuide, DistanceToTheBoxSpeedAndLines) {
     EXPECT_FLOAT_EQ(DistanceToBox(beside, low, high), 3.0f);
     EXPECT_FLOAT_EQ(DistanceToBox(corner, low, high), 5.0f);
 
-    const int32_t still[3] = {0, 0, 0};
-    const int32_t moving[3] = {3300, 0, 0};  // 0.33 blocks a 0.033 s step
+    const float still[3] = {0, 0, 0};
+    const float moving[3] = {0.0f, -0.33f, 0.0f};  // 0.33 blocks a 0.033 s step
     EXPECT_FLOAT_EQ(SpeedPerSecond(still), 0.0f);
     EXPECT_NEAR(SpeedPerSecond(moving), 10.0f, 0.001f);
 
