@@ -138,8 +138,8 @@ void PlaceLabel(MarkerLayout& layout, const MarkerSize& size) {
 }
 
 // The marker in pixels; DrawGuiQuad takes GUI units.
-void DrawMarker(const ShipMarker& marker, float margin, const ScreenArea* areas, int count,
-                const std::string& distance, float size) {
+void DrawMarker(const ShipMarker& marker, float margin, const ScreenArea* areas, int count, const std::string& distance,
+                float size) {
     const float scale = GameWindow.guiScale;
     const uint8_t image = marker.side == kMarkerInView ? GuiShipCentre : ArrowFor(marker.side);
     const GuiImage& entry = GuiImages[image];
@@ -208,7 +208,8 @@ MarkerLayout LayOutMarker(ShipMarker marker, const MarkerSize& size, const Scree
     PlaceLabel(layout, size);
     const ScreenArea& label = layout.label;
     const ScreenArea footprint{std::min(-size.half, label.left - marker.x), std::max(size.half, label.right - marker.x),
-                               std::min(-size.half, label.bottom - marker.y), std::max(size.half, label.top - marker.y)};
+                               std::min(-size.half, label.bottom - marker.y),
+                               std::max(size.half, label.top - marker.y)};
     layout.marker = KeepClearOf(marker, footprint, areas, count, {-halfWidth, halfWidth, -halfHeight, halfHeight});
     PlaceLabel(layout, size);
     return layout;
