@@ -20,11 +20,14 @@
 #include "io/ship_file.h"
 #include "player/collision.h"
 #include "player/player.h"
+#include "render/frame.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"
 #include "support/temp_dir.h"
 #include "ui/frame_aim.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "ui/mouse_buttons.h"
 #include "ui/ship_guide.h"
 #include "world/block_access.h"
 #include "world/ray.h"
@@ -297,6 +300,43 @@ TEST_F(Flight, SpaceStopsInAboutHalfTheTimeOfLettingGo) {
         stopped[brake] = restAt;
     }
     EXPECT_LT(stopped[1], 0.6 * stopped[0]) << "letting go " << stopped[0] << " s, braking " << stopped[1] << " s";
+}
+
+// Clicks in front of the shell's wall, eye still: a block goes before the
+// face only where it stays out of the player's body (a block a tenth of a
+// block from the eye would fill the view), and every click that places
+// nothing says why on the very next frame, with nothing else changing.
+TEST_F(Flight, AClickBesideTheEyePlacesNothingAndSaysWhyOnTheNextFrame) {
+    const struct {
+        float fromFace;  // the eye's distance from the wall
+        bool placed;     // whether the first click places before the face
+    } cases[] = {{1.1f, false}, {1.3f, true}, {2.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromFace);
+        Start();
+        clear = true;
+        GamePlayer.shipPos[2] = kFace + c.fromFace;
+        Fly(0.3);
+        const int cell[3] = {static_cast<int>(GamePlayer.shipPos[0]), static_cast<int>(GamePlayer.shipPos[1]),
+                             kHigh + 1};
+        for (int click = 0; click < 3; ++click) {
+            ASSERT_TRUE(RefreshAim());
+            const bool before = BlockExists(WorldShips.Ships[0], cell[0], cell[1], cell[2] + click);
+            while (FrameDue(GamePlayer, 0.0)) {}
+            Hud.note.clear();
+            RunButtonAction(GameOptions.mainMouse, 1);
+            RunButtonAction(GameOptions.mainMouse, 0);
+            const bool placed = BlockExists(WorldShips.Ships[0], cell[0], cell[1], cell[2] + click) != before;
+            if (click == 0) {
+                EXPECT_EQ(placed, c.placed);
+            }
+            if (!placed) {
+                EXPECT_EQ(Hud.note, "Too close to place") << "click " << click;
+                EXPECT_TRUE(FrameDue(GamePlayer, 0.0)) << "click " << click << " is not shown";
+            }
+            Fly(0.5);
+        }
+    }
 }
 
 }  // namespace
