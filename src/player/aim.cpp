@@ -32,6 +32,7 @@ struct Aim {
     Block aimMarker;
     AimedBlock aimedBlock;
     float reach;
+    bool tooClose = false;  // the framed cell would reach into the player's body
 };
 
 template <typename From, typename To>
@@ -129,7 +130,8 @@ void FrameFace(const Ship& ship, const float pre[3], const float pos[3], const i
     aim.aimCell[chosen->axis] = static_cast<uint16_t>(preCell[chosen->axis]);
     aim.aimMarker.Component = kMarkerFace;
     SetBlockFacing(aim.aimMarker, pre[chosen->axis] > pos[chosen->axis] ? chosen->facingDown : chosen->facingUp);
-    if (free && !ReachesIntoBody(aim.aimCell, eye)) {
+    aim.tooClose = ReachesIntoBody(aim.aimCell, eye);
+    if (free && !aim.tooClose) {
         for (int a = 0; a < 3; ++a) aim.placeCell[a] = aim.aimCell[a];
     } else {
         SetCell(aim.placeCell, 0, 0, 0);
@@ -212,8 +214,9 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
     }
     FinishFlags(aim, state);
     // The inside marker sits in a block's own cell, where its voxels would
-    // fight with the block's: it is not drawn.
-    if (aim.aimMarker.Component == kMarkerInside) aim.aimFlags[0] |= PreviewSuppressedBit;
+    // fight with the block's: it is not drawn. Nor is a frame where nothing
+    // can go for the player's body: no frame means too close to place.
+    if (aim.aimMarker.Component == kMarkerInside || aim.tooClose) aim.aimFlags[0] |= PreviewSuppressedBit;
     CopyAimFields(aim, player);
     return 1;
 }
