@@ -1,6 +1,9 @@
 #include "player/aim.h"
 
+#include <cmath>
+
 #include "defs/options.h"
+#include "player/collision.h"
 #include "player/player.h"
 #include "world/block_reads.h"
 #include "world/block_tree.h"
@@ -29,6 +32,7 @@ struct Aim {
     Block aimMarker;
     AimedBlock aimedBlock;
     float reach;
+    bool tooClose = false;  // the framed cell would reach into the player's body
 };
 
 template <typename From, typename To>
@@ -86,13 +90,25 @@ struct FaceCrossing {
 };
 constexpr FaceCrossing kFaceOrder[3] = {{0, 4, 6}, {2, 1, 3}, {1, 2, 5}};
 
+// Whether a block in the cell would reach into the player's body, the eye
+// with the collision margin on every side: the player's own cell, or one
+// whose face is nearer than the margin, where the view would cut into it.
+bool ReachesIntoBody(const uint16_t cell[3], const float eye[3]) {
+    for (int a = 0; a < 3; ++a) {
+        const float low = static_cast<float>(cell[a]);
+        const float gap = std::fmax(std::fmax(low - eye[a], eye[a] - (low + 1.0f)), 0.0f);
+        if (gap >= BodyMargin) return false;
+    }
+    return true;
+}
+
 // Frames the face the ray came through from the cell before it, so the
 // marker lies on the near face from outside whatever the aimed block's
 // shape, and never inside the block's own voxels. Of the faces the last
 // step crossed, one whose cell before it is free is taken first. That cell
-// is the place cell when a block may go there: it is free and it is not the
-// player's own cell.
-void FrameFace(const Ship& ship, const float pre[3], const float pos[3], const int hit[3], const int eyeCell[3],
+// is the place cell when a block may go there: it is free and the block
+// would not reach into the player's body.
+void FrameFace(const Ship& ship, const float pre[3], const float pos[3], const int hit[3], const float eye[3],
                Aim& aim) {
     const int preCell[3] = {static_cast<int>(pre[0]), static_cast<int>(pre[1]), static_cast<int>(pre[2])};
     const FaceCrossing* chosen = nullptr;
@@ -114,8 +130,8 @@ void FrameFace(const Ship& ship, const float pre[3], const float pos[3], const i
     aim.aimCell[chosen->axis] = static_cast<uint16_t>(preCell[chosen->axis]);
     aim.aimMarker.Component = kMarkerFace;
     SetBlockFacing(aim.aimMarker, pre[chosen->axis] > pos[chosen->axis] ? chosen->facingDown : chosen->facingUp);
-    const bool own = aim.aimCell[0] == eyeCell[0] && aim.aimCell[1] == eyeCell[1] && aim.aimCell[2] == eyeCell[2];
-    if (free && !own) {
+    aim.tooClose = ReachesIntoBody(aim.aimCell, eye);
+    if (free && !aim.tooClose) {
         for (int a = 0; a < 3; ++a) aim.placeCell[a] = aim.aimCell[a];
     } else {
         SetCell(aim.placeCell, 0, 0, 0);
@@ -134,7 +150,7 @@ bool WithinReach(const float eye[3], const float pos[3], float reach) {
 }
 
 // Walks the fine ray up to the reach; false when it met nothing there.
-bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], const int eyeCell[3], Aim& aim) {
+bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], Aim& aim) {
     const float reach = Reach(aim);
     const float far[3] = {eye[0] + reach * view[0], eye[1] + reach * view[1], eye[2] + reach * view[2]};
     Ray ray = FineRay(eye, far);
@@ -151,7 +167,7 @@ bool AimAlongView(const Ship& ship, const float eye[3], const float view[3], con
     ReadAimedBlock(ship, hit, aim.aimedBlock);
     SetCell(aim.aimCell, hit[0], hit[1], hit[2]);
     SetCell(aim.hitCell, hit[0], hit[1], hit[2]);
-    FrameFace(ship, pre, ray.Pos, hit, eyeCell, aim);
+    FrameFace(ship, pre, ray.Pos, hit, eye, aim);
     return true;
 }
 
@@ -188,7 +204,7 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
                        ValidCoordinate(eyeCell[0], eyeCell[1], eyeCell[2]) &&
                        BlockExists(ship, eyeCell[0], eyeCell[1], eyeCell[2]);
         bool done = inBlock && HitsInsideEyeCell(ship, eye, view, eyeCell, aim, stop);
-        if (!done && !stop && !AimAlongView(ship, eye, view, eyeCell, aim)) {
+        if (!done && !stop && !AimAlongView(ship, eye, view, aim)) {
             aim.aimMarker.Component = kMarkerNone;
             aim.aimFlags[1] = static_cast<uint8_t>((aim.aimFlags[1] & ~kHitSeenBit) | AimInvalidBit);
             aim.aimFlags[0] = static_cast<uint8_t>((aim.aimFlags[0] & ~AimStateMask) | 1 | PreviewSuppressedBit);
@@ -198,8 +214,9 @@ int UpdateAim(Player& player, const Player& snapshot, const Ship& ship) {
     }
     FinishFlags(aim, state);
     // The inside marker sits in a block's own cell, where its voxels would
-    // fight with the block's: it is not drawn.
-    if (aim.aimMarker.Component == kMarkerInside) aim.aimFlags[0] |= PreviewSuppressedBit;
+    // fight with the block's: it is not drawn. Nor is a frame where nothing
+    // can go for the player's body: no frame means too close to place.
+    if (aim.aimMarker.Component == kMarkerInside || aim.tooClose) aim.aimFlags[0] |= PreviewSuppressedBit;
     CopyAimFields(aim, player);
     return 1;
 }

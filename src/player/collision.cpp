@@ -40,6 +40,7 @@ struct Motion {
     const Ship& ship;
     float d[3];
     float to[3];  // where the player ends; the sweep sets it, else p - d
+    float moved[3];  // to - p, kept exact where nothing stopped the move
 };
 
 bool Differs(const Motion& m, int axis) { return m.player.velocity[axis] != m.ship.Velocity[axis]; }
@@ -213,13 +214,18 @@ void SweepMove(Motion& m) {
     const float longest = std::fmax(std::fabs(move[0]), std::fmax(std::fabs(move[1]), std::fabs(move[2])));
     const int strides = std::max(1, static_cast<int>(std::ceil((t1 - t0) * longest / Stride)));
     bool free[3] = {move[0] != 0.0f, move[1] != 0.0f, move[2] != 0.0f};
+    // The longest part of the move goes first in every stride: a thrust
+    // mostly into a wall meets it before the sideways part has moved the
+    // body, so the wall holds the body still.
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return std::fabs(move[a]) > std::fabs(move[b]); });
     float at[3];
     for (int axis = 0; axis < 3; ++axis) at[axis] = p[axis] + t0 * move[axis];
     for (int i = 1; i <= strides && (free[0] || free[1] || free[2]); ++i) {
         if (debug) DebugSample(at, strides - i + 1);
         const Body body = BodyAt(m.ship, at);
         const float t = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(strides);
-        for (int axis = 0; axis < 3; ++axis) {
+        for (const int axis : order) {
             if (!free[axis]) continue;
             const int side = move[axis] > 0.0f ? 1 : 0;
             Met met = StepAxis(m.ship, at, body, axis, side, p[axis] + move[axis] * t - at[axis]);
@@ -229,8 +235,11 @@ void SweepMove(Motion& m) {
             if (met != Met::Nothing) MeetWall(m, axis, met, free);
         }
     }
-    for (int axis = 0; axis < 3; ++axis)
-        if (!free[axis] && move[axis] != 0.0f) m.to[axis] = at[axis];
+    for (int axis = 0; axis < 3; ++axis) {
+        if (free[axis] || move[axis] == 0.0f) continue;
+        m.to[axis] = at[axis];
+        m.moved[axis] = at[axis] - p[axis];
+    }
 }
 
 // Inside solid matter: reverse out of it, faster each tick it lasts.
@@ -259,6 +268,7 @@ void Move(Motion& m) {
     double speed = 0.0;
     for (int axis = 0; axis < 3; ++axis) {
         player.shipPos[axis] = m.to[axis];
+        player.shipMove[axis] = m.moved[axis];
         player.solarPos[axis] =
             m.ship.SolarLoc[axis] + static_cast<int64_t>(static_cast<double>(player.shipPos[axis]) * SolarPerBlock);
         speed += std::fabs(static_cast<double>(player.velocity[axis]));
@@ -269,7 +279,7 @@ void Move(Motion& m) {
 }  // namespace
 
 void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, float dz) {
-    Motion m{player, ship, {dx, dy, dz}, {}};
+    Motion m{player, ship, {dx, dy, dz}, {}, {}};
     const float* p = player.shipPos;
     bool sweep = false;
     if (!DebugCollision) {
@@ -288,7 +298,10 @@ void MovePlayerInShip(Player& player, const Ship& ship, float dx, float dy, floa
         PlayerStuck = 0;
         sweep = true;
     }
-    for (int axis = 0; axis < 3; ++axis) m.to[axis] = p[axis] - m.d[axis];
+    for (int axis = 0; axis < 3; ++axis) {
+        m.to[axis] = p[axis] - m.d[axis];
+        m.moved[axis] = -m.d[axis];
+    }
     if (sweep) SweepMove(m);
     Move(m);
 }

@@ -66,6 +66,10 @@ struct Player {
     float roll;
     float sinPitch, sinYaw, sinRoll;
     float cosPitch, cosYaw, cosRoll;
+    // The last collision step's move through the ship, in blocks: the
+    // motion the speed shown to the player follows. A thrust held against a
+    // wall gives the velocity a tick's worth that the wall then takes away.
+    float shipMove[3];
 };
 
 // The single player of the game.

@@ -222,6 +222,8 @@ std::string FrameRateLine(int framesPerSecond, float detailScale) {
 void ShowHudNote(const std::string& text, double now) {
     Hud.note = text;
     Hud.noteUntil = now + kNoteSeconds;
+    // A note may be all that changes, as when a click places nothing.
+    RequestRedraw();
 }
 
 void DrawHud(const Player& player) {

@@ -124,8 +124,9 @@ void PressInPlay(int button) {
     if (button == GameOptions.mainMouse && player.placeCell[0] != 0) {
         PlaceAimed(player, *ship);
     } else if (button == GameOptions.mainMouse) {
-        // No free cell before the aimed face, most often because it is the
-        // player's own: say so rather than refuse in silence.
+        // No free cell before the aimed face, most often because a block
+        // there would fill the player's own place: say so rather than
+        // refuse in silence.
         ShowHudNote(InterfaceTextOr(TextTooCloseToPlace, "Too close to place"), PlatformSeconds());
     } else if (button == GameOptions.secondaryMouse && (aimState == 1 || aimState == 2)) {
         RemoveAimed(player, *ship);

@@ -19,7 +19,7 @@
 
 namespace {
 
-// Seconds of one motion step, whose distance a velocity gives.
+// Seconds of one motion step, whose move the speed is measured over.
 constexpr float kMotionStep = 0.033f;
 // The HUD's green terminal text.
 constexpr uint32_t kGuideColour = PackColour(0, 230, 0);
@@ -37,7 +37,6 @@ struct GuideShip {
     uint16_t boxMin[3] = {0, 0, 0};
     uint16_t boxMax[3] = {0, 0, 0};
     float centre[3] = {0, 0, 0};
-    int32_t velocity[3] = {0, 0, 0};
 };
 
 // The frame never waits for the world: while a worker holds it the last
@@ -65,7 +64,6 @@ const GuideShip& CopyShip(uint16_t shipIndex) {
             copy.centre[axis] = static_cast<float>(centre[axis]) + 0.5f;
         }
     }
-    for (int axis = 0; axis < 3; ++axis) copy.velocity[axis] = ship.Velocity[axis];
     return copy;
 }
 
@@ -89,8 +87,9 @@ float DrawGuideLine(const std::string& text, int line, float size) {
     return x + static_cast<float>(DrawText(text.c_str(), x, y, kGuideColour, kAlignLeft, size));
 }
 
-bool Overlaps(const ScreenArea& area, float x, float y, float half) {
-    return x + half > area.left && x - half < area.right && y + half > area.bottom && y - half < area.top;
+bool Overlaps(const ScreenArea& area, float x, float y, const ScreenArea& footprint) {
+    return x + footprint.right > area.left && x + footprint.left < area.right && y + footprint.top > area.bottom &&
+           y + footprint.bottom < area.top;
 }
 
 // What the corners hold this frame, in pixels: the guide's own lines (to
@@ -121,23 +120,44 @@ uint8_t ArrowFor(uint8_t side) {
     }
 }
 
+// Where the label's pen starts beside a marker: under the arrow, over it
+// at the bottom edge, reaching inward from a side edge.
+void PlaceLabel(MarkerLayout& layout, const MarkerSize& size) {
+    const ShipMarker& marker = layout.marker;
+    const float below = size.arrowHeight * 0.5f + size.textPixels;
+    layout.labelX = marker.x;
+    layout.labelY = marker.side == kMarkerBottom ? marker.y + below * 0.6f : marker.y - below;
+    layout.alignment = marker.side == kMarkerLeft    ? kAlignLeft
+                       : marker.side == kMarkerRight ? kAlignRight
+                                                     : kAlignCentre;
+    const float share = layout.alignment == kAlignLeft ? 0.0f : layout.alignment == kAlignRight ? 1.0f : 0.5f;
+    const float left = layout.labelX - size.labelWidth * share;
+    // The glyphs hang below the pen by a part of their height.
+    layout.label = {left, left + size.labelWidth, layout.labelY - size.textPixels * 0.5f,
+                    layout.labelY + size.textPixels};
+}
+
 // The marker in pixels; DrawGuiQuad takes GUI units.
-void DrawMarker(const ShipMarker& marker, const std::string& distance, float size) {
+void DrawMarker(const ShipMarker& marker, float margin, const ScreenArea* areas, int count, const std::string& distance,
+                float size) {
     const float scale = GameWindow.guiScale;
     const uint8_t image = marker.side == kMarkerInView ? GuiShipCentre : ArrowFor(marker.side);
     const GuiImage& entry = GuiImages[image];
-    DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
-                kAnchorCentre, 0.0f);
     // In view the ship is ahead and the distance is the second line: a
     // label there would sit over the reticle.
-    if (marker.side == kMarkerInView) return;
-    const float below =
-        static_cast<float>(entry.height) * scale * 0.5f + static_cast<float>(TextPixelSize(size, scale));
-    const float labelY = marker.side == kMarkerBottom ? marker.y + below * 0.6f : marker.y - below;
-    const int alignment = marker.side == kMarkerLeft    ? kAlignLeft
-                          : marker.side == kMarkerRight ? kAlignRight
-                                                        : kAlignCentre;
-    DrawText(distance.c_str(), marker.x, labelY, kGuideColour, alignment, size);
+    if (marker.side == kMarkerInView) {
+        DrawGuiQuad(kNoWidget, marker.x / scale, marker.y / scale, entry.width, entry.height, image, nullptr, 0,
+                    kAnchorCentre, 0.0f);
+        return;
+    }
+    const MarkerSize sizes{margin, static_cast<float>(entry.height) * scale,
+                           static_cast<float>(MeasureText(distance.c_str(), kGuideColour, size)),
+                           static_cast<float>(TextPixelSize(size, scale))};
+    const MarkerLayout layout = LayOutMarker(marker, sizes, areas, count, static_cast<float>(GameWindow.width / 2),
+                                             static_cast<float>(GameWindow.height / 2));
+    DrawGuiQuad(kNoWidget, layout.marker.x / scale, layout.marker.y / scale, entry.width, entry.height, image, nullptr,
+                0, kAnchorCentre, 0.0f);
+    DrawText(distance.c_str(), layout.labelX, layout.labelY, kGuideColour, layout.alignment, size);
 }
 
 }  // namespace
@@ -157,21 +177,42 @@ ShipMarker PlaceShipMarker(const float m[16], const float t[3], float halfWidth,
     return ToEdge(clipX * halfWidth, clipY * halfHeight, halfWidth, halfHeight, margin);
 }
 
-ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea* areas, int count, float half) {
+ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea& footprint, const ScreenArea* areas, int count,
+                       const ScreenArea& window) {
     if (marker.side == kMarkerInView) return marker;
     const bool alongY = marker.side == kMarkerLeft || marker.side == kMarkerRight;
     float& along = alongY ? marker.y : marker.x;
-    // Two rounds: leaving one area may enter the next along the same edge.
-    for (int round = 0; round < 2; ++round) {
+    const float nearLow = alongY ? footprint.bottom : footprint.left;
+    const float nearHigh = alongY ? footprint.top : footprint.right;
+    const float lowest = (alongY ? window.bottom : window.left) - nearLow;
+    const float highest = (alongY ? window.top : window.right) - nearHigh;
+    along = std::max(lowest, std::min(along, highest));
+    // Leaving one area may enter the next along the same edge.
+    for (int round = 0; round <= count; ++round) {
         for (int i = 0; i < count; ++i) {
             const ScreenArea& area = areas[i];
-            if (!Overlaps(area, marker.x, marker.y, half)) continue;
-            const float low = (alongY ? area.bottom : area.left) - half;
-            const float high = (alongY ? area.top : area.right) + half;
-            along = along - low < high - along ? low : high;
+            if (!Overlaps(area, marker.x, marker.y, footprint)) continue;
+            const float low = (alongY ? area.bottom : area.left) - nearHigh;
+            const float high = (alongY ? area.top : area.right) - nearLow;
+            const bool lowFits = low >= lowest, highFits = high <= highest;
+            const bool takeLow = lowFits != highFits ? lowFits : along - low < high - along;
+            along = takeLow ? low : high;
         }
     }
     return marker;
+}
+
+MarkerLayout LayOutMarker(ShipMarker marker, const MarkerSize& size, const ScreenArea* areas, int count,
+                          float halfWidth, float halfHeight) {
+    MarkerLayout layout{marker, {}, 0.0f, 0.0f, kAlignCentre};
+    PlaceLabel(layout, size);
+    const ScreenArea& label = layout.label;
+    const ScreenArea footprint{std::min(-size.half, label.left - marker.x), std::max(size.half, label.right - marker.x),
+                               std::min(-size.half, label.bottom - marker.y),
+                               std::max(size.half, label.top - marker.y)};
+    layout.marker = KeepClearOf(marker, footprint, areas, count, {-halfWidth, halfWidth, -halfHeight, halfHeight});
+    PlaceLabel(layout, size);
+    return layout;
 }
 
 float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]) {
@@ -185,10 +226,10 @@ float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16
     return std::sqrt(sum);
 }
 
-float SpeedPerSecond(const int32_t velocity[3]) {
+float SpeedPerSecond(const float move[3]) {
     double sum = 0.0;
-    for (int axis = 0; axis < 3; ++axis) sum += static_cast<double>(velocity[axis]) * velocity[axis];
-    return static_cast<float>(std::sqrt(sum) / static_cast<double>(SolarPerBlock) / kMotionStep);
+    for (int axis = 0; axis < 3; ++axis) sum += static_cast<double>(move[axis]) * move[axis];
+    return static_cast<float>(std::sqrt(sum) / kMotionStep);
 }
 
 std::string ShipTitleLine(const char* saveName, int32_t blocks) {
@@ -215,12 +256,10 @@ void DrawShipGuide(const Player& player) {
     const GuideShip& ship = CopyShip(player.shipIndex);
     if (!ship.known) return;
     const float size = kGuideTextSize * GameWindow.interfaceFactor;
-    int32_t relative[3];
-    for (int axis = 0; axis < 3; ++axis) relative[axis] = player.velocity[axis] - ship.velocity[axis];
     const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
     float linesRight = DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
     linesRight = std::max(linesRight, DrawGuideLine(DistanceLine(distance), 1, size));
-    linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(relative)), 2, size));
+    linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(player.shipMove)), 2, size));
     if (distance <= 0.0f || ship.blocks <= 0) return;
     float view[16];
     float projectionView[16];
@@ -234,5 +273,5 @@ void DrawShipGuide(const Player& player) {
     ScreenArea corners[3];
     const int count = CornerAreas(linesRight, size, corners);
     const ShipMarker marker = PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin);
-    DrawMarker(KeepClearOf(marker, corners, count, margin), DistanceLine(distance), size);
+    DrawMarker(marker, margin, corners, count, DistanceLine(distance), size);
 }

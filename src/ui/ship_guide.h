@@ -35,17 +35,41 @@ struct ScreenArea {
 };
 
 // The corners hold the HUD's lines, the tutorial box and the block panel:
-// a marker at an edge slides along it, out of every area its square of
-// half size `half` would overlap, toward the nearer way out. A marker in
-// view stays where the ship is.
-ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea* areas, int count, float half);
+// a marker at an edge slides along it, out of every area that what it
+// shows (footprint, relative to the marker: its arrow and label) would
+// overlap, toward the nearer way out that keeps it in the window. A marker
+// in view stays where the ship is.
+ShipMarker KeepClearOf(ShipMarker marker, const ScreenArea& footprint, const ScreenArea* areas, int count,
+                       const ScreenArea& window);
+
+// The sizes of a marker in pixels: the square kept clear around the arrow
+// (half its side), the arrow's height, and its distance label's width and
+// text height.
+struct MarkerSize {
+    float half, arrowHeight, labelWidth, textPixels;
+};
+
+// Where an edge marker's arrow and its distance label go this frame: the
+// label beside the arrow (under it, over it at the bottom edge), the box
+// it covers, and where its pen starts with which alignment.
+struct MarkerLayout {
+    ShipMarker marker;
+    ScreenArea label;
+    float labelX, labelY;
+    int alignment;
+};
+
+// Lays out an edge marker on a window of the given half sizes, the arrow
+// and the label clear of the areas (see KeepClearOf).
+MarkerLayout LayOutMarker(ShipMarker marker, const MarkerSize& size, const ScreenArea* areas, int count,
+                          float halfWidth, float halfHeight);
 
 // Distance in blocks from a point to a box of whole blocks, min to max
 // inclusive; 0 inside.
 float DistanceToBox(const float point[3], const uint16_t boxMin[3], const uint16_t boxMax[3]);
 
-// Speed in blocks per second from a velocity in solar units per motion step.
-float SpeedPerSecond(const int32_t velocity[3]);
+// Speed in blocks per second from a move in blocks per motion step.
+float SpeedPerSecond(const float move[3]);
 
 // The guide's lines for the player and ship as the HUD shows them.
 std::string ShipTitleLine(const char* saveName, int32_t blocks);

@@ -20,11 +20,15 @@
 #include "io/ship_file.h"
 #include "player/collision.h"
 #include "player/player.h"
+#include "render/frame.h"
 #include "support/block_rows.h"
 #include "support/real_content.h"
 #include "support/temp_dir.h"
 #include "ui/frame_aim.h"
+#include "ui/hud.h"
 #include "ui/input_handlers.h"
+#include "ui/mouse_buttons.h"
+#include "ui/ship_guide.h"
 #include "world/block_access.h"
 #include "world/ray.h"
 #include "world/ship_list.h"
@@ -197,6 +201,65 @@ TEST_F(Flight, HeldThrustStopsAtTheFaceAndHoldsThere) {
     }
 }
 
+// Thrust held into a wall a few degrees off its normal, as a player's mouse
+// leaves the view: once the eye has come to the face it stays put, through
+// a release and a second press, with the shown speed 0. Inside the shell
+// the same holds where two walls meet, thrusting into the corner.
+TEST_F(Flight, ThrustSlightlyOffTheNormalHoldsStillAtTheWall) {
+    struct Hold {
+        const char* name;
+        float yaw, pitch;  // degrees off the face's normal
+        bool shift;
+        // Inside the shell, the eye this many blocks from the walls of -x
+        // and -z, thrusting into their corner; 0: in front of the shell.
+        float fromX, fromZ;
+    };
+    const Hold holds[] = {
+        {"3 degrees", 3.0f, 3.0f, false, 0.0f, 0.0f},
+        {"6 and -5 degrees", 6.0f, -5.0f, false, 0.0f, 0.0f},
+        {"10 degrees, Shift", -10.0f, 8.0f, true, 0.0f, 0.0f},
+        {"corner, sliding along x to z", 40.0f, 4.0f, false, 0.6f, 1.5f},
+        {"corner, sliding along z to x, Shift", 60.0f, -4.0f, true, 1.5f, 0.6f},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.name);
+        Start();
+        clear = true;
+        if (h.fromX > 0.0f) {
+            GamePlayer.shipPos[0] = kLow + 1.0f + h.fromX;
+            GamePlayer.shipPos[1] = kLow + 4.5f;
+            GamePlayer.shipPos[2] = kLow + 1.0f + h.fromZ;
+        }
+        SetViewAngles(GamePlayer, GamePlayer.pitch + h.pitch, GamePlayer.yaw + h.yaw);
+        if (h.shift) Press(kKeyLeftShift);
+        Press('W');
+        Fly(4.0);  // comes to the wall
+        float rest[3];
+        for (int axis = 0; axis < 3; ++axis) rest[axis] = GamePlayer.shipPos[axis];
+        float drift = 0.0f;
+        std::string shown = SpeedLine(0.0f);
+        const auto watch = [&](double) {
+            for (int axis = 0; axis < 3; ++axis)
+                drift = std::max(drift, std::fabs(GamePlayer.shipPos[axis] - rest[axis]));
+            const std::string line = SpeedLine(SpeedPerSecond(GamePlayer.shipMove));
+            if (line != SpeedLine(0.0f)) shown = line;
+        };
+        Fly(4.0, watch);
+        Release('W');
+        Fly(1.0, watch);
+        Press('W');
+        Fly(3.0, watch);
+        EXPECT_LT(drift, 1.0f / 16.0f) << "crept along the wall";
+        EXPECT_EQ(shown, SpeedLine(0.0f)) << "the HUD shows a speed";
+        if (h.fromX > 0.0f) {
+            EXPECT_LT(GamePlayer.shipPos[0], kLow + 1.5f) << "not in the corner";
+            EXPECT_LT(GamePlayer.shipPos[2], kLow + 1.5f) << "not in the corner";
+        }
+        Release('W');
+        Release(kKeyLeftShift);
+    }
+}
+
 // Let go against the wall, the dampening brings the player to rest outside
 // it, and the aim finds the wall's block in front: the player can build.
 TEST_F(Flight, ReleasedAgainstTheWallThePlayerRestsOutsideAndAims) {
@@ -237,6 +300,43 @@ TEST_F(Flight, SpaceStopsInAboutHalfTheTimeOfLettingGo) {
         stopped[brake] = restAt;
     }
     EXPECT_LT(stopped[1], 0.6 * stopped[0]) << "letting go " << stopped[0] << " s, braking " << stopped[1] << " s";
+}
+
+// Clicks in front of the shell's wall, eye still: a block goes before the
+// face only where it stays out of the player's body (a block a tenth of a
+// block from the eye would fill the view), and every click that places
+// nothing says why on the very next frame, with nothing else changing.
+TEST_F(Flight, AClickBesideTheEyePlacesNothingAndSaysWhyOnTheNextFrame) {
+    const struct {
+        float fromFace;  // the eye's distance from the wall
+        bool placed;     // whether the first click places before the face
+    } cases[] = {{1.1f, false}, {1.3f, true}, {2.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromFace);
+        Start();
+        clear = true;
+        GamePlayer.shipPos[2] = kFace + c.fromFace;
+        Fly(0.3);
+        const int cell[3] = {static_cast<int>(GamePlayer.shipPos[0]), static_cast<int>(GamePlayer.shipPos[1]),
+                             kHigh + 1};
+        for (int click = 0; click < 3; ++click) {
+            ASSERT_TRUE(RefreshAim());
+            const bool before = BlockExists(WorldShips.Ships[0], cell[0], cell[1], cell[2] + click);
+            while (FrameDue(GamePlayer, 0.0)) {}
+            Hud.note.clear();
+            RunButtonAction(GameOptions.mainMouse, 1);
+            RunButtonAction(GameOptions.mainMouse, 0);
+            const bool placed = BlockExists(WorldShips.Ships[0], cell[0], cell[1], cell[2] + click) != before;
+            if (click == 0) {
+                EXPECT_EQ(placed, c.placed);
+            }
+            if (!placed) {
+                EXPECT_EQ(Hud.note, "Too close to place") << "click " << click;
+                EXPECT_TRUE(FrameDue(GamePlayer, 0.0)) << "click " << click << " is not shown";
+            }
+            Fly(0.5);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/collision.h"
 #include "player/player.h"
 #include "world/block_access.h"
 #include "world/world_fixture.h"
@@ -52,17 +53,19 @@ void ExpectCell(const uint16_t cell[3], int x, int y, int z) {
 
 // The marker lies in the cell before the wall and frames its -z side: the
 // wall's near face, seen from outside. From further off that cell is the
-// place cell; right before the wall it is the player's own, and nothing may
-// be placed, but the face is framed all the same.
+// place cell; right before the wall it is the player's own, or a block
+// there would reach into the player's body, and nothing may be placed: the
+// frame is not shown, which tells the player so.
 TEST_F(AimTest, AWallStraightAheadShowsItsFaceAndThePlaceBeforeIt) {
     BuildWall(5000);
-    for (const float z : {5005.5f, 5001.5f}) {
+    for (const float z : {5005.5f, 5002.3f, 5001.5f, 5002.1f}) {
         SCOPED_TRACE(z);
         StandAt(5000.5f, 5000.5f, z);
         player.aimFlags[1] &= static_cast<uint8_t>(~MenuOpenBit);  // in play, the preview shows
         ASSERT_EQ(Aim(), 1);
         ExpectCell(player.hitCell, 5000, 5000, 5000);
-        if (z > 5002.0f) {
+        const bool room = z > 5002.0f + BodyMargin;
+        if (room) {
             ExpectCell(player.placeCell, 5000, 5000, 5001);
         } else {
             ExpectCell(player.placeCell, 0, 0, 0);
@@ -72,7 +75,7 @@ TEST_F(AimTest, AWallStraightAheadShowsItsFaceAndThePlaceBeforeIt) {
         EXPECT_EQ(player.aimMarker.Component, 3);
         EXPECT_EQ(player.aimedBlock.Component, kCube);
         EXPECT_EQ(player.aimFlags[1] & AimInvalidBit, 0);
-        EXPECT_EQ(player.aimFlags[0] & PreviewSuppressedBit, 0);
+        EXPECT_EQ((player.aimFlags[0] & PreviewSuppressedBit) == 0, room);
     }
 }
 

@@ -138,6 +138,9 @@ TEST_F(CollisionTest, AThrustIntoAWallHoldsAndAGlancingOneSlides) {
         EXPECT_EQ(player().velocity[0], 0);
         EXPECT_EQ(player().velocity[2], c.held ? 0 : c.along);
         EXPECT_NEAR(player().shipPos[2], c.held ? 100.5f : 100.5f - c.along * 0.0001f, 1e-4f);
+        // The move the HUD's speed is read from is the one made.
+        EXPECT_NEAR(player().shipMove[0], player().shipPos[0] - 100.74f, 1e-5f);
+        EXPECT_FLOAT_EQ(player().shipMove[2], c.held ? 0.0f : -c.along * 0.0001f);
     }
 }
 

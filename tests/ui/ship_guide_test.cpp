@@ -74,10 +74,53 @@ TEST(ShipMarker, AnEdgeMarkerSlidesOutOfTheCornersTowardTheNearerWayOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        const ShipMarker kept = KeepClearOf(c.marker, corners, 3, half);
+        const ShipMarker kept = KeepClearOf(c.marker, {-half, half, -half, half}, corners, 3, {-512, 512, -384, 384});
         EXPECT_FLOAT_EQ(kept.x, c.x);
         EXPECT_FLOAT_EQ(kept.y, c.y);
         EXPECT_EQ(kept.side, c.marker.side);
+    }
+}
+
+bool Apart(const ScreenArea& a, const ScreenArea& b) {
+    return a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom;
+}
+
+// The same screen: wherever the marker comes to an edge, its arrow and its
+// "N blocks to the ship" label stay out of the corners and in the window.
+TEST(ShipMarker, TheArrowAndItsLabelKeepOutOfTheCornersAndInTheWindow) {
+    const ScreenArea corners[3] = {{-512, -250, 300, 384}, {512 - 330, 512, 384 - 205, 384}, {-512, -280, -384, -107}};
+    const ScreenArea window{-512, 512, -384, 384};
+    const MarkerSize size{30, 32, 250, 29};
+    const struct {
+        const char* where;
+        ShipMarker marker;
+    } cases[] = {
+        {"top edge just past the lines", {-215, 354, kMarkerTop}},
+        {"top edge short of the tutorial", {100, 354, kMarkerTop}},
+        {"top edge at the right corner", {482, 354, kMarkerTop}},
+        {"left edge under the lines", {-482, 330, kMarkerLeft}},
+        {"left edge over the panel", {-482, -150, kMarkerLeft}},
+        {"bottom edge beside the panel", {-300, -354, kMarkerBottom}},
+        {"bottom edge at the right corner", {482, -354, kMarkerBottom}},
+        {"right edge under the tutorial", {482, 300, kMarkerRight}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const MarkerLayout layout = LayOutMarker(c.marker, size, corners, 3, 512, 384);
+        const ShipMarker& m = layout.marker;
+        EXPECT_EQ(m.side, c.marker.side);
+        const bool alongY = m.side == kMarkerLeft || m.side == kMarkerRight;
+        EXPECT_FLOAT_EQ(alongY ? m.x : m.y, alongY ? c.marker.x : c.marker.y) << "left its edge";
+        const ScreenArea arrow{m.x - size.half, m.x + size.half, m.y - size.half, m.y + size.half};
+        for (const ScreenArea& shown : {arrow, layout.label}) {
+            EXPECT_GE(shown.left, window.left);
+            EXPECT_LE(shown.right, window.right);
+            EXPECT_GE(shown.bottom, window.bottom);
+            EXPECT_LE(shown.top, window.top);
+            for (const ScreenArea& corner : corners)
+                EXPECT_TRUE(Apart(shown, corner)) << "over a corner at " << shown.left << " " << shown.bottom;
+        }
+        EXPECT_FLOAT_EQ(layout.label.right - layout.label.left, size.labelWidth);
     }
 }
 
@@ -91,8 +134,8 @@ TEST(ShipGuide, DistanceToTheBoxSpeedAndLines) {
     EXPECT_FLOAT_EQ(DistanceToBox(beside, low, high), 3.0f);
     EXPECT_FLOAT_EQ(DistanceToBox(corner, low, high), 5.0f);
 
-    const int32_t still[3] = {0, 0, 0};
-    const int32_t moving[3] = {3300, 0, 0};  // 0.33 blocks a 0.033 s step
+    const float still[3] = {0, 0, 0};
+    const float moving[3] = {0.0f, -0.33f, 0.0f};  // 0.33 blocks a 0.033 s step
     EXPECT_FLOAT_EQ(SpeedPerSecond(still), 0.0f);
     EXPECT_NEAR(SpeedPerSecond(moving), 10.0f, 0.001f);
 
