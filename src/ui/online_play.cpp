@@ -56,6 +56,10 @@ bool ShowEvent(const LinkEvent& event, double now) {
         AddHudMessage(LinkStatusText(), now);
         return true;
     }
+    if (event.kind == LinkEventKind::Notice) {
+        AddHudMessage(event.text, now);
+        return false;
+    }
     if (event.text == GameOptions.playerName) return false;
     const bool joined = event.kind == LinkEventKind::PlayerJoined;
     AddHudMessage(

@@ -59,6 +59,7 @@ const char* StateName(LinkState state) {
         case LinkState::Connecting: return "connecting";
         case LinkState::Joining: return "joining";
         case LinkState::Joined: return "joined";
+        case LinkState::Reconnecting: return "reconnecting";
     }
     return "?";
 }
