@@ -6,7 +6,7 @@
 double RetryDelay(int failure, double unit) {
     const double doubled = kFirstRetrySeconds * std::exp2(std::clamp(failure, 0, 8));
     const double wait = std::min(doubled, kLongestRetrySeconds);
-    return wait * (1.0 + kRetryJitter * (2.0 * std::clamp(unit, 0.0, 1.0) - 1.0));
+    return wait * (1.0 - kRetryJitter * std::clamp(unit, 0.0, 1.0));
 }
 
 void PlanRetry(ReconnectPlan& plan, double now, double unit) {

@@ -1,14 +1,14 @@
 // When a client that lost its server tries again: after 1, 2, 4 and 8 s,
-// then every 15 s for as long as the player stays, each wait a little
-// longer or shorter at random, so that the players of a restarted server do
-// not all knock in the same instant.
+// then every 15 s for as long as the player stays, each wait up to a tenth
+// shorter at random, so that the players of a restarted server do not all
+// knock in the same instant.
 #pragma once
 
 #include <string>
 
 constexpr double kFirstRetrySeconds = 1.0;
 constexpr double kLongestRetrySeconds = 15.0;
-constexpr double kRetryJitter = 0.1;  // the share a wait may differ by
+constexpr double kRetryJitter = 0.1;  // the share a wait may be cut by
 
 struct ReconnectPlan {
     int failures = 0;   // tries since the link went, the loss included
