@@ -174,7 +174,7 @@ double JitterUnit() {
 // stays in sight, the player's edits stay held, and the next try is planned.
 void PlanReconnect() {
     if (L.state == LinkState::Joined) {
-        AddEvent(LinkEventKind::Lost, Where());
+        AddEvent(LinkEventKind::Lost, "Lost the server " + Where() + ", trying to get back in");
         LogInfoText("Lost the server", Where().c_str());
     }
     CloseEnet();
@@ -205,7 +205,10 @@ bool OpenConnection(double now) {
 }
 
 void TryAgain(double now) {
-    if (OpenConnection(now)) return;
+    if (OpenConnection(now)) {
+        L.status = "Trying " + Where() + " again ...";
+        return;
+    }
     CloseEnet();
     L.state = LinkState::Reconnecting;
     PlanRetry(L.retry, now, JitterUnit());

@@ -47,8 +47,8 @@ struct ChatLine {
     std::string text;
 };
 
-// Lost: the server went, the link tries again. Notice: a line for the
-// player, its text.
+// Lost: the server went and the link tries again; Notice: a line for the
+// player. Both with the line as text.
 enum class LinkEventKind : uint8_t { PlayerJoined, PlayerLeft, Refused, Lost, Notice };
 struct LinkEvent {
     LinkEventKind kind;
