@@ -8,11 +8,9 @@
 
 #include <memory>
 
-#include "core/error_log.h"
 #include "core/platform.h"
 #include "net_peers.h"
-#include "support/real_content.h"
-#include "support/temp_dir.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -22,32 +20,14 @@ std::string LineOf(const std::string& dump, const std::string& cell) {
     return at == std::string::npos ? std::string() : dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
 }
 
-class NetReconnect : public ::testing::Test {
+// The session's fixture, where each copy must end as the server's.
+class NetReconnect : public NetSession {
 protected:
-    void SetUp() override {
-        LoadRealContentOnce();
-        ErrorLogInit();
-        WriteBaseShip();
-        server = StartServerPeer();
-        port = ServerPort(*server);
-        ASSERT_FALSE(port.empty());
-    }
-
-    // Waits until the editor's edits are answered and every client applied
-    // every step the server sent; then each copy is the server's.
     void ExpectCopiesOfTheServer(ForkedPeer& editor, std::initializer_list<ForkedPeer*> clients) {
-        ASSERT_TRUE(editor.AskUntil("answered", "yes"));
-        const std::string seq = server->Ask("seq");
+        Settle(editor, clients);
         const std::string world = server->Ask("dump");
-        for (ForkedPeer* c : clients) {
-            ASSERT_TRUE(c->AskUntil("seq", seq)) << "stuck before step " << seq;
-            EXPECT_EQ(c->Ask("dump"), world);
-        }
+        for (ForkedPeer* c : clients) EXPECT_EQ(c->Ask("dump"), world);
     }
-
-    TempDir dir;
-    std::unique_ptr<ForkedPeer> server;
-    std::string port;
 };
 
 // Two edits reach a held server that is then killed; a third goes after it,

@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "io/ship_file.h"
@@ -18,37 +17,11 @@
 #include "net/protocol.h"
 #include "net/server_key.h"
 #include "net_peers.h"
-#include "support/block_rows.h"
-#include "support/real_content.h"
+#include "session_fixture.h"
 #include "support/temp_dir.h"
-#include "world/block_access.h"
 #include "world/ship_list.h"
 
 namespace {
-
-class NetSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LoadRealContentOnce();
-        ErrorLogInit();
-        WriteBaseShip();
-        server = StartServerPeer();
-        port = ServerPort(*server);
-        ASSERT_FALSE(port.empty());
-    }
-
-    // Waits until the client's edits are answered and every client has
-    // applied every step the server sent.
-    void Settle(ForkedPeer& editor, std::initializer_list<ForkedPeer*> clients) {
-        ASSERT_TRUE(editor.AskUntil("answered", "yes"));
-        const std::string seq = server->Ask("seq");
-        for (ForkedPeer* c : clients) ASSERT_TRUE(c->AskUntil("seq", seq)) << "stuck before step " << seq;
-    }
-
-    TempDir dir;
-    std::unique_ptr<ForkedPeer> server;
-    std::string port;
-};
 
 TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
     auto a = StartClientPeer(), b = StartClientPeer();
