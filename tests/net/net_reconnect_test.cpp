@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/platform.h"
+#include "net/pending_edits.h"
 #include "net_peers.h"
 #include "session_fixture.h"
 
@@ -89,6 +90,25 @@ TEST_F(NetReconnect, AClientThatStopsServicingItsHostFreesItsSlotInTenSecondsAnd
     ASSERT_TRUE(b->AskUntil("state", "joined"));
     b->Ask("place 5001 5001 5001 5001 5000 5001 2");
     ExpectCopiesOfTheServer(*b, {a.get(), b.get()});
+}
+
+// Past the bound of held edits an edit is taken back at once, with a line;
+// the held ones all reach the server once it answers again (an even count
+// of uses leaves the lamp as it was).
+TEST_F(NetReconnect, PastTheBoundOfHeldEditsAnEditIsTakenBackWithALineAndTheHeldOnesArrive) {
+    auto a = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    const std::string lamp = LineOf(a->Ask("dump"), "5002 5001 5002");
+    server->Signal(SIGSTOP);
+    for (size_t i = 0; i < kMaxPendingEdits; ++i) a->Ask("use 5002 5001 5002");
+    EXPECT_EQ(a->Ask("pending"), std::to_string(kMaxPendingEdits));
+    a->Ask("use 5002 5001 5002");
+    EXPECT_EQ(LineOf(a->Ask("dump"), "5002 5001 5002"), lamp) << "the use past the bound still shows";
+    EXPECT_NE(a->Ask("events").find("Edit taken back"), std::string::npos);
+    EXPECT_EQ(a->Ask("pending"), std::to_string(kMaxPendingEdits));
+    server->Signal(SIGCONT);
+    ExpectCopiesOfTheServer(*a, {a.get()});
+    EXPECT_EQ(LineOf(server->Ask("dump"), "5002 5001 5002"), lamp);
 }
 
 }  // namespace
