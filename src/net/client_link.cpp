@@ -142,7 +142,11 @@ void CloseEnet() {
 }
 
 // Back to single-player: the player's ships as saved before the join.
-void EndLink(const std::string& status) {
+void EndLink(std::string status) {
+    // Leaving with edits the server never answered: the player hears so.
+    const size_t unanswered = L.pending.edits.size();
+    if (unanswered > 0 && !status.empty())
+        status += "; the server never answered " + std::to_string(unanswered) + " of your edits";
     const bool joined = L.joinedOnce;
     CloseEnet();
     ForgetPasswords();
@@ -517,7 +521,7 @@ bool StartJoin(const std::string& address, const std::string& name, double now, 
     if (!StartNetworking() || !StartSodium()) return L.status = "Unable to start networking", false;
     L.host = host;
     L.port = port;
-    if (!OpenConnection(now)) return EndLink(std::string(L.status)), false;
+    if (!OpenConnection(now)) return EndLink(L.status), false;
     if (!MakeTransferFolder()) return EndLink("No folder for the server's ships"), false;
     L.name = name.substr(0, kMaxNameBytes);
     L.password = password;

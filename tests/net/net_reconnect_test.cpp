@@ -94,7 +94,8 @@ TEST_F(NetReconnect, AClientThatStopsServicingItsHostFreesItsSlotInTenSecondsAnd
 
 // Past the bound of held edits an edit is taken back at once, with a line;
 // the held ones all reach the server once it answers again (an even count
-// of uses leaves the lamp as it was).
+// of uses leaves the lamp as it was). Leaving drops the held ones, and says
+// so.
 TEST_F(NetReconnect, PastTheBoundOfHeldEditsAnEditIsTakenBackWithALineAndTheHeldOnesArrive) {
     auto a = StartClientPeer();
     ASSERT_TRUE(JoinAs(*a, port, "Ada"));
@@ -109,6 +110,12 @@ TEST_F(NetReconnect, PastTheBoundOfHeldEditsAnEditIsTakenBackWithALineAndTheHeld
     server->Signal(SIGCONT);
     ExpectCopiesOfTheServer(*a, {a.get()});
     EXPECT_EQ(LineOf(server->Ask("dump"), "5002 5001 5002"), lamp);
+
+    server->Signal(SIGSTOP);  // leaving with an edit held says it is gone
+    a->Ask("use 5002 5001 5002");
+    a->Ask("leave");
+    server->Signal(SIGCONT);
+    EXPECT_EQ(a->Ask("status"), "Left 127.0.0.1:" + port + "; the server never answered 1 of your edits");
 }
 
 }  // namespace
