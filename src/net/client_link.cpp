@@ -19,6 +19,8 @@
 #include "net/handshake.h"
 #include "net/known_servers.h"
 #include "net/net_peer.h"
+#include "net/pending_edits.h"
+#include "net/reconnect.h"
 #include "net/ship_transfer.h"
 #include "net/world_install.h"
 #include "player/player.h"
@@ -50,6 +52,10 @@ struct Link {
     uint32_t applied = 0;
     uint32_t nextSequence = 1;
     uint32_t lastAnswered = 0;         // the newest of this client's requests the server answered
+    PendingEdits pending;              // not answered yet: sent, or held while the link is down
+    uint64_t session = 0;              // drawn for the join the player started, kept over reconnects
+    bool joinedOnce = false;           // the world came once: a failure plans another try
+    ReconnectPlan retry;
     std::vector<EditStep> predicting;  // steps of the request being applied here
     std::vector<EditStep> shown;       // predictions on screen, oldest first
     std::vector<Message> outgoing;
@@ -61,7 +67,7 @@ struct Link {
     std::deque<LinkEvent> events;
     std::vector<std::string> ownSaves;  // the player's ships, put back on leaving
     std::string transferFolder;
-    std::string password, serverPassword;    // wiped once the Hello went
+    std::string password, serverPassword;    // for the reconnects; wiped on leaving
     KxKeyPair mine;                          // for this join only
     std::unique_ptr<SecureChannel> channel;  // after the server's key came
 };
@@ -76,14 +82,36 @@ void NotePrediction(const EditStep& step, bool undo) {
     L.predicting.push_back(ForwardStep(step, undo));
 }
 
-void SendEditRequest(const EditRequest& request) {
-    std::lock_guard<std::mutex> hold(LinkLock);
-    if (L.state != LinkState::Joined) return;
+void QueueEdit(const EditRequest& request, uint32_t sequence) {
     if (request.kind == EditKind::Paste) {
         Queue(ClipStartOf(request.clip));
         for (ClipBlocksMessage& piece : ClipPiecesOf(request.clip)) Queue(std::move(piece));
     }
-    Queue(EditToWire(request, L.nextSequence++));
+    Queue(EditToWire(request, sequence));
+}
+
+void AddEvent(LinkEventKind kind, const std::string& text);
+
+// An edit past the bound of the held ones is taken back here at once, so
+// the player sees what the server will not get.
+void TakeBackPrediction() {
+    for (size_t i = L.predicting.size(); i-- > 0;) {
+        const EditStep& step = L.predicting[i];
+        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true);
+    }
+    L.predicting.clear();
+    AddEvent(LinkEventKind::Notice, "Edit taken back: " + std::to_string(kMaxPendingEdits) +
+                                        " edits or a big paste wait for the server already");
+}
+
+// Every edit is held until the server answers it; while the link is down
+// it waits for the reconnect.
+void SendEditRequest(const EditRequest& request) {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    if (L.state == LinkState::Offline) return;
+    if (!HoldEdit(L.pending, L.nextSequence, request)) return TakeBackPrediction();
+    const uint32_t sequence = L.nextSequence++;
+    if (L.state == LinkState::Joined) QueueEdit(request, sequence);
     for (EditStep& step : L.predicting) L.shown.push_back(std::move(step));
     L.predicting.clear();
 }
@@ -105,7 +133,6 @@ void ForgetPasswords() {
 }
 
 void CloseEnet() {
-    ForgetPasswords();
     SetPeerChannel(L.peer, nullptr);
     L.channel.reset();
     if (L.peer != nullptr) enet_peer_disconnect_now(L.peer, 0);
@@ -115,9 +142,14 @@ void CloseEnet() {
 }
 
 // Back to single-player: the player's ships as saved before the join.
-void EndLink(const std::string& status) {
-    const bool joined = L.state == LinkState::Joined;
+void EndLink(std::string status) {
+    // Leaving with edits the server never answered: the player hears so.
+    const size_t unanswered = L.pending.edits.size();
+    if (unanswered > 0 && !status.empty())
+        status += "; the server never answered " + std::to_string(unanswered) + " of your edits";
+    const bool joined = L.joinedOnce;
     CloseEnet();
+    ForgetPasswords();
     FreeArrived();
     SetEditSender(nullptr);
     SetEditStepListener(nullptr);
@@ -127,11 +159,63 @@ void EndLink(const std::string& status) {
     L.shown.clear();
     L.predicting.clear();
     L.outgoing.clear();
+    ClearPending(L.pending);
+    L.joinedOnce = false;
+    L.retry = ReconnectPlan{};
     std::error_code error;
     if (!L.transferFolder.empty()) fs::remove(L.transferFolder, error);
     L.transferFolder.clear();
     if (joined) RestoreOwnShips(L.ownSaves);
     if (!status.empty()) LogInfo(status.c_str());
+}
+
+double JitterUnit() {
+    static std::mt19937 random{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random);
+}
+
+// The server went, or a try to reach it again failed: the world it sent
+// stays in sight, the player's edits stay held, and the next try is planned.
+void PlanReconnect() {
+    if (L.state == LinkState::Joined) {
+        AddEvent(LinkEventKind::Lost, "Lost the server " + Where() + ", trying to get back in");
+        LogInfoText("Lost the server", Where().c_str());
+    }
+    CloseEnet();
+    FreeArrived();
+    L.state = LinkState::Reconnecting;
+    L.players.clear();
+    L.outgoing.clear();
+    L.arrivingOpen = false;
+    PlanRetry(L.retry, L.now, JitterUnit());
+}
+
+// Opens the connection to the server of the link; false with the status
+// set.
+bool OpenConnection(double now) {
+    ENetAddress target{};
+    if (!ResolveAddress(L.host, L.port, target)) return L.status = "Unknown server " + L.host, false;
+    L.enet = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    L.peer = L.enet != nullptr ? enet_host_connect(L.enet, &target, kChannelCount, 0) : nullptr;
+    if (L.peer == nullptr) return L.status = "Unable to open a network connection", false;
+    enet_peer_timeout(L.peer, 0, kLinkTimeoutMs, kLinkTimeoutMs);
+    L.state = LinkState::Connecting;
+    L.status = "Connecting to " + Where() + " ...";
+    L.deadline = now + kJoinTimeout;
+    L.answered = false;
+    L.malformed = 0;
+    L.expected = L.received = 0;
+    return true;
+}
+
+void TryAgain(double now) {
+    if (OpenConnection(now)) {
+        L.status = "Trying " + Where() + " again ...";
+        return;
+    }
+    CloseEnet();
+    L.state = LinkState::Reconnecting;
+    PlanRetry(L.retry, now, JitterUnit());
 }
 
 void RollBackShown() {
@@ -169,10 +253,14 @@ bool TakeRecords(const CellRecordsMessage& m) {
     L.arrivingOpen = false;
     Ship* ship = TargetOf(m.shipIndex);
     if (ship == nullptr || !RecordsValid(L.arriving)) return false;
-    RollBackShown();
+    // While a world comes in, the predictions on screen belong to the one it replaces.
+    if (L.state == LinkState::Joined) RollBackShown();
     ApplyEditStep(*ship, L.arriving, false);
     if (L.state == LinkState::Joined) L.applied = m.sequence;
-    if (m.originPlayer == L.playerId && m.originSequence != 0) L.lastAnswered = m.originSequence;
+    if (m.originPlayer == L.playerId && m.originSequence != 0) {
+        L.lastAnswered = m.originSequence;
+        DropAnswered(L.pending, m.originSequence);
+    }
     L.arriving = EditStep{};
     return true;
 }
@@ -210,6 +298,17 @@ bool TakeShipPiece(const ShipPieceMessage& m) {
     return true;
 }
 
+// Back in: the server's world in place of the one in sight (its
+// predictions with it), and every edit it did not answer sent again.
+void Resync(std::vector<Ship>& ships) {
+    L.shown.clear();
+    L.predicting.clear();
+    ReinstallWorld(ships);
+    for (const PendingEdit& edit : L.pending.edits) QueueEdit(edit.request, edit.sequence);
+    L.status = "Back on " + L.host + " as " + L.name;
+    if (!L.pending.edits.empty()) L.status += ", sending " + std::to_string(L.pending.edits.size()) + " edits again";
+}
+
 bool TakeJoinComplete(const JoinCompleteMessage& m) {
     if (L.state != LinkState::Joining) return false;
     std::vector<Ship> ships;
@@ -222,10 +321,16 @@ bool TakeJoinComplete(const JoinCompleteMessage& m) {
         return true;
     }
     L.arrived.clear();
-    InstallWorld(ships);
     L.applied = m.editSequence;
     L.state = LinkState::Joined;
-    L.status = "Joined " + L.host + " as " + L.name;
+    if (L.joinedOnce) {
+        Resync(ships);
+    } else {
+        InstallWorld(ships);
+        L.status = "Joined " + L.host + " as " + L.name;
+    }
+    L.joinedOnce = true;
+    L.retry = ReconnectPlan{};
     SetEditStepListener(NotePrediction);
     SetEditSender(SendEditRequest);
     LogInfo(L.status.c_str());
@@ -262,6 +367,9 @@ void AddEvent(LinkEventKind kind, const std::string& text) {
 }
 
 bool TakeRefusal(const RefusalMessage& m) {
+    // A server that stops, or is full for now, is tried again later.
+    const bool passing = m.reason == RefusalReason::Stopping || m.reason == RefusalReason::Full;
+    if (passing && L.joinedOnce) return PlanReconnect(), true;
     AddEvent(LinkEventKind::Refused, m.text);
     EndLink("Refused by " + Where() + ": " + m.text);
     return true;
@@ -327,8 +435,8 @@ bool TakeServerKey(const ENetPacket* packet) {
         return RefuseServerKey("Refused " + Where() + ": unusable key");
     L.channel = std::move(channel);
     SetPeerChannel(L.peer, L.channel.get());
-    SendMessage(L.peer, HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name, L.password, L.serverPassword});
-    ForgetPasswords();
+    SendMessage(L.peer,
+                HelloMessage{kProtocolVersion, HelloPurpose::Play, L.name, L.password, L.serverPassword, L.session});
     return true;
 }
 
@@ -376,9 +484,8 @@ void HandleEvent(const ENetEvent& event) {
         Receive(event);
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
         L.peer = nullptr;
-        const bool lost = L.state == LinkState::Joined;
-        if (lost) AddEvent(LinkEventKind::Lost, Where());
-        EndLink(lost ? "Lost the server " + Where() : "No answer from " + Where());
+        if (L.joinedOnce) return PlanReconnect();
+        EndLink("No answer from " + Where());
     }
 }
 
@@ -409,25 +516,18 @@ bool StartJoin(const std::string& address, const std::string& name, double now, 
     uint16_t port;
     if (!SplitAddress(address, host, port)) return L.status = "Not a server address: " + address, false;
     if (name.empty()) return L.status = "A player name is needed to join", false;
-    ENetAddress target{};
-    if (!StartNetworking() || !ResolveAddress(host, port, target)) return L.status = "Unknown server " + host, false;
-    if (!MakeTransferFolder()) return L.status = "No folder for the server's ships", false;
-    L.enet = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    L.peer = L.enet != nullptr ? enet_host_connect(L.enet, &target, kChannelCount, 0) : nullptr;
+    if (password.size() > kMaxPasswordBytes || serverPassword.size() > kMaxPasswordBytes)
+        return L.status = "A password may have at most 128 bytes", false;
+    if (!StartNetworking() || !StartSodium()) return L.status = "Unable to start networking", false;
     L.host = host;
     L.port = port;
+    if (!OpenConnection(now)) return EndLink(L.status), false;
+    if (!MakeTransferFolder()) return EndLink("No folder for the server's ships"), false;
     L.name = name.substr(0, kMaxNameBytes);
-    if (password.size() > kMaxPasswordBytes || serverPassword.size() > kMaxPasswordBytes)
-        return EndLink("A password may have at most 128 bytes"), false;
     L.password = password;
     L.serverPassword = serverPassword;
-    if (L.peer == nullptr) return EndLink("Unable to open a network connection"), false;
-    L.state = LinkState::Connecting;
-    L.status = "Connecting to " + Where() + " ...";
-    L.deadline = now + kJoinTimeout;
-    L.answered = false;
-    L.malformed = 0;
-    L.expected = L.received = 0;
+    randombytes_buf(&L.session, sizeof L.session);
+    L.session |= 1;  // never 0, which means none
     L.nextSequence = 1;
     L.lastAnswered = 0;
     L.applied = 0;
@@ -441,7 +541,14 @@ void ServiceClientLink(double now) {
     std::lock_guard<std::mutex> hold(LinkLock);
     L.now = now;
     if (L.state == LinkState::Offline) return;
-    if (!L.answered && now > L.deadline) return EndLink("No answer from " + Where() + " within 5 s");
+    if (L.state == LinkState::Reconnecting) {
+        if (now >= L.retry.nextAt) TryAgain(now);
+        return;
+    }
+    if (!L.answered && now > L.deadline) {
+        if (L.joinedOnce) return PlanReconnect();
+        return EndLink("No answer from " + Where() + " within 5 s");
+    }
     ENetEvent event;
     while (L.enet != nullptr && enet_host_service(L.enet, &event, 0) > 0) {
         HandleEvent(event);
@@ -467,7 +574,7 @@ LinkState LinkStateNow() {
 
 std::string LinkStatusText() {
     std::lock_guard<std::mutex> hold(LinkLock);
-    return L.status;
+    return L.state == LinkState::Reconnecting ? RetryText(Where(), L.retry, L.now) : L.status;
 }
 
 float JoinProgress() {
@@ -498,7 +605,12 @@ uint32_t LinkAnsweredEdits() {
 
 bool LinkEditsAnswered() {
     std::lock_guard<std::mutex> hold(LinkLock);
-    return L.lastAnswered + 1 == L.nextSequence;
+    return L.pending.edits.empty();
+}
+
+size_t LinkPendingEdits() {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    return L.pending.edits.size();
 }
 
 std::vector<RemotePlayer> LinkPlayers() {

@@ -7,6 +7,13 @@
 // leaving, which puts the player's own ships back as they were saved.
 // While joined nothing is written into saves/ but an explicit download.
 //
+// A server that goes away (no answer, a lost link, a stop) is tried again
+// with growing waits until it is back or the player leaves; meanwhile its
+// world stays in sight and the player's edits are held. Back in, the link
+// takes the world as the server has it, keeps the player where they were,
+// and sends every edit the server had not answered, in order. The name and
+// the passwords stay in memory until the player leaves.
+//
 // One thread drives it with ServiceClientLink; SubmitEdit's sender, the
 // queries and SendChat may come from other threads (they take LinkLock).
 #pragma once
@@ -22,6 +29,7 @@ enum class LinkState : uint8_t {
     Connecting,  // waiting for the server's answer
     Joining,     // receiving the ships
     Joined,
+    Reconnecting,  // the server went: waiting to try it again
 };
 
 // Another player as the list and the positions give it.
@@ -39,14 +47,18 @@ struct ChatLine {
     std::string text;
 };
 
-enum class LinkEventKind : uint8_t { PlayerJoined, PlayerLeft, Refused, Lost };
+// Lost: the server went and the link tries again; Notice: a line for the
+// player. Both with the line as text.
+enum class LinkEventKind : uint8_t { PlayerJoined, PlayerLeft, Refused, Lost, Notice };
 struct LinkEvent {
     LinkEventKind kind;
     std::string text;  // the player's name, or why
 };
 
-// Seconds a join waits for the server's first answer.
+// Seconds a join waits for the server's first answer, and milliseconds of
+// silence after which a joined link counts as lost.
 constexpr double kJoinTimeout = 5.0;
+constexpr uint32_t kLinkTimeoutMs = 5000;
 
 // Starts joining "HOST[:PORT]" as name. The player's ships are saved first
 // and put back from saves/ on leaving. False (with the reason as the status
@@ -61,7 +73,8 @@ void ServiceClientLink(double now);
 void LeaveServer();
 
 LinkState LinkStateNow();
-// "Connecting to HOST:PORT ...", "Joined HOST as NAME", or why not.
+// "Connecting to HOST:PORT ...", "Joined HOST as NAME", "Lost the server
+// HOST:PORT, retrying in N s", or why not.
 std::string LinkStatusText();
 // The part of the join's ship data that has come, 0 to 1.
 float JoinProgress();
@@ -71,8 +84,10 @@ uint32_t LinkAppliedSequence();
 // The bytes that came from the server since the join began, ENet's own
 // included.
 uint64_t LinkBytesReceived();
-// True when the server answered every edit this client sent.
+// True when the server answered every edit this client made.
 bool LinkEditsAnswered();
+// The edits waiting for the server's answer, sent or held.
+size_t LinkPendingEdits();
 // How many of this join's requests the server answered.
 uint32_t LinkAnsweredEdits();
 // The other players and this one, with their round-trip times.

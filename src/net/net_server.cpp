@@ -103,9 +103,10 @@ PlayerListMessage ListOf(const NetServer& server) {
     return list;
 }
 
-bool NameTaken(const NetServer& server, const std::string& name) {
-    return std::any_of(server.players.begin(), server.players.end(),
-                       [&](const auto& p) { return p->playing && p->name == name; });
+ServerPlayer* PlayingAs(const NetServer& server, const std::string& name) {
+    const auto it = std::find_if(server.players.begin(), server.players.end(),
+                                 [&](const auto& p) { return p->playing && p->name == name; });
+    return it == server.players.end() ? nullptr : it->get();
 }
 
 bool NameAllowed(const std::string& name) {
@@ -173,17 +174,29 @@ bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessa
     return true;
 }
 
+void Disconnect(NetServer& server, ENetPeer* peer);
+
 void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
     if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
     if (IsBanned(server.rules, hello.name))
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is banned here");
-    if (NameTaken(server, hello.name))
+    // The same session again: its client lost the link before the server
+    // noticed, and its old place makes room once the passwords are right.
+    ServerPlayer* holder = PlayingAs(server, hello.name);
+    const bool returning = holder != nullptr && hello.session != 0 && holder->mark.session == hello.session;
+    if (holder != nullptr && !returning)
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
-    size_t playing = 0;
+    size_t playing = returning ? 0 : 1;
     for (const auto& p : server.players) playing += p->playing ? 1 : 0;
-    if (playing >= kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
+    if (playing > kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
     if (!PasswordsAccepted(server, player, hello, now)) return;
+    if (returning) {
+        ENetPeer* old = holder->peer;
+        Disconnect(server, old);
+        enet_peer_disconnect_now(old, 0);
+    }
+    player.mark = ResumeSession(server.left, hello.session, hello.name);
     player.name = hello.name;
     SendWorld(server, player);
     player.playing = true;
@@ -226,6 +239,10 @@ bool EditPermitted(NetServer& server, ServerPlayer& player, const EditRequest& r
 void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& message, double now) {
     EditRequest request;
     if (!EditFromWire(message, request)) return NoteMalformed(player, static_cast<uint8_t>(MessageType::Edit));
+    // Sent again after a reconnect, and carried out before the link went.
+    if (EditCarriedOut(player.mark, message.clientSequence))
+        return SendSteps(server, player, message.clientSequence, {});
+    NoteEditAnswered(player.mark, message.clientSequence);
     std::vector<EditStep> steps;
     const bool pasteReady = request.kind != EditKind::Paste || ClipFits(player);
     if (pasteReady && request.kind == EditKind::Paste) request.clip = player.clip;
@@ -458,6 +475,7 @@ void Disconnect(NetServer& server, ENetPeer* peer) {
     if (it == server.players.end()) return;
     const bool played = (*it)->playing;
     const PlayerLeftMessage left{(*it)->id, (*it)->name};
+    if (played) KeepSession(server.left, (*it)->mark);
     server.players.erase(it);
     if (!played) return;
     LogInfoText("Player left:", left.name.c_str());

@@ -14,6 +14,7 @@
 
 #include "building/clipboard.h"
 #include "building/edit_history.h"
+#include "net/edit_sessions.h"
 #include "net/login_guard.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
@@ -46,6 +47,7 @@ struct ServerPlayer {
     std::unique_ptr<SecureChannel> channel;  // after the handshake: every message sealed
     std::string refusal;                     // a wrong password's answer, sent at refuseAt
     double refuseAt = 0;
+    SessionMark mark;  // the client's session and the edits of it carried out
 };
 
 struct NetServer {
@@ -60,6 +62,7 @@ struct NetServer {
     WorldStore store;      // its database there: the accounts
     LoginGuard guard;      // wrong passwords by address
     std::string password;  // closes the server to strangers; empty: open
+    LeftSessions left;     // of players whose link went, for their reconnect
 };
 
 // Listens on the port of bindHost (empty: every address), with the key and

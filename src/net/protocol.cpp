@@ -17,6 +17,10 @@ public:
     void U16(uint16_t v) { Put(v, 2); }
     void U32(uint32_t v) { Put(v, 4); }
     void I32(int32_t v) { Put(static_cast<uint32_t>(v), 4); }
+    void U64(uint64_t v) {
+        Put(static_cast<uint32_t>(v), 4);
+        Put(static_cast<uint32_t>(v >> 32), 4);
+    }
     void F32(float v) {
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
@@ -63,6 +67,10 @@ public:
     void U16(uint16_t& v) { v = static_cast<uint16_t>(Get(2)); }
     void U32(uint32_t& v) { v = Get(4); }
     void I32(int32_t& v) { v = static_cast<int32_t>(Get(4)); }
+    void U64(uint64_t& v) {
+        v = Get(4);
+        v |= static_cast<uint64_t>(Get(4)) << 32;
+    }
     void F32(float& v) {
         const uint32_t bits = Get(4);
         std::memcpy(&v, &bits, 4);
@@ -144,6 +152,7 @@ void Fields(C& c, HelloMessage& m) {
     c.Text(m.name, kMaxNameBytes);
     c.Text(m.password, kMaxPasswordBytes);
     c.Text(m.serverPassword, kMaxPasswordBytes);
+    c.U64(m.session);
 }
 template <typename C>
 void Fields(C& c, RefusalMessage& m) {

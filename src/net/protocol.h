@@ -13,7 +13,7 @@
 #include <vector>
 
 // Raised whenever a layout changes; peers of other versions are refused.
-constexpr uint16_t kProtocolVersion = 2;
+constexpr uint16_t kProtocolVersion = 3;
 constexpr uint16_t kDefaultPort = 29070;
 
 // ENet channels: edits, chat and ship data in order and reliably; the
@@ -76,6 +76,10 @@ struct HelloMessage {
     std::string name;
     std::string password;        // claims the name at its first join, and is needed after
     std::string serverPassword;  // for a server closed to strangers
+    // Random for each join the player starts and kept over its reconnects,
+    // so the server knows which of its edits it already carried out; 0:
+    // none (a bot, a status request).
+    uint64_t session = 0;
 };
 struct RefusalMessage {
     RefusalReason reason = RefusalReason::Malformed;

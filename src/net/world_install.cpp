@@ -40,7 +40,7 @@ void PlacePlayer() {
 
 // The list becomes these ships; the edit history of the ships that went is
 // forgotten.
-void ReplaceList(std::vector<Ship>& ships) {
+void ReplaceShips(std::vector<Ship>& ships) {
     {
         std::lock_guard<std::mutex> world(WorldLock);
         StartShipList();
@@ -52,6 +52,10 @@ void ReplaceList(std::vector<Ship>& ships) {
     }
     ClearEditHistory();
     StopDoors();
+}
+
+void ReplaceList(std::vector<Ship>& ships) {
+    ReplaceShips(ships);
     PlacePlayer();
 }
 
@@ -84,6 +88,22 @@ std::vector<std::string> SaveOwnShips() {
 void InstallWorld(std::vector<Ship>& ships) {
     PlayerSavesHeld = true;
     ReplaceList(ships);
+}
+
+void ReinstallWorld(std::vector<Ship>& ships) {
+    {
+        std::lock_guard<std::mutex> world(WorldLock);
+        for (size_t i = 0; i < ships.size() && i < WorldShips.Count; ++i)
+            for (int axis = 0; axis < 3; ++axis) ships[i].SolarLoc[axis] = WorldShips.Ships[i].SolarLoc[axis];
+    }
+    const size_t count = ships.size();
+    ReplaceShips(ships);
+    bool stays;
+    {
+        std::lock_guard<std::mutex> motion(MotionLock);
+        stays = GamePlayer.shipIndex < count;
+    }
+    if (!stays) PlacePlayer();
 }
 
 bool InstallShip(uint16_t index, Ship& ship) {

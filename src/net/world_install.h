@@ -15,6 +15,10 @@ std::vector<std::string> SaveOwnShips();
 // index) under WorldLock, holds the player's saves, forgets the edit history
 // of the ships that went, and puts the player on ship 0 in reach of it.
 void InstallWorld(std::vector<Ship>& ships);
+// The same server's world again, after a reconnect: each ship lies where
+// the one it replaces lay, and the player stays where they were (on ship 0
+// when their ship is gone).
+void ReinstallWorld(std::vector<Ship>& ships);
 // Puts one ship at index (replacing one, or appending at the end) under
 // WorldLock; false for an index past the end.
 bool InstallShip(uint16_t index, Ship& ship);

@@ -121,10 +121,12 @@ void DrawTextLines(double now) {
     if (!open && lines > 0) RedrawAt(Messages.at[lines - 1] + kHudMessageSeconds);  // the frame without it
 }
 
-// While joined: how the join goes, until it is done.
+// While joined: how the join goes, until it is done, and while the server
+// is away the wait for the next try, by the second.
 void DrawLinkStatus() {
     const LinkState state = LinkStateNow();
-    if (state != LinkState::Connecting && state != LinkState::Joining) return;
+    if (state != LinkState::Connecting && state != LinkState::Joining && state != LinkState::Reconnecting) return;
+    if (state == LinkState::Reconnecting) RedrawAt(PlatformSeconds() + 0.5);
     std::string line = LinkStatusText();
     if (state == LinkState::Joining) {
         const int share = static_cast<int>(JoinProgress() * 100.0f);

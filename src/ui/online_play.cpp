@@ -52,9 +52,14 @@ void StopHostedServer() {
 // a refusal or a lost server: then the link's status says why. Answers
 // whether the status was shown.
 bool ShowEvent(const LinkEvent& event, double now) {
-    if (event.kind == LinkEventKind::Refused || event.kind == LinkEventKind::Lost) {
+    if (event.kind == LinkEventKind::Refused) {
         AddHudMessage(LinkStatusText(), now);
         return true;
+    }
+    // The wait for the next try shows at the top, by the second.
+    if (event.kind == LinkEventKind::Lost || event.kind == LinkEventKind::Notice) {
+        AddHudMessage(event.text, now);
+        return event.kind == LinkEventKind::Lost;
     }
     if (event.text == GameOptions.playerName) return false;
     const bool joined = event.kind == LinkEventKind::PlayerJoined;

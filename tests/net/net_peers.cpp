@@ -1,5 +1,7 @@
 #include "net_peers.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <mutex>
 #include <sstream>
@@ -12,12 +14,15 @@
 #include "core/game_paths.h"
 #include "core/locks.h"
 #include "core/platform.h"
+#include "io/ship_file.h"
 #include "net/client_link.h"
 #include "net/net_server.h"
 #include "net/server_world.h"
 #include "player/player.h"
+#include "support/block_rows.h"
 #include "support/real_content.h"
 #include "support/ship_snapshot.h"
+#include "world/block_access.h"
 #include "world/ship_list.h"
 
 namespace {
@@ -59,6 +64,7 @@ const char* StateName(LinkState state) {
         case LinkState::Connecting: return "connecting";
         case LinkState::Joining: return "joining";
         case LinkState::Joined: return "joined";
+        case LinkState::Reconnecting: return "reconnecting";
     }
     return "?";
 }
@@ -113,6 +119,14 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
     if (verb == "status") return LinkStatusText();
     if (verb == "seq") return std::to_string(LinkAppliedSequence());
     if (verb == "answered") return LinkEditsAnswered() ? "yes" : "no";
+    if (verb == "pending") return std::to_string(LinkPendingEdits());
+    if (verb == "where") {
+        std::lock_guard<std::mutex> hold(MotionLock);
+        char line[96];
+        std::snprintf(line, sizeof line, "%u %.2f %.2f %.2f", GamePlayer.shipIndex, GamePlayer.shipPos[0],
+                      GamePlayer.shipPos[1], GamePlayer.shipPos[2]);
+        return line;
+    }
     if (verb == "dump") return DumpWorld();
     if (verb == "players") return Listed(LinkPlayers());
     if (verb == "leave") return LeaveServer(), "ok";
@@ -181,14 +195,24 @@ std::string DumpWorld() {
     return text;
 }
 
-std::unique_ptr<ForkedPeer> StartServerPeer() {
+void WriteBaseShip() {
+    ASSERT_TRUE(StartShipList());
+    Ship& ship = WorldShips.Ships[0];
+    for (int x = 5000; x < 5005; ++x)
+        for (int z = 5000; z < 5005; ++z) ASSERT_EQ(PlaceBlock(ship, MakeBlock(ComponentRowOf(2)), x, 5000, z), 1);
+    ASSERT_EQ(PlaceBlock(ship, MakeBlock(ComponentRowOf(640)), 5002, 5001, 5002), 1);
+    ASSERT_TRUE(PlatformMakeDirectory("server"));
+    ASSERT_TRUE(SaveShipFile(ship, "server/Base.sts"));
+}
+
+std::unique_ptr<ForkedPeer> StartServerPeer(uint16_t port) {
     auto server = std::make_shared<NetServer>();
-    auto tick = [server] {
+    auto tick = [server, port] {
         if (server->host == nullptr) {
             Paths.saves = "server";
             Paths.log = "server.txt";
             ErrorLogInit();
-            if (!OpenServerWorld() || !StartServer(*server, "127.0.0.1", 0, "server/.transfer")) _exit(3);
+            if (!OpenServerWorld() || !StartServer(*server, "127.0.0.1", port, "server/.transfer")) _exit(3);
         }
         ServiceServer(*server, 5, PlatformSeconds());
     };

@@ -12,14 +12,19 @@
 
 // Every ship of WorldShips as text, for comparing copies.
 std::string DumpWorld();
+// A small ship for the server to start with: a 5 x 5 floor of cubes at
+// y 5000 and a lamp on it, saved as server/Base.sts.
+void WriteBaseShip();
 
-// A server; its answers: "port", "seq" (steps sent), "ships" (how many),
+// A server (on port, or one the system picks), its data folder server/;
+// its answers: "port", "seq" (steps sent), "ships" (how many),
 // "players"; "admin NAME" names an admin as the server's settings would,
 // "password TEXT" closes it to strangers.
-std::unique_ptr<ForkedPeer> StartServerPeer();
+std::unique_ptr<ForkedPeer> StartServerPeer(uint16_t port = 0);
 
 // A client; its commands: "join PORT NAME [PASSWORD [SERVERPASSWORD]]", "state", "status", "seq",
-// "answered" (every edit sent was answered),
+// "answered" (every edit made was answered), "pending" (how many wait),
+// "where" (the player's ship and place in it),
 // "place X Y Z AX AY AZ CODE", "remove X Y Z", "use X Y Z",
 // "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
 // "paste X Y Z", "undo", "redo", "mirror AXIS X Y Z" (sets or clears the

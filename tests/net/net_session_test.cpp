@@ -7,59 +7,21 @@
 #include <memory>
 #include <mutex>
 
-#include "core/error_log.h"
 #include "core/locks.h"
 #include "core/platform.h"
 #include "io/ship_file.h"
+#include "net/edit_records.h"
 #include "net/handshake.h"
 #include "net/net_peer.h"
 #include "net/net_server.h"
 #include "net/protocol.h"
 #include "net/server_key.h"
 #include "net_peers.h"
-#include "support/block_rows.h"
-#include "support/real_content.h"
+#include "session_fixture.h"
 #include "support/temp_dir.h"
-#include "world/block_access.h"
 #include "world/ship_list.h"
 
 namespace {
-
-// A small ship for the server to start with: a 5 x 5 floor of cubes at
-// y 5000 and a lamp on it, saved as server/Base.sts.
-void WriteBaseShip() {
-    ASSERT_TRUE(StartShipList());
-    Ship& ship = WorldShips.Ships[0];
-    for (int x = 5000; x < 5005; ++x)
-        for (int z = 5000; z < 5005; ++z) ASSERT_EQ(PlaceBlock(ship, MakeBlock(ComponentRowOf(2)), x, 5000, z), 1);
-    ASSERT_EQ(PlaceBlock(ship, MakeBlock(ComponentRowOf(640)), 5002, 5001, 5002), 1);
-    ASSERT_TRUE(PlatformMakeDirectory("server"));
-    ASSERT_TRUE(SaveShipFile(ship, "server/Base.sts"));
-}
-
-class NetSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LoadRealContentOnce();
-        ErrorLogInit();
-        WriteBaseShip();
-        server = StartServerPeer();
-        port = ServerPort(*server);
-        ASSERT_FALSE(port.empty());
-    }
-
-    // Waits until the client's edits are answered and every client has
-    // applied every step the server sent.
-    void Settle(ForkedPeer& editor, std::initializer_list<ForkedPeer*> clients) {
-        ASSERT_TRUE(editor.AskUntil("answered", "yes"));
-        const std::string seq = server->Ask("seq");
-        for (ForkedPeer* c : clients) ASSERT_TRUE(c->AskUntil("seq", seq)) << "stuck before step " << seq;
-    }
-
-    TempDir dir;
-    std::unique_ptr<ForkedPeer> server;
-    std::string port;
-};
 
 TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
     auto a = StartClientPeer(), b = StartClientPeer();
@@ -310,6 +272,83 @@ TEST_F(NetSession, ReplayedAndAlteredPacketsAreDroppedAndThePlayerStays) {
     raw.Send(EncodeMessage(ChatMessage{"last"}));
     EXPECT_TRUE(watcher->AskUntil("chatlines", "Raw: once\nRaw: last\n")) << watcher->Ask("chatlines");
     EXPECT_EQ(server->Ask("players"), "Watcher,Raw");
+}
+
+// Reads the peer's messages until one of type T comes; false when none does.
+template <typename T>
+bool Await(RawPeer& raw, T& out) {
+    for (int turn = 0; turn < 1000; ++turn) {
+        std::vector<uint8_t> bytes;
+        Message message;
+        if (!raw.Next(ENET_EVENT_TYPE_RECEIVE, &bytes)) return false;
+        if (!DecodeMessage(bytes.data(), bytes.size(), message) || !std::holds_alternative<T>(message)) continue;
+        out = std::get<T>(message);
+        return true;
+    }
+    return false;
+}
+
+// A sealed join as Raw in the session, up to the end of the world's transfer.
+bool JoinRaw(RawPeer& raw, uint64_t session) {
+    JoinCompleteMessage done;
+    if (!raw.Next(ENET_EVENT_TYPE_CONNECT) || !raw.Seal()) return false;
+    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word", "", session}));
+    return Await(raw, done);
+}
+
+// Uses the lamp as the edit numbered sequence; the cells the answer changed.
+size_t UseLamp(RawPeer& raw, uint32_t sequence) {
+    EditRequest use{EditKind::Use, 0, Cell{5002, 5001, 5002}};
+    raw.Send(EncodeMessage(EditToWire(use, sequence)));
+    CellRecordsMessage answer;
+    while (Await(raw, answer))
+        if (answer.originSequence == sequence && answer.last) return answer.cells.size();
+    ADD_FAILURE() << "no answer to edit " << sequence;
+    return 0;
+}
+
+// A client that comes back in the same session, whether its old link is
+// still held or already gone, sends its unanswered edits again: those the
+// server carried out are answered and not applied twice. Another session
+// under the same name is still refused.
+TEST_F(NetSession, AnEditSentAgainInTheSameSessionIsAnsweredNotAppliedTwice) {
+    auto watcher = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
+    auto first = std::make_unique<RawPeer>(port);
+    ASSERT_TRUE(JoinRaw(*first, 77));
+    EXPECT_GT(UseLamp(*first, 1), 0u);
+    const std::string used = server->Ask("dump");
+
+    RawPeer again(port);  // the first link is still held
+    ASSERT_TRUE(JoinRaw(again, 77));
+    EXPECT_EQ(server->Ask("players"), "Watcher,Raw");
+    EXPECT_EQ(UseLamp(again, 1), 0u);
+    EXPECT_EQ(server->Ask("dump"), used);
+    EXPECT_GT(UseLamp(again, 2), 0u);
+    const std::string unused = server->Ask("dump");
+    EXPECT_NE(unused, used);
+    first.reset();
+
+    RawPeer other(port);
+    ASSERT_TRUE(other.Next(ENET_EVENT_TYPE_CONNECT) && other.Seal());
+    other.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word", "", 78}));
+    std::vector<std::vector<uint8_t>> received;
+    ASSERT_TRUE(other.UntilDisconnect(received));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(RefusalText(received.back()), "The name Raw is taken");
+
+    enet_peer_disconnect(again.peer, 0);
+    ASSERT_TRUE(again.Next(ENET_EVENT_TYPE_DISCONNECT));
+    ASSERT_TRUE(server->AskUntil("players", "Watcher"));
+    RawPeer back(port);  // the link went: the session is taken up again
+    ASSERT_TRUE(JoinRaw(back, 77));
+    EXPECT_EQ(UseLamp(back, 2), 0u);
+    EXPECT_EQ(server->Ask("dump"), unused);
+    EXPECT_GT(UseLamp(back, 3), 0u);
+    const std::string world = server->Ask("dump");
+    EXPECT_EQ(world, used) << "used three times";
+    ASSERT_TRUE(watcher->AskUntil("seq", server->Ask("seq")));
+    EXPECT_EQ(watcher->Ask("dump"), world);
 }
 
 // Every message type, cut short, from a player who joined: each is dropped,

@@ -12,7 +12,7 @@ std::vector<Message> OneOfEach() {
     EditMessage edit{7,   4, 2, {5000, 5001, 5002},   {1, 2, 3}, {0, 1, 0},   0x1a, 3, 44,
                      800, 9, 2, {1.5f, -2.0f, 3.25f}, 5,         {10, 20, 30}};
     CellRecordsMessage records{9, 3, 7, 1, false, {{5000, 5001, 5002, 6, 1, 2}}, {{5000, 5002, 5002, 3}}};
-    return {HelloMessage{kProtocolVersion, HelloPurpose::Status, "Ada", "pass word", "server word"},
+    return {HelloMessage{kProtocolVersion, HelloPurpose::Status, "Ada", "pass word", "server word", 0x8877665544332211},
             RefusalMessage{RefusalReason::Name, "The name Ada is taken"},
             WelcomeMessage{3, 2, 123456},
             ShipStartMessage{1, 5000, "Hull"},

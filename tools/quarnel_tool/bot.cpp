@@ -20,6 +20,7 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "net/client_link.h"
+#include "net/pending_edits.h"
 #include "net/passwords.h"
 #include "world/block_tree.h"
 #include "world/ship.h"
@@ -112,6 +113,8 @@ bool PlaceColumn(long edits) {
     if (WorldShips.Count == 0 || !TopBlock(WorldShips.Ships[0], at)) return edits == 0;
     if (at.y + edits >= ShipSpan) return false;
     for (long i = 0; i < edits; ++i, ++at.y) {
+        // The link holds a bounded number of unanswered edits: past it, the answers come first.
+        if (!ServiceUntil([] { return LinkPendingEdits() < kMaxPendingEdits; }, kAnswerSeconds)) return false;
         SubmitEdit(PlaceAbove(at), PlatformSeconds());
         ServiceClientLink(PlatformSeconds());
         if (LinkStateNow() != LinkState::Joined) return false;
