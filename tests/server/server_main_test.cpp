@@ -125,9 +125,10 @@ TEST(QuarnelServer, AServerPasswordFileThatCannotBeReadStopsTheStart) {
     dir.LinkRealConfig();
     dir.WriteFile("empty-word", "\n");
     for (const char* file : {"empty-word", "missing-word"}) {
-        ChildProcess server(BuildDir() + "/quarnel-server",
-                            {"--port", FreeLoopbackPort(), "--data", "world", "--bind", "127.0.0.1", "--password-file", file},
-                            ChildSetup{.output = "server.out"});
+        ChildProcess server(
+            BuildDir() + "/quarnel-server",
+            {"--port", FreeLoopbackPort(), "--data", "world", "--bind", "127.0.0.1", "--password-file", file},
+            ChildSetup{.output = "server.out"});
         EXPECT_EQ(server.Wait(), 1) << file;
     }
 }
