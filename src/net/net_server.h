@@ -15,16 +15,30 @@
 #include "building/clipboard.h"
 #include "building/edit_history.h"
 #include "net/login_guard.h"
+#include "net/password_worker.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
 #include "net/secure_channel.h"
 #include "net/server_rules.h"
 #include "net/world_store.h"
 
-// Players at most, and malformed messages a peer may send before it is
-// disconnected.
-constexpr size_t kMaxPlayers = 32;
+// Malformed messages a peer may send before it is disconnected.
 constexpr int kMaxMalformedMessages = 3;
+// Sessions of one address that are not playing yet (handshaking, sending
+// the Hello, waiting for a password check or a refusal's delay): one more
+// is let go at once, so that one address cannot fill the server's slots
+// with half-open sessions. One that is not playing after kJoinSeconds is
+// let go too.
+constexpr size_t kMaxUnfinishedJoins = 8;
+constexpr double kJoinSeconds = 20;
+// Packets a peer may send while its join's password is checked; they are
+// heard once it joined, as if the check had taken no time.
+constexpr size_t kMaxHeldPackets = 64;
+
+struct HeldPacket {
+    uint8_t channel = 0;
+    std::vector<uint8_t> bytes;  // as they arrived, sealed
+};
 
 struct ServerPlayer {
     ENetPeer* peer = nullptr;
@@ -46,6 +60,11 @@ struct ServerPlayer {
     std::unique_ptr<SecureChannel> channel;  // after the handshake: every message sealed
     std::string refusal;                     // a wrong password's answer, sent at refuseAt
     double refuseAt = 0;
+    double connectedAt = 0;
+    uint64_t passwordTicket = 0;   // the password check on the worker; 0: none
+    bool claiming = false;         // that check hashes a free name's password
+    std::string joiningName;       // the name asked for, while it runs
+    std::vector<HeldPacket> held;  // what arrived meanwhile
 };
 
 struct NetServer {
@@ -60,14 +79,21 @@ struct NetServer {
     WorldStore store;      // its database there: the accounts
     LoginGuard guard;      // wrong passwords by address
     std::string password;  // closes the server to strangers; empty: open
+    PasswordWorker passwords;
 };
 
-// Listens on the port of bindHost (empty: every address), with the key and
+// Listens on the port of bindHost (empty: every address), with room for
+// the rules' players, with the key and
 // the database of the data folder (Paths.saves), made at the first start.
 // False with an error line when it cannot.
 bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);
 // Handles what arrived, waiting up to waitMs for the first event, and sends
 // what is due at now (seconds).
 void ServiceServer(NetServer& server, uint32_t waitMs, double now);
+// Saves every ship of the world into its file and drops the stored Chunks
+// of each ship saved, which its file now holds; false when a ship could
+// not be saved (its Chunks stay). Between two services, so that no edit
+// falls between a save and its drop.
+bool SaveServerShips(NetServer& server, double now);
 // Tells every peer the server stops, lets the messages go and closes.
 void StopServer(NetServer& server);
