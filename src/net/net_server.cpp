@@ -563,7 +563,7 @@ void CommitWorld(NetServer& server) {
 
 void SendDue(NetServer& server, double now) {
     for (const auto& p : server.players) {
-        if (p->playing || !p->refusal.empty() || now - p->connectedAt < kJoinSeconds) continue;
+        if (p->playing || !p->refusal.empty() || now - p->connectedAt < server.joinSeconds) continue;
         LogInfoText("Let go of a session that did not join in time from", AddressOf(p->peer).c_str());
         p->refusal = "The join took too long";
         p->refuseAt = now;

@@ -80,6 +80,7 @@ struct NetServer {
     LoginGuard guard;      // wrong passwords by address
     std::string password;  // closes the server to strangers; empty: open
     PasswordWorker passwords;
+    double joinSeconds = kJoinSeconds;  // a session not playing this long after it connected is let go
 };
 
 // Listens on the port of bindHost (empty: every address), with room for
