@@ -360,22 +360,25 @@ std::vector<std::string> LoadBans(WorldStore& store) {
     return names;
 }
 
-bool StoreBan(WorldStore& store, const std::string& name, double now) {
+namespace {
+
+// Runs a statement of the open batch whose one parameter is a name.
+bool RunNamed(WorldStore& store, StoreStatement which, const std::string& name, double now, const char* failure) {
     if (store.db == nullptr || !OpenBatch(store, now)) return false;
-    sqlite3_stmt* statement = store.statements[PutBan];
+    sqlite3_stmt* statement = store.statements[which];
     if (!BindFirst(statement, name)) {
         sqlite3_reset(statement);
-        return Failed(store, "Unable to keep a ban");
+        return Failed(store, failure);
     }
-    return RunToEnd(statement) ? true : Failed(store, "Unable to keep a ban");
+    return RunToEnd(statement) ? true : Failed(store, failure);
+}
+
+}  // namespace
+
+bool StoreBan(WorldStore& store, const std::string& name, double now) {
+    return RunNamed(store, PutBan, name, now, "Unable to keep a ban");
 }
 
 bool DropShipChunks(WorldStore& store, const std::string& ship, double now) {
-    if (store.db == nullptr || !OpenBatch(store, now)) return false;
-    sqlite3_stmt* statement = store.statements[DropChunks];
-    if (!BindFirst(statement, ship)) {
-        sqlite3_reset(statement);
-        return Failed(store, "Unable to drop a ship's stored Chunks");
-    }
-    return RunToEnd(statement) ? true : Failed(store, "Unable to drop a ship's stored Chunks");
+    return RunNamed(store, DropChunks, ship, now, "Unable to drop a ship's stored Chunks");
 }

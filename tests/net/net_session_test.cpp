@@ -259,6 +259,12 @@ struct RawPeer {
         enet_host_flush(host);
     }
     void Send(const std::vector<uint8_t>& bytes) { SendWire(Wire(bytes)); }
+    // Connects, seals and asks to play as name with a password.
+    bool SealedHello(const std::string& name, const std::string& password) {
+        if (!Next(ENET_EVENT_TYPE_CONNECT) || !Seal()) return false;
+        Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, name, password, ""}));
+        return true;
+    }
     // The key exchange with the server, as the client link makes it.
     bool Seal() {
         KxKeyPair mine;
@@ -336,9 +342,7 @@ TEST_F(NetSession, ReplayedAndAlteredPacketsAreDroppedAndThePlayerStays) {
     auto watcher = StartClientPeer();
     ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
     RawPeer raw(port);
-    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
-    ASSERT_TRUE(raw.Seal());
-    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word"}));
+    ASSERT_TRUE(raw.SealedHello("Raw", "raw-word"));
     ASSERT_TRUE(server->AskUntil("players", "Watcher,Raw"));
     const std::vector<uint8_t> once = raw.Wire(EncodeMessage(ChatMessage{"once"}));
     raw.SendWire(once);
@@ -422,15 +426,11 @@ TEST_F(NetSession, WhatAJoinSendsDuringItsPasswordCheckIsHeardOnceItPlays) {
     ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
     {
         RawPeer gone(port);
-        ASSERT_TRUE(gone.Next(ENET_EVENT_TYPE_CONNECT));
-        ASSERT_TRUE(gone.Seal());
-        gone.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Gone", "gone-word", ""}));
+        ASSERT_TRUE(gone.SealedHello("Gone", "gone-word"));
         enet_peer_disconnect_now(gone.peer, 0);
     }
     RawPeer raw(port);
-    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
-    ASSERT_TRUE(raw.Seal());
-    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word", ""}));
+    ASSERT_TRUE(raw.SealedHello("Raw", "raw-word"));
     raw.Send(EncodeMessage(ChatMessage{"first"}));
     raw.Send(EncodeMessage(ChatMessage{"second"}));
     EXPECT_TRUE(watcher->AskUntil("chatlines", "Raw: first\nRaw: second\n")) << watcher->Ask("chatlines");
