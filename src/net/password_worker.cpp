@@ -26,6 +26,7 @@ void Work(PasswordWorker* worker) {
         hold.unlock();
         PasswordResult result = Run(job);
         hold.lock();
+        if (worker->stopping) return;  // the job's asker is gone
         worker->results.push_back(std::move(result));
     }
 }
