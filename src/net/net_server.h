@@ -2,7 +2,7 @@
 // peer, the join (every ship sent in bounded pieces), the players' requests
 // carried out in the server's world and the resulting cell records sent to
 // every player, positions, chat, the player list and the status answer.
-// One thread drives it.
+// One thread drives it; a join's password hashing runs on a worker (password_worker.h).
 #pragma once
 
 #include <cstdint>
