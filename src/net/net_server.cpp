@@ -514,18 +514,18 @@ void TakePasswordChecks(NetServer& server, double now) {
     }
 }
 
-size_t UnfinishedJoinsFrom(const NetServer& server, const std::string& address) {
+size_t UnsealedSessionsFrom(const NetServer& server, const std::string& address) {
     return static_cast<size_t>(std::count_if(server.players.begin(), server.players.end(), [&](const auto& p) {
-        return !p->playing && AddressOf(p->peer) == address;
+        return !p->channel && !p->playing && AddressOf(p->peer) == address;
     }));
 }
 
 void Connect(NetServer& server, ENetPeer* peer, double now) {
     const std::string address = AddressOf(peer);
-    if (UnfinishedJoinsFrom(server, address) >= kMaxUnfinishedJoins) {
+    if (UnsealedSessionsFrom(server, address) >= kMaxUnsealedSessions) {
         static LogRate refusedRate;
         if (LogRateAllows(refusedRate))
-            LogInfoText("Refused a session: too many unfinished joins from", address.c_str());
+            LogInfoText("Refused a session: too many unfinished handshakes from", address.c_str());
         enet_peer_disconnect_now(peer, 0);
         return;
     }

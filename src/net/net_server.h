@@ -24,12 +24,13 @@
 
 // Malformed messages a peer may send before it is disconnected.
 constexpr int kMaxMalformedMessages = 3;
-// Sessions of one address that are not playing yet (handshaking, sending
-// the Hello, waiting for a password check or a refusal's delay): one more
-// is let go at once, so that one address cannot fill the server's slots
-// with half-open sessions. One that is not playing after kJoinSeconds is
-// let go too.
-constexpr size_t kMaxUnfinishedJoins = 8;
+// Sessions of one address whose key exchange has not sealed them yet: one
+// more is let go at once, so that one address cannot fill the server's
+// slots with half-open sessions. (A sealed session waiting for its Hello
+// to be handled is not counted: a burst of joins queues many of those
+// while the server sends each joiner the world.) Any session that is not
+// playing kJoinSeconds after it connected is let go.
+constexpr size_t kMaxUnsealedSessions = 8;
 constexpr double kJoinSeconds = 20;
 // Packets a peer may send while its join's password is checked; they are
 // heard once it joined, as if the check had taken no time.

@@ -382,24 +382,24 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
     EXPECT_EQ(watcher->Ask("dump"), server->Ask("dump"));
 }
 
-// Sessions that connect and never join: one address may hold only so many,
-// the next is let go at once with a line, and each is let go in time, after
-// which the address may join again. Players who joined do not count.
-TEST_F(NetSession, OneAddressHoldsOnlySoManyUnfinishedJoinsAndEachOnlyForAWhile) {
+// Sessions that connect and never send their key: one address may hold
+// only so many, the next is let go at once with a line, and each is let go
+// in time, after which the address may join again. Players who joined do
+// not count.
+TEST_F(NetSession, OneAddressHoldsOnlySoManyUnfinishedHandshakesAndEachOnlyForAWhile) {
     ASSERT_EQ(server->Ask("joinseconds 3"), "ok");
     auto watcher = StartClientPeer();
     ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
     std::vector<std::unique_ptr<RawPeer>> silent;
-    for (size_t i = 0; i < kMaxUnfinishedJoins; ++i) {
+    for (size_t i = 0; i < kMaxUnsealedSessions; ++i) {
         silent.push_back(std::make_unique<RawPeer>(port));
         ASSERT_TRUE(silent.back()->Next(ENET_EVENT_TYPE_CONNECT));
         enet_host_flush(silent.back()->host);  // the connection's last acknowledgement
     }
-    ASSERT_TRUE(silent[0]->Seal());  // sealed but no Hello: unfinished all the same
     RawPeer oneMore(port);
     ASSERT_TRUE(oneMore.Next(ENET_EVENT_TYPE_CONNECT));
     EXPECT_TRUE(oneMore.Next(ENET_EVENT_TYPE_DISCONNECT));
-    EXPECT_NE(dir.ReadFile("server.txt").find("Refused a session: too many unfinished joins from 127.0.0.1"),
+    EXPECT_NE(dir.ReadFile("server.txt").find("Refused a session: too many unfinished handshakes from 127.0.0.1"),
               std::string::npos);
 
     std::vector<std::vector<uint8_t>> received, ignored;
