@@ -70,17 +70,18 @@ build_windows() {
 }
 
 # The game's threaded tests under ThreadSanitizer: the scheduler's loops, the
-# menu opened from a worker thread, and the game with its real threads. Only
-# their binaries are built; tools/tsan.supp names the graphics driver and the
-# sound libraries, which are not instrumented. Address-space randomisation is
+# menu opened from a worker thread, the game with its real threads, and the
+# server's password worker. Only their binaries are built; tools/tsan.supp
+# names the graphics driver and the sound libraries, which are not
+# instrumented. Address-space randomisation is
 # off for the run, as ThreadSanitizer needs its fixed memory layout.
 run_tsan_tests() {
   [ -f build-tsan/build.ninja ] ||
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON
-  cmake --build build-tsan --target test_core test_building test_ui test_game
+  cmake --build build-tsan --target test_core test_building test_net test_ui test_game
   (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../tools/tsan.supp" setarch "$(uname -m)" -R \
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" \
-    -R 'Scheduler\.|UiModeSwitch\.OpeningOnAnotherThread|Game\.StartsRuns|WhileTheVoxelPassRebuildsCaches')
+    -R 'Scheduler\.|UiModeSwitch\.OpeningOnAnotherThread|Game\.StartsRuns|WhileTheVoxelPassRebuildsCaches|PasswordWorker\.')
 }
 
 install_packages

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sodium.h>
+
 #include "core/error_log.h"
 
 bool StartNetworking() {
@@ -31,14 +33,20 @@ bool Queue(ENetPeer* peer, const std::vector<uint8_t>& bytes, uint8_t channel) {
 }  // namespace
 
 bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel) {
-    std::vector<uint8_t> bytes = EncodeMessage(message);
-    if (bytes.empty()) return false;
+    std::vector<uint8_t> plain = EncodeMessage(message);
+    if (plain.empty()) return false;
+    bool secure = false;
+    std::vector<uint8_t> sealed;
     {
         std::lock_guard<std::mutex> hold(PeerChannelsLock);
         const auto it = PeerChannels.find(peer);
-        if (it != PeerChannels.end()) bytes = SealPacket(*it->second, channel, bytes.data(), bytes.size());
+        secure = it != PeerChannels.end();
+        if (secure) sealed = SealPacket(*it->second, channel, plain.data(), plain.size());
     }
-    return Queue(peer, bytes, channel);
+    if (!secure) return Queue(peer, plain, channel);
+    // A Hello's passwords are wiped from its bytes once they are sealed.
+    if (std::holds_alternative<HelloMessage>(message)) sodium_memzero(plain.data(), plain.size());
+    return Queue(peer, sealed, channel);
 }
 
 bool SendPlain(ENetPeer* peer, const std::vector<uint8_t>& bytes) { return Queue(peer, bytes, kReliableChannel); }

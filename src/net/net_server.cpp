@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <sodium.h>
+
 #include "core/error_log.h"
 #include "core/game_paths.h"
 #include "core/platform.h"
+#include "io/ship_file.h"
 #include "net/edit_records.h"
 #include "net/handshake.h"
 #include "net/net_peer.h"
@@ -142,67 +145,83 @@ std::string AddressOf(const ENetPeer* peer) {
 
 // A wrong password is answered only after a delay that grows with the
 // address's wrong ones in a row; what the peer sends meanwhile is ignored.
-bool WrongPassword(NetServer& server, ServerPlayer& player, const std::string& text, double now) {
+void WrongPassword(NetServer& server, ServerPlayer& player, const std::string& text, double now) {
     const std::string address = AddressOf(player.peer);
     LogInfoText("Wrong password from", address.c_str());
     player.refusal = text;
     player.refuseAt = now + NoteWrongPassword(server.guard, address, now);
-    return false;
 }
 
-// The server's password, then the name's: a free name is claimed with the
-// password given, a claimed one needs it. A free name given no password plays
-// as a guest and stays free, so a game without a password field can join; a
-// server closed to strangers has its own password.
-bool PasswordsAccepted(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
-    const std::string address = AddressOf(player.peer);
-    if (!LoginAllowed(server.guard, address, now)) {
-        Refuse(player.peer, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
-        return false;
-    }
-    if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
-        return WrongPassword(server, player, "Wrong server password", now);
-    const std::string hash = AccountHash(server.store, hello.name);
-    if (hash.empty()) {
-        if (hello.password.empty()) return true;
-        if (ClaimAccount(server.store, hello.name, HashPassword(hello.password))) return true;
-        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " could not be claimed"), false;
-    }
-    if (!PasswordMatches(hash, hello.password))
-        return WrongPassword(server, player, "Wrong password for " + hello.name, now);
-    NoteRightPassword(server.guard, address);
+size_t PlayingCount(const NetServer& server) {
+    return static_cast<size_t>(
+        std::count_if(server.players.begin(), server.players.end(), [](const auto& p) { return p->playing; }));
+}
+
+// The player holding the name whose client comes back with the same
+// session: it lost the link before the server noticed.
+ServerPlayer* ReturningHolder(const NetServer& server, const ServerPlayer& player, const std::string& name) {
+    ServerPlayer* holder = PlayingAs(server, name);
+    const bool same = holder != nullptr && player.joiningSession != 0 && holder->mark.session == player.joiningSession;
+    return same ? holder : nullptr;
+}
+
+// Whether the name is free among the players (or held by this client's own
+// session) and a place is left; a refusal says which is not.
+bool RoomFor(NetServer& server, ServerPlayer& player, const std::string& name) {
+    const bool returning = ReturningHolder(server, player, name) != nullptr;
+    if (!returning && PlayingAs(server, name) != nullptr)
+        return Refuse(player.peer, RefusalReason::Name, "The name " + name + " is taken"), false;
+    if (!returning && PlayingCount(server) >= server.rules.maxPlayers)
+        return Refuse(player.peer, RefusalReason::Full, "The server is full"), false;
     return true;
 }
 
 void Disconnect(NetServer& server, ENetPeer* peer);
+
+// The name and the room are checked again when a password check ends,
+// since another player may have taken either meanwhile. A returning
+// session's old place makes room only now, with its passwords right.
+void FinishJoin(NetServer& server, ServerPlayer& player, const std::string& name) {
+    if (!RoomFor(server, player, name)) return;
+    if (ServerPlayer* holder = ReturningHolder(server, player, name)) {
+        ENetPeer* old = holder->peer;
+        Disconnect(server, old);
+        enet_peer_disconnect_now(old, 0);
+    }
+    player.mark = ResumeSession(server.left, player.joiningSession, name);
+    player.name = name;
+    SendWorld(server, player);
+    player.playing = true;
+    LogInfoText("Player joined:", player.name.c_str());
+    Broadcast(server, PlayerJoinedMessage{player.id, player.name});
+    Broadcast(server, ListOf(server));
+}
+
+// The server's password at once (a digest compare), then the name's on the
+// password worker: a free name is claimed with the password given, a
+// claimed one needs it. A free name given no password plays as a guest and
+// stays free, so a game without a password field can join; a server closed
+// to strangers has its own password.
+void CheckPasswords(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
+    if (!LoginAllowed(server.guard, AddressOf(player.peer), now))
+        return Refuse(player.peer, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
+    if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
+        return WrongPassword(server, player, "Wrong server password", now);
+    const std::string hash = AccountHash(server.store, hello.name);
+    if (hash.empty() && hello.password.empty()) return FinishJoin(server, player, hello.name);
+    player.claiming = hash.empty();
+    player.joiningName = hello.name;
+    const PasswordTask task = player.claiming ? PasswordTask::Hash : PasswordTask::Check;
+    player.passwordTicket = QueuePasswordJob(server.passwords, task, hello.password, hash);
+}
 
 void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
     if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
     if (IsBanned(server.rules, hello.name))
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is banned here");
-    // The same session again: its client lost the link before the server
-    // noticed, and its old place makes room once the passwords are right.
-    ServerPlayer* holder = PlayingAs(server, hello.name);
-    const bool returning = holder != nullptr && hello.session != 0 && holder->mark.session == hello.session;
-    if (holder != nullptr && !returning)
-        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
-    size_t playing = returning ? 0 : 1;
-    for (const auto& p : server.players) playing += p->playing ? 1 : 0;
-    if (playing > kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
-    if (!PasswordsAccepted(server, player, hello, now)) return;
-    if (returning) {
-        ENetPeer* old = holder->peer;
-        Disconnect(server, old);
-        enet_peer_disconnect_now(old, 0);
-    }
-    player.mark = ResumeSession(server.left, hello.session, hello.name);
-    player.name = hello.name;
-    SendWorld(server, player);
-    player.playing = true;
-    LogInfoText("Player joined:", player.name.c_str());
-    Broadcast(server, PlayerJoinedMessage{player.id, player.name});
-    Broadcast(server, ListOf(server));
+    player.joiningSession = hello.session;
+    if (RoomFor(server, player, hello.name)) CheckPasswords(server, player, hello, now);
 }
 
 void SendSteps(NetServer& server, const ServerPlayer& player, uint32_t clientSequence,
@@ -355,6 +374,8 @@ void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& comm
         if (p->playing) playing.push_back(p->name);
     const CommandOutcome outcome = RunChatCommand(server.rules, command, player.name, player.pose.shipIndex, playing);
     KeepAccess(server, player.pose.shipIndex, now);
+    if (command.kind == ChatCommandKind::Ban && IsBanned(server.rules, command.name))
+        StoreBan(server.store, command.name, now);
     Tell(player, outcome.reply);
     for (const auto& p : server.players)
         if (p->playing && !outcome.letGo.empty() && p->name == outcome.letGo)
@@ -439,9 +460,29 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
     return true;
 }
 
+// The passwords a Hello carried, in the message and in its opened bytes,
+// are wiped once it was handled; the check on the worker has its own copy.
+void WipeHello(Message& message, std::vector<uint8_t>& plain) {
+    auto* hello = std::get_if<HelloMessage>(&message);
+    if (hello == nullptr && (plain.empty() || plain[0] != static_cast<uint8_t>(MessageType::Hello))) return;
+    if (hello != nullptr) {
+        WipeText(hello->password);
+        WipeText(hello->serverPassword);
+    }
+    sodium_memzero(plain.data(), plain.size());
+}
+
+void HoldPacket(ServerPlayer& player, const ENetPacket* packet, uint8_t channel) {
+    if (player.held.size() >= kMaxHeldPackets) return NoteMalformed(player, 0);
+    player.held.push_back(HeldPacket{channel, std::vector<uint8_t>(packet->data, packet->data + packet->dataLength)});
+}
+
+// A peer waiting for its refusal is not heard; one whose password is being
+// checked is heard when the check ended.
 void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_t channel, double now) {
     ServerPlayer* player = PlayerOf(peer);
     if (player == nullptr || !player->refusal.empty()) return;
+    if (player->passwordTicket != 0) return HoldPacket(*player, packet, channel);
     Message message;
     std::vector<uint8_t> plain;
     const PacketRead read = ReadMessage(peer, packet, channel, message, plain);
@@ -453,12 +494,68 @@ void Receive(NetServer& server, ENetPeer* peer, const ENetPacket* packet, uint8_
         fits = HandleNew(server, *player, plain.data(), plain.size(), decoded ? &message : nullptr, now);
     else
         fits = decoded && player->playing && HandlePlaying(server, *player, message, now);
+    WipeHello(message, plain);
     if (!fits) NoteMalformed(*player, type);
 }
 
-void Connect(NetServer& server, ENetPeer* peer) {
+// What a peer sent while its password was checked, heard in order once it
+// plays; dropped when the join ended otherwise.
+void HearHeld(NetServer& server, ServerPlayer& player, double now) {
+    const std::vector<HeldPacket> held = std::move(player.held);
+    player.held.clear();
+    for (const HeldPacket& h : held) {
+        if (!player.playing) return;
+        ENetPacket packet{};
+        packet.data = const_cast<uint8_t*>(h.bytes.data());
+        packet.dataLength = h.bytes.size();
+        Receive(server, player.peer, &packet, h.channel, now);
+    }
+}
+
+void EndPasswordCheck(NetServer& server, ServerPlayer& player, const PasswordResult& result, double now) {
+    player.passwordTicket = 0;
+    const std::string name = std::move(player.joiningName);
+    if (!player.refusal.empty()) return;  // let go while it ran
+    if (player.claiming) {
+        if (result.done && ClaimAccount(server.store, name, result.hash)) {
+            FinishJoin(server, player, name);
+            return HearHeld(server, player, now);
+        }
+        return Refuse(player.peer, RefusalReason::Name, "The name " + name + " could not be claimed");
+    }
+    if (!result.done) return WrongPassword(server, player, "Wrong password for " + name, now);
+    NoteRightPassword(server.guard, AddressOf(player.peer));
+    FinishJoin(server, player, name);
+    HearHeld(server, player, now);
+}
+
+// A finished check goes on with its join; one whose peer left is dropped.
+void TakePasswordChecks(NetServer& server, double now) {
+    for (const PasswordResult& result : TakePasswordResults(server.passwords)) {
+        const auto it = std::find_if(server.players.begin(), server.players.end(),
+                                     [&](const auto& p) { return p->passwordTicket == result.ticket; });
+        if (it != server.players.end()) EndPasswordCheck(server, **it, result, now);
+    }
+}
+
+size_t UnsealedSessionsFrom(const NetServer& server, const std::string& address) {
+    return static_cast<size_t>(std::count_if(server.players.begin(), server.players.end(), [&](const auto& p) {
+        return !p->channel && !p->playing && AddressOf(p->peer) == address;
+    }));
+}
+
+void Connect(NetServer& server, ENetPeer* peer, double now) {
+    const std::string address = AddressOf(peer);
+    if (UnsealedSessionsFrom(server, address) >= kMaxUnsealedSessions) {
+        static LogRate refusedRate;
+        if (LogRateAllows(refusedRate))
+            LogInfoText("Refused a session: too many unfinished handshakes from", address.c_str());
+        enet_peer_disconnect_now(peer, 0);
+        return;
+    }
     auto player = std::make_unique<ServerPlayer>();
     player->peer = peer;
+    player->connectedAt = now;
     player->id = server.nextId++;
     if (server.nextId == 0) server.nextId = 1;
     peer->data = player.get();
@@ -491,6 +588,12 @@ void CommitWorld(NetServer& server) {
 
 void SendDue(NetServer& server, double now) {
     for (const auto& p : server.players) {
+        if (p->playing || !p->refusal.empty() || now - p->connectedAt < server.joinSeconds) continue;
+        LogInfoText("Let go of a session that did not join in time from", AddressOf(p->peer).c_str());
+        p->refusal = "The join took too long";
+        p->refuseAt = now;
+    }
+    for (const auto& p : server.players) {
         if (p->refusal.empty() || now < p->refuseAt) continue;
         Refuse(p->peer, RefusalReason::Name, p->refusal);
         p->refuseAt = 1e300;  // refused once; the peer goes
@@ -517,7 +620,7 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
-    server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
+    server.host = enet_host_create(&address, server.rules.maxPlayers + 8, kChannelCount, 0, 0);
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
     if (!LoadServerKey(Paths.saves, server.key) || !OpenWorldStore(server.store, Paths.saves + "/world.db")) {
         enet_host_destroy(server.host);
@@ -527,6 +630,8 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     // Every edit since the ship files' last save (a damaged row has its
     // line), and who builds on which ship.
     RestoreWorld(server.store);
+    for (const std::string& name : LoadBans(server.store))
+        if (!IsBanned(server.rules, name)) server.rules.banned.push_back(name);
     for (uint16_t i = 0; i < WorldShips.Count; ++i) {
         ShipAccess access;
         const char* key = WorldShips.Ships[i].SaveName;
@@ -543,7 +648,7 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
     int result = enet_host_service(server.host, &event, waitMs);
     while (result > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            Connect(server, event.peer);
+            Connect(server, event.peer, now);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             Receive(server, event.peer, event.packet, event.channelID, now);
             enet_packet_destroy(event.packet);
@@ -555,9 +660,22 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
         if (BatchDue(server.store, now)) CommitWorld(server);
         result = enet_host_check_events(server.host, &event);
     }
+    TakePasswordChecks(server, now);
     CommitWorld(server);
     SendDue(server, now);
     enet_host_flush(server.host);
+}
+
+bool SaveServerShips(NetServer& server, double now) {
+    bool saved = true;
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
+        const bool shipSaved = SaveListedShip(i);
+        const char* key = WorldShips.Ships[i].SaveName;
+        if (shipSaved) DropShipChunks(server.store, key ? key : "", now);
+        saved = shipSaved && saved;
+    }
+    CommitWorld(server);
+    return saved;
 }
 
 void StopServer(NetServer& server) {
@@ -571,6 +689,7 @@ void StopServer(NetServer& server) {
         if (server.host->connectedPeers == 0) break;
         ++turn;
     }
+    StopPasswordWorker(server.passwords);
     for (const auto& p : server.players) SetPeerChannel(p->peer, nullptr);
     CloseWorldStore(server.store);
     enet_host_destroy(server.host);

@@ -2,7 +2,7 @@
 // peer, the join (every ship sent in bounded pieces), the players' requests
 // carried out in the server's world and the resulting cell records sent to
 // every player, positions, chat, the player list and the status answer.
-// One thread drives it.
+// One thread drives it; a join's password hashing runs on a worker (password_worker.h).
 #pragma once
 
 #include <cstdint>
@@ -16,16 +16,31 @@
 #include "building/edit_history.h"
 #include "net/edit_sessions.h"
 #include "net/login_guard.h"
+#include "net/password_worker.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
 #include "net/secure_channel.h"
 #include "net/server_rules.h"
 #include "net/world_store.h"
 
-// Players at most, and malformed messages a peer may send before it is
-// disconnected.
-constexpr size_t kMaxPlayers = 32;
+// Malformed messages a peer may send before it is disconnected.
 constexpr int kMaxMalformedMessages = 3;
+// Sessions of one address whose key exchange has not sealed them yet: one
+// more is let go at once, so that one address cannot fill the server's
+// slots with half-open sessions. (A sealed session waiting for its Hello
+// to be handled is not counted: a burst of joins queues many of those
+// while the server sends each joiner the world.) Any session that is not
+// playing kJoinSeconds after it connected is let go.
+constexpr size_t kMaxUnsealedSessions = 8;
+constexpr double kJoinSeconds = 20;
+// Packets a peer may send while its join's password is checked; they are
+// heard once it joined, as if the check had taken no time.
+constexpr size_t kMaxHeldPackets = 64;
+
+struct HeldPacket {
+    uint8_t channel = 0;
+    std::vector<uint8_t> bytes;  // as they arrived, sealed
+};
 
 struct ServerPlayer {
     ENetPeer* peer = nullptr;
@@ -48,6 +63,12 @@ struct ServerPlayer {
     std::string refusal;                     // a wrong password's answer, sent at refuseAt
     double refuseAt = 0;
     SessionMark mark;  // the client's session and the edits of it carried out
+    double connectedAt = 0;
+    uint64_t passwordTicket = 0;   // the password check on the worker; 0: none
+    bool claiming = false;         // that check hashes a free name's password
+    std::string joiningName;       // the name asked for, while it runs
+    uint64_t joiningSession = 0;   // the session it comes with
+    std::vector<HeldPacket> held;  // what arrived meanwhile
 };
 
 struct NetServer {
@@ -63,14 +84,22 @@ struct NetServer {
     LoginGuard guard;      // wrong passwords by address
     std::string password;  // closes the server to strangers; empty: open
     LeftSessions left;     // of players whose link went, for their reconnect
+    PasswordWorker passwords;
+    double joinSeconds = kJoinSeconds;  // a session not playing this long after it connected is let go
 };
 
-// Listens on the port of bindHost (empty: every address), with the key and
+// Listens on the port of bindHost (empty: every address), with room for
+// the rules' players, with the key and
 // the database of the data folder (Paths.saves), made at the first start.
 // False with an error line when it cannot.
 bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);
 // Handles what arrived, waiting up to waitMs for the first event, and sends
 // what is due at now (seconds).
 void ServiceServer(NetServer& server, uint32_t waitMs, double now);
+// Saves every ship of the world into its file and drops the stored Chunks
+// of each ship saved, which its file now holds; false when a ship could
+// not be saved (its Chunks stay). Between two services, so that no edit
+// falls between a save and its drop.
+bool SaveServerShips(NetServer& server, double now);
 // Tells every peer the server stops, lets the messages go and closes.
 void StopServer(NetServer& server);

@@ -41,6 +41,18 @@ bool SamePassword(const std::string& a, const std::string& b) {
     return sodium_memcmp(digestA, digestB, sizeof digestA) == 0;
 }
 
+std::string SecretCopy(const std::string& password) {
+    std::string copy;
+    copy.reserve(kMaxPasswordBytes + 1);  // past the short-string buffer
+    copy.assign(password, 0, kMaxPasswordBytes + 1);
+    return copy;
+}
+
+void WipeText(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
 bool ReadPasswordFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return LogError(("Unable to read the password file " + path).c_str());
@@ -50,7 +62,7 @@ bool ReadPasswordFile(const std::string& path, std::string& out) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const bool usable = Usable(line);
     if (usable) out = line;
-    sodium_memzero(line.data(), line.size());
+    WipeText(line);
     return usable ? true
                   : LogError(("The password file " + path + " must hold 1 to 128 bytes on its first line").c_str());
 }

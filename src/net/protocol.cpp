@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sodium.h>
+
 namespace {
 
 // The two directions of one layout: each message's fields are listed once,
@@ -323,8 +325,16 @@ constexpr const char* kTypeNames[kMessageTypeCount] = {
 std::vector<uint8_t> EncodeMessage(const Message& message) {
     Message copy = message;
     Writer writer;
+    // A Hello's passwords leave no copy behind: its bytes never move while
+    // they grow, and the message's copy is wiped.
+    auto* hello = std::get_if<HelloMessage>(&copy);
+    if (hello != nullptr) writer.out.reserve(8 + kMaxNameBytes + 2 * kMaxPasswordBytes);
     writer.U8(static_cast<uint8_t>(TypeOf(copy)));
     std::visit([&](auto& m) { Fields(writer, m); }, copy);
+    if (hello != nullptr) {
+        sodium_memzero(hello->password.data(), hello->password.size());
+        sodium_memzero(hello->serverPassword.data(), hello->serverPassword.size());
+    }
     if (!writer.ok) return {};
     return std::move(writer.out);
 }

@@ -24,6 +24,9 @@ enum StoreStatement {
     PutAccount,
     GetAccess,
     PutAccess,
+    GetBans,
+    PutBan,
+    DropChunks,
     StatementCount,
 };
 
@@ -35,6 +38,7 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts(name TEXT PRIMARY KEY NOT NULL, hash TEXT NOT NULL) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS access(ship TEXT PRIMARY KEY NOT NULL, owner TEXT NOT NULL, open INTEGER NOT NULL,"
     " builders TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS bans(name TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
 };
 
 const char* const kStatements[StatementCount] = {
@@ -47,6 +51,9 @@ const char* const kStatements[StatementCount] = {
     "INSERT INTO accounts(name, hash) VALUES(?1, ?2)",
     "SELECT owner, open, builders FROM access WHERE ship = ?1",
     "INSERT OR REPLACE INTO access(ship, owner, open, builders) VALUES(?1, ?2, ?3, ?4)",
+    "SELECT name FROM bans ORDER BY name",
+    "INSERT OR IGNORE INTO bans(name) VALUES(?1)",
+    "DELETE FROM chunks WHERE ship = ?1",
 };
 
 constexpr size_t kStoredCellBytes = 7;
@@ -342,4 +349,36 @@ bool StoreAccess(WorldStore& store, const std::string& ship, const ShipAccess& a
                                          SQLITE_TRANSIENT) == SQLITE_OK;
     if (!bound) sqlite3_reset(statement);
     return bound && RunToEnd(statement) ? true : Failed(store, "Unable to store who builds on a ship");
+}
+
+std::vector<std::string> LoadBans(WorldStore& store) {
+    std::vector<std::string> names;
+    if (store.db == nullptr) return names;
+    sqlite3_stmt* statement = store.statements[GetBans];
+    while (sqlite3_step(statement) == SQLITE_ROW) names.push_back(ColumnText(statement, 0));
+    sqlite3_reset(statement);
+    return names;
+}
+
+namespace {
+
+// Runs a statement of the open batch whose one parameter is a name.
+bool RunNamed(WorldStore& store, StoreStatement which, const std::string& name, double now, const char* failure) {
+    if (store.db == nullptr || !OpenBatch(store, now)) return false;
+    sqlite3_stmt* statement = store.statements[which];
+    if (!BindFirst(statement, name)) {
+        sqlite3_reset(statement);
+        return Failed(store, failure);
+    }
+    return RunToEnd(statement) ? true : Failed(store, failure);
+}
+
+}  // namespace
+
+bool StoreBan(WorldStore& store, const std::string& name, double now) {
+    return RunNamed(store, PutBan, name, now, "Unable to keep a ban");
+}
+
+bool DropShipChunks(WorldStore& store, const std::string& ship, double now) {
+    return RunNamed(store, DropChunks, ship, now, "Unable to drop a ship's stored Chunks");
 }

@@ -1,6 +1,6 @@
 // The server's world in SQLite: every ship's cells stored by Chunk (one row
 // per Chunk of 10 x 10 x 10 blocks that holds any), who builds on each ship,
-// and the players' accounts. The database runs with a write-ahead log and full sync, so a
+// the players' accounts and the banned names. The database runs with a write-ahead log and full sync, so a
 // batch is on disk once its commit returns: the server acknowledges an edit
 // only after the batch holding it was committed, and a batch stays open at
 // most kMaxBatchSeconds. Every statement is prepared once, with bound
@@ -66,6 +66,9 @@ bool RestoreWorld(WorldStore& store);
 // one at now when none is. False, with a line, when SQLite refuses.
 bool StoreChunk(WorldStore& store, const std::string& ship, int64_t chunk, const std::vector<StoredCell>& cells,
                 double now);
+// Drops every stored Chunk of a ship, in the open batch: for after its
+// ship file was saved, when the file holds them all.
+bool DropShipChunks(WorldStore& store, const std::string& ship, double now);
 // Whether the open batch is due for its commit at now.
 bool BatchDue(const WorldStore& store, double now);
 // Commits the open batch (true when none is open). Only after true may the
@@ -86,3 +89,8 @@ std::string AccountHash(WorldStore& store, const std::string& name);
 // Claims a free name with a hash, committed at once; false when the name
 // was taken meanwhile or SQLite refuses.
 bool ClaimAccount(WorldStore& store, const std::string& name, const std::string& hash);
+
+// The names an admin banned, as kept.
+std::vector<std::string> LoadBans(WorldStore& store);
+// Keeps a banned name, in the open batch.
+bool StoreBan(WorldStore& store, const std::string& name, double now);

@@ -63,7 +63,7 @@ void Run(NetServer& server) {
     while (!QuitFlag) {
         ServiceServer(server, 10, PlatformSeconds());
         if (PlatformSeconds() < nextSave) continue;
-        SaveServerWorld();
+        SaveServerShips(server, PlatformSeconds());
         nextSave = PlatformSeconds() + kServerSavePeriod;
     }
 }

@@ -49,6 +49,9 @@ std::string ServerAnswer(NetServer& server, const std::string& command) {
     if (command == "dump") return DumpWorld();
     if (command.rfind("admin ", 0) == 0) return server.rules.admins.push_back(command.substr(6)), "ok";
     if (command.rfind("password ", 0) == 0) return server.password = command.substr(9), "ok";
+    if (command.rfind("players ", 0) == 0) return server.rules.maxPlayers = std::stoul(command.substr(8)), "ok";
+    if (command.rfind("joinseconds ", 0) == 0) return server.joinSeconds = std::stod(command.substr(12)), "ok";
+    if (command == "save") return SaveServerShips(server, PlatformSeconds()) ? "saved" : "not saved";
     if (command == "players") {
         std::string names;
         for (const auto& p : server.players)

@@ -19,7 +19,9 @@ void WriteBaseShip();
 // A server (on port, or one the system picks), its data folder server/;
 // its answers: "port", "seq" (steps sent), "ships" (how many),
 // "players"; "admin NAME" names an admin as the server's settings would,
-// "password TEXT" closes it to strangers.
+// "password TEXT" closes it to strangers, "players N" sets the room,
+// "joinseconds S" how long a session may take to join, "save" saves every
+// ship as the periodic save does.
 std::unique_ptr<ForkedPeer> StartServerPeer(uint16_t port = 0);
 
 // A client; its commands: "join PORT NAME [PASSWORD [SERVERPASSWORD]]", "state", "status", "seq",

@@ -155,6 +155,32 @@ TEST_F(NetRules, ANameIsClaimedWithAPasswordThatLaterJoinsNeed) {
     EXPECT_NE(db.find("$argon2id$"), std::string::npos);
 }
 
+// An admin's ban lasts: the banned player is let go, and the name is
+// refused after the server restarted; a full server refuses the next one.
+TEST_F(NetRules, ABanOutlivesARestartAndAFullServerSaysSo) {
+    auto root = StartClientPeer(), bo = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*root, port, "Root"));
+    ASSERT_TRUE(JoinAs(*bo, port, "Bo"));
+    ASSERT_EQ(root->Ask("chat /ban Bo"), "ok");
+    EXPECT_TRUE(Heard(*root, "server: Bo is banned"));
+    EXPECT_TRUE(bo->AskUntil("state", "offline"));
+    root.reset();
+    bo.reset();
+    server.reset();
+    server = StartServerPeer();
+    port = ServerPort(*server);
+    auto client = StartClientPeer();
+    const std::string refused = "Refused by 127.0.0.1:" + port + ": ";
+    EXPECT_EQ(TryJoin(*client, port, "Bo word-of-Bo"), refused + "The name Bo is banned here");
+    EXPECT_EQ(TryJoin(*client, port, "Cy"), "joined");
+
+    ASSERT_EQ(server->Ask("players 1"), "ok");
+    auto cy = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*cy, port, "Cy"));
+    EXPECT_EQ(TryJoin(*client, port, "Di"), refused + "The server is full");
+    EXPECT_EQ(server->Ask("players"), "Cy");
+}
+
 TEST_F(NetRules, AClosedServerNeedsItsPassword) {
     ASSERT_EQ(server->Ask("password open sesame"), "ok");
     auto client = StartClientPeer();

@@ -3,9 +3,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <regex>
 
 #include "core/locks.h"
 #include "core/platform.h"
@@ -16,6 +18,7 @@
 #include "net/net_server.h"
 #include "net/protocol.h"
 #include "net/server_key.h"
+#include "net/world_store.h"
 #include "net_peers.h"
 #include "session_fixture.h"
 #include "support/temp_dir.h"
@@ -61,6 +64,35 @@ TEST_F(NetSession, EveryEditOfOnePlayerLeavesTheServerAndBothClientsIdentical) {
     // The mirrored box stands on the far side of the plane too.
     EXPECT_NE(before.find("\n5004 5005 5001: "), std::string::npos);
     EXPECT_EQ(before.find("\n5004 5001 5003: "), std::string::npos);
+}
+
+size_t StoredChunks(const std::string& ship) {
+    WorldStore store;
+    size_t chunks = 0;
+    EXPECT_TRUE(OpenWorldStore(store, "server/world.db"));
+    EXPECT_TRUE(LoadChunks(store, ship, [&](int64_t, const std::vector<StoredCell>&) { ++chunks; }));
+    return chunks;
+}
+
+// The blocks of a dump without their visibility, which a ship file's load
+// works out anew.
+std::string BlocksOf(const std::string& dump) { return std::regex_replace(dump, std::regex(" visibility [0-9]+"), ""); }
+
+// Once the periodic save has written a ship's file, its stored Chunks go:
+// the file holds them, and a restart serves it as it was.
+TEST_F(NetSession, ASavedShipsStoredChunksGoAndItsFileServesTheRestart) {
+    auto a = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    a->Ask("fill 5000 5001 5000 5004 5001 5001 2");
+    Settle(*a, {a.get()});
+    EXPECT_GT(StoredChunks("Base"), 0u);
+    const std::string built = BlocksOf(server->Ask("dump"));
+    EXPECT_EQ(server->Ask("save"), "saved");
+    EXPECT_EQ(StoredChunks("Base"), 0u);
+    a.reset();
+    server.reset();
+    server = StartServerPeer();
+    EXPECT_EQ(BlocksOf(server->Ask("dump")), built);
 }
 
 }  // namespace
@@ -163,6 +195,17 @@ struct RawPeer {
         }
         return false;
     }
+    // Takes what arrived without waiting; true once the server let the peer go.
+    bool Poll(std::vector<std::vector<uint8_t>>& received) {
+        ENetEvent event;
+        while (enet_host_service(host, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            received.push_back(Opened(event));
+            enet_packet_destroy(event.packet);
+        }
+        return false;
+    }
     std::vector<uint8_t> Opened(const ENetEvent& event) {
         std::vector<uint8_t> bytes(event.packet->data, event.packet->data + event.packet->dataLength);
         if (channel && !OpenPacket(*channel, event.channelID, event.packet->data, event.packet->dataLength, bytes))
@@ -178,6 +221,12 @@ struct RawPeer {
         enet_host_flush(host);
     }
     void Send(const std::vector<uint8_t>& bytes) { SendWire(Wire(bytes)); }
+    // Connects, seals and asks to play as name with a password.
+    bool SealedHello(const std::string& name, const std::string& password) {
+        if (!Next(ENET_EVENT_TYPE_CONNECT) || !Seal()) return false;
+        Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, name, password, ""}));
+        return true;
+    }
     // The key exchange with the server, as the client link makes it.
     bool Seal() {
         KxKeyPair mine;
@@ -255,9 +304,7 @@ TEST_F(NetSession, ReplayedAndAlteredPacketsAreDroppedAndThePlayerStays) {
     auto watcher = StartClientPeer();
     ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
     RawPeer raw(port);
-    ASSERT_TRUE(raw.Next(ENET_EVENT_TYPE_CONNECT));
-    ASSERT_TRUE(raw.Seal());
-    raw.Send(EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Raw", "raw-word"}));
+    ASSERT_TRUE(raw.SealedHello("Raw", "raw-word"));
     ASSERT_TRUE(server->AskUntil("players", "Watcher,Raw"));
     const std::vector<uint8_t> once = raw.Wire(EncodeMessage(ChatMessage{"once"}));
     raw.SendWire(once);
@@ -372,6 +419,62 @@ TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {
     watcher->Ask("place 5001 5001 5001 5001 5000 5001 2");
     Settle(*watcher, {watcher.get()});
     EXPECT_EQ(watcher->Ask("dump"), server->Ask("dump"));
+}
+
+// Sessions that connect and never send their key: one address may hold
+// only so many, the next is let go at once with a line, and each is let go
+// in time, after which the address may join again. Players who joined do
+// not count.
+TEST_F(NetSession, OneAddressHoldsOnlySoManyUnfinishedHandshakesAndEachOnlyForAWhile) {
+    ASSERT_EQ(server->Ask("joinseconds 3"), "ok");
+    auto watcher = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
+    std::vector<std::unique_ptr<RawPeer>> silent;
+    for (size_t i = 0; i < kMaxUnsealedSessions; ++i) {
+        silent.push_back(std::make_unique<RawPeer>(port));
+        ASSERT_TRUE(silent.back()->Next(ENET_EVENT_TYPE_CONNECT));
+        enet_host_flush(silent.back()->host);  // the connection's last acknowledgement
+    }
+    RawPeer oneMore(port);
+    ASSERT_TRUE(oneMore.Next(ENET_EVENT_TYPE_CONNECT));
+    EXPECT_TRUE(oneMore.Next(ENET_EVENT_TYPE_DISCONNECT));
+    EXPECT_NE(dir.ReadFile("server.txt").find("Refused a session: too many unfinished handshakes from 127.0.0.1"),
+              std::string::npos);
+
+    std::vector<std::vector<uint8_t>> received, ignored;
+    std::vector<bool> gone(silent.size());
+    for (int turn = 0; turn < 500 && std::count(gone.begin(), gone.end(), true) < std::ssize(gone); ++turn) {
+        for (size_t i = 0; i < silent.size(); ++i) gone[i] = gone[i] || silent[i]->Poll(i == 0 ? received : ignored);
+        PlatformSleepSeconds(0.02);
+    }
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), true), std::ssize(gone));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(RefusalText(received.back()), "The join took too long");
+    EXPECT_NE(dir.ReadFile("server.txt").find("Let go of a session that did not join in time from 127.0.0.1"),
+              std::string::npos);
+    auto late = StartClientPeer();
+    EXPECT_TRUE(JoinAs(*late, port, "Late"));
+    EXPECT_EQ(server->Ask("players"), "Watcher,Late");
+}
+
+// A join's password is hashed or checked beside the play of the others;
+// what the joining peer sent meanwhile is heard, in order, once it plays,
+// and a peer that leaves during its check is forgotten.
+TEST_F(NetSession, WhatAJoinSendsDuringItsPasswordCheckIsHeardOnceItPlays) {
+    auto watcher = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*watcher, port, "Watcher"));
+    {
+        RawPeer gone(port);
+        ASSERT_TRUE(gone.SealedHello("Gone", "gone-word"));
+        enet_peer_disconnect_now(gone.peer, 0);
+    }
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.SealedHello("Raw", "raw-word"));
+    raw.Send(EncodeMessage(ChatMessage{"first"}));
+    raw.Send(EncodeMessage(ChatMessage{"second"}));
+    EXPECT_TRUE(watcher->AskUntil("chatlines", "Raw: first\nRaw: second\n")) << watcher->Ask("chatlines");
+    EXPECT_EQ(server->Ask("players"), "Watcher,Raw");
+    EXPECT_TRUE(JoinAs(*StartClientPeer(), port, "Gone")) << "the name the leaver claimed is its password's";
 }
 
 TEST_F(NetSession, ChatPositionsAndTheListReachEveryoneAndFollowJoinsAndLeaves) {

@@ -2,11 +2,7 @@
 // quarnel-tool, stopped by signals.
 #include "server/server_main.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,22 +10,10 @@
 #include <cstring>
 
 #include "support/child_process.h"
+#include "support/free_port.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// A UDP port of loopback nobody holds now: the system picks it.
-std::string FreePort() {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
-    close(s);
-    return std::to_string(ntohs(a.sin_port));
-}
 
 std::unique_ptr<ChildProcess> StartServer(const std::string& port, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args{"--port", port, "--data", "world", "--bind", "127.0.0.1"};
@@ -52,7 +36,7 @@ int Tool(const std::string& args, std::string& out) {
 TEST(QuarnelServer, GrowsTheStartAsteroidAnswersItsStatusAndSavesWhenStopped) {
     TempDir dir;
     dir.LinkRealConfig();
-    const std::string port = FreePort();
+    const std::string port = FreeLoopbackPort();
     auto server = StartServer(port);
     std::string out;
     EXPECT_EQ(Tool("server-status 127.0.0.1:" + port, out), 0) << out;
@@ -72,7 +56,7 @@ TEST(QuarnelServer, StopsInOrderOnEveryStopSignal) {
     TempDir dir;
     dir.LinkRealConfig();
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        auto server = StartServer(FreePort());
+        auto server = StartServer(FreeLoopbackPort());
         EXPECT_EQ(server->Stop(signal), 0) << strsignal(signal);
         EXPECT_NE(dir.ReadFile("server.txt").find("Server stopped, every ship saved"), std::string::npos);
     }
@@ -81,7 +65,7 @@ TEST(QuarnelServer, StopsInOrderOnEveryStopSignal) {
 TEST(QuarnelServer, AStatusQueryWithoutAServerSaysSoAndFails) {
     TempDir dir;
     std::string out;
-    const std::string port = FreePort();
+    const std::string port = FreeLoopbackPort();
     EXPECT_EQ(Tool("server-status 127.0.0.1:" + port, out), 1);
     EXPECT_EQ(out, "No answer from 127.0.0.1:" + port + " within 5 s\n");
 }
@@ -113,7 +97,7 @@ TEST(QuarnelServer, AClosedServerLetsInItsPasswordAndKeepsEveryAcknowledgedEditT
     dir.MirrorRealConfig();  // the bot remembers the server's key beside the options
     dir.WriteFile("server-word", "open sesame\n");
     dir.WriteFile("ada-word", "ada's own\n");
-    const std::string port = FreePort();
+    const std::string port = FreeLoopbackPort();
     auto server = StartServer(port, {"--password-file", "server-word"});
     const long start = StartShipBlocks(port);
     ASSERT_GT(start, 0);
@@ -141,9 +125,10 @@ TEST(QuarnelServer, AServerPasswordFileThatCannotBeReadStopsTheStart) {
     dir.LinkRealConfig();
     dir.WriteFile("empty-word", "\n");
     for (const char* file : {"empty-word", "missing-word"}) {
-        ChildProcess server(BuildDir() + "/quarnel-server",
-                            {"--port", FreePort(), "--data", "world", "--bind", "127.0.0.1", "--password-file", file},
-                            ChildSetup{.output = "server.out"});
+        ChildProcess server(
+            BuildDir() + "/quarnel-server",
+            {"--port", FreeLoopbackPort(), "--data", "world", "--bind", "127.0.0.1", "--password-file", file},
+            ChildSetup{.output = "server.out"});
         EXPECT_EQ(server.Wait(), 1) << file;
     }
 }

@@ -3,7 +3,7 @@
 // starts, reports the Windows version its manifest lets it see, shows the
 // asteroid over the stars and saves a ship that the Linux build loads. The
 // installed game keeps the player's files in the profile and writes nothing
-// beside itself.
+// beside itself. The Windows client joins a Linux server and builds there.
 #include <signal.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/free_port.h"
 #include "support/game_scene.h"
 #include "support/log_capture.h"
 #include "support/private_display.h"
@@ -293,6 +294,39 @@ TEST_F(Wine, TheGameIsAGuiProgramWithItsManifest) {
     const std::string program = ReadWholeFile(WindowsDist() + "/quarnel.exe");
     EXPECT_NE(program.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);
     EXPECT_NE(program.find("PerMonitorV2"), std::string::npos);
+}
+
+// The blocks of the start ship as the Linux tool reads them in an answer
+// ("ship Default N" from the server's status, "blocks: N" from a file).
+long BlocksIn(const std::string& answer, const std::string& label) {
+    const size_t at = answer.find(label);
+    return at == std::string::npos ? -1 : std::strtol(answer.c_str() + at + label.size(), nullptr, 10);
+}
+
+// The Windows build's headless client (the tool's bot) joins a Linux server
+// on loopback through the sealed handshake, claims its name with a password
+// and places a block; the server's world has it, in memory and in the ship
+// file it saves when it stops.
+TEST_F(Wine, TheWindowsClientJoinsALinuxServerAndPlacesABlock) {
+    TempDir dir;
+    dir.MirrorRealConfig();  // the bot remembers the server's key beside the options
+    dir.WriteFile("word", "from windows\n");
+    const std::string port = FreeLoopbackPort();
+    ASSERT_FALSE(port.empty());
+    ChildProcess server(BuildDir() + "/quarnel-server", {"--port", port, "--data", "world", "--bind", "127.0.0.1"},
+                        {.output = dir.path() + "/server.out"});
+    ASSERT_TRUE(server.WaitForText("server.txt", "Server listening on UDP port " + port, 60.0));
+    const std::string address = "127.0.0.1:" + port;
+    const long before = BlocksIn(RunLinuxTool({"server-status", address}, dir).output, "ship Default ");
+    ASSERT_GT(before, 0);
+
+    const Answer bot = RunWindowsTool({"bot", address, "Winnie", "--password-file", "word", "--edits", "1"}, dir);
+    EXPECT_EQ(bot.code, 0) << bot.output;
+    EXPECT_EQ(bot.output, "acknowledged 1\n");
+    EXPECT_EQ(BlocksIn(RunLinuxTool({"server-status", address}, dir).output, "ship Default "), before + 1);
+    EXPECT_NE(dir.ReadFile("server.txt").find("info: Player joined: Winnie \n"), std::string::npos);
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_EQ(BlocksIn(RunLinuxTool({"ship-info", "world/Default.sts"}, dir).output, "blocks: "), before + 1);
 }
 
 }  // namespace
