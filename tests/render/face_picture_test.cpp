@@ -81,6 +81,7 @@ protected:
         FrameSkyOrder = SkyOrder::AfterOpaque;
         ResetDetailControl();
         KeepCubeLists = false;
+        HideEnclosedFaces = true;
         FreeMeshCaches(PreviewBlock);
     }
 
@@ -284,6 +285,60 @@ TEST_F(FacePicture, TheSkyDrawnLastGivesTheSamePicture) {
     BuildHull(low, high, 104);
     viewer.shipPos[2] = 98.0f;
     EXPECT_EQ(compare("window"), 0);
+}
+
+// The faces into space walled in between blocks left out against drawn,
+// with the game's own light (the star, the corner shading): a wide plate of
+// default blocks seen at a grazing angle from above, as a new player sees
+// a big ship's roof, and the hull from inside and from outside. The
+// picture stays; most of the plate's faces go.
+TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
+    GameOptions = Options{};
+    GameOptions.antiAliasing = 0;
+    GameOptions.flashlight = 0;
+    struct View {
+        const char* name;
+        bool plate;
+        float eye[3];
+        float pitch, yaw;
+    };
+    const View views[] = {
+        {"plate_grazing", true, {110.0f, 109.0f, 130.0f}, 0.0f, 0.0f},
+        {"plate_above", true, {104.5f, 104.0f, 112.5f}, -50.0f, 30.0f},
+        {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
+        {"hull_outside", false, {112.0f, 104.0f, 112.0f}, -15.0f, 25.0f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        ASSERT_TRUE(StartShipList());
+        std::copy(view.eye, view.eye + 3, viewer.shipPos);
+        viewer.pitch = view.pitch;
+        viewer.yaw = view.yaw;
+        int32_t quads[2] = {0, 0};
+        std::vector<uint8_t> pictures[2];
+        for (int hide = 0; hide < 2; ++hide) {
+            HideEnclosedFaces = hide == 1;
+            if (hide == 1) {
+                RebuildShipCaches(Own(), viewer);
+            } else if (view.plate) {
+                for (int z = 40; z <= 121; ++z)
+                    for (int x = 90; x <= 130; ++x) Place(2, 1, x, 99, z);
+                SetCoordinates(Own());
+                RebuildShipCaches(Own(), viewer);
+            } else {
+                const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
+                BuildHull(low, high, 104);
+            }
+            pictures[hide] = Picture();
+            quads[hide] = GameVoxelList.drawnQuads;
+        }
+        const int differing = DifferingPixels(pictures[0], pictures[1]);
+        std::printf("%s: %d of %d pixels differ, %d quads of %d drawn\n", view.name, differing, kWidth * kHeight,
+                    quads[1], quads[0]);
+        EXPECT_LT(differing, kWidth * kHeight / 200);
+        EXPECT_LT(quads[1], quads[0]);
+        if (view.plate) EXPECT_LT(quads[1] * 2, quads[0]);
+    }
 }
 
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {

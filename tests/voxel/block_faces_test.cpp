@@ -50,6 +50,48 @@ TEST_F(BlockFacesTest, SidesAgainstAFullNeighbourAreLeftOut) {
     EXPECT_EQ(graphic.Mesh->OpenSides, 0x3e);
 }
 
+// A full cube beside a block whose touching side is cut: where the cut is
+// a ring groove walled in on every side (as the default block's), the
+// cube's faces into it can never be seen and are left out, and the side
+// counts as covered; where it runs out to the side's rim, they stay.
+TEST_F(BlockFacesTest, FacesIntoSpaceWalledInOnEverySideAreLeftOut) {
+    constexpr uint16_t kRingGroove = 7, kCrossSlot = 8;  // rows the fixture leaves empty
+    // The same cut on all six sides, whatever the facing turns where.
+    using Cut = bool (*)(int a, int b);
+    const auto cutOnEverySide = [](Cut cut) {
+        return [cut](int x, int y, int z) {
+            const bool cuts = ((x == 0 || x == 15) && cut(y, z)) || ((y == 0 || y == 15) && cut(x, z)) ||
+                              ((z == 0 || z == 15) && cut(x, y));
+            return Filled(cuts ? 0 : 255);
+        };
+    };
+    SetModel(kRingGroove, cutOnEverySide([](int a, int b) {
+                 const auto edge = [](int c) { return c == 2 || c == 13; };
+                 const auto inner = [](int c) { return c >= 2 && c <= 13; };
+                 return (edge(a) && inner(b)) || (edge(b) && inner(a));
+             }));
+    SetModel(kCrossSlot, cutOnEverySide([](int a, int b) { return a == 7 || a == 8 || b == 7 || b == 8; }));
+    struct Case {
+        uint16_t neighbour;
+        bool hide;
+        bool facesKept;
+    };
+    const Case cases[] = {{kRingGroove, true, false}, {kRingGroove, false, true}, {kCrossSlot, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.neighbour << (c.hide ? " hidden" : " shown"));
+        ASSERT_TRUE(StartShipList());
+        HideEnclosedFaces = c.hide;
+        Place(MakeBlock(c.neighbour), 11, 10, 10);
+        GraphicBlock& graphic = Build(MakeBlock(kCube));
+        for (int level = 0; level < FaceLevelCount; ++level) {
+            const FaceMesh& mesh = graphic.Mesh->Faces[level];
+            EXPECT_EQ(Quads(mesh, 0) > 0, c.facesKept) << level;
+        }
+        EXPECT_EQ((graphic.Mesh->OpenSides & 1) != 0, c.facesKept);
+    }
+    HideEnclosedFaces = true;
+}
+
 TEST_F(BlockFacesTest, AGlassNeighbourHidesNothing) {
     Place(MakeBlock(kGlassCube, kGlass), 11, 10, 10);
     GraphicBlock& graphic = Build(MakeBlock(kCube));
