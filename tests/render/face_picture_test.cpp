@@ -295,7 +295,6 @@ TEST_F(FacePicture, TheSkyDrawnLastGivesTheSamePicture) {
 TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
     GameOptions = Options{};
     GameOptions.antiAliasing = 0;
-    GameOptions.flashlight = 0;
     struct View {
         const char* name;
         bool plate;
@@ -304,6 +303,7 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
     };
     const View views[] = {
         {"plate_grazing", true, {110.0f, 109.0f, 130.0f}, 0.0f, 0.0f},
+        {"plate_turned", true, {110.0f, 109.0f, 130.0f}, -5.0f, 20.0f},
         {"plate_above", true, {104.5f, 104.0f, 112.5f}, -50.0f, 30.0f},
         {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
         {"hull_outside", false, {112.0f, 104.0f, 112.0f}, -15.0f, 25.0f},
@@ -321,9 +321,10 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
             if (hide == 1) {
                 RebuildShipCaches(Own(), viewer);
             } else if (view.plate) {
+                // Through the game's placement, which works out the star's light.
+                const Block steel = MakeBlock(ComponentRowOf(2), MaterialRowOf(1), 3);
                 for (int z = 40; z <= 121; ++z)
-                    for (int x = 90; x <= 130; ++x) Place(2, 1, x, 99, z);
-                SetCoordinates(Own());
+                    for (int x = 90; x <= 130; ++x) ASSERT_EQ(PlaceBlockLocked(Own(), steel, x, 99, z), 1);
                 RebuildShipCaches(Own(), viewer);
             } else {
                 const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
@@ -335,6 +336,10 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
         const int differing = DifferingPixels(pictures[0], pictures[1]);
         std::printf("%s: %d of %d pixels differ, %d quads of %d drawn\n", view.name, differing, kWidth * kHeight,
                     quads[1], quads[0]);
+        if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
+            SavePicture(pictures[0], kWidth, kHeight, std::string(keep) + "/" + view.name + "_drawn.ppm");
+            SavePicture(pictures[1], kWidth, kHeight, std::string(keep) + "/" + view.name + "_left_out.ppm");
+        }
         EXPECT_LT(differing, kWidth * kHeight / 200);
         EXPECT_LT(quads[1], quads[0]);
         if (view.plate) EXPECT_LT(quads[1] * 2, quads[0]);
