@@ -82,6 +82,7 @@ protected:
         ResetDetailControl();
         KeepCubeLists = false;
         HideEnclosedFaces = true;
+        JoiningFlatSides = true;
         FreeMeshCaches(PreviewBlock);
     }
 
@@ -149,6 +150,15 @@ protected:
         }
         for (int x = low[0] + 2; x < high[0] - 1; x += 3) Place(60, 5, x, low[1] + 1, low[2] + 3);
         SetCoordinates(Own());
+        RebuildShipCaches(Own(), viewer);
+    }
+
+    // A wide plate of default steel blocks, placed as the game places them
+    // (which works out the star's light), from (90, 99, 40) to (130, 99, 121).
+    void BuildPlate() {
+        const Block steel = MakeBlock(ComponentRowOf(2), MaterialRowOf(1), 3);
+        for (int z = 40; z <= 121; ++z)
+            for (int x = 90; x <= 130; ++x) ASSERT_EQ(PlaceBlockLocked(Own(), steel, x, 99, z), 1);
         RebuildShipCaches(Own(), viewer);
     }
 
@@ -321,11 +331,7 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
             if (hide == 1) {
                 RebuildShipCaches(Own(), viewer);
             } else if (view.plate) {
-                // Through the game's placement, which works out the star's light.
-                const Block steel = MakeBlock(ComponentRowOf(2), MaterialRowOf(1), 3);
-                for (int z = 40; z <= 121; ++z)
-                    for (int x = 90; x <= 130; ++x) ASSERT_EQ(PlaceBlockLocked(Own(), steel, x, 99, z), 1);
-                RebuildShipCaches(Own(), viewer);
+                BuildPlate();
             } else {
                 const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
                 BuildHull(low, high, 104);
@@ -344,6 +350,45 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
         EXPECT_LT(quads[1], quads[0]);
         if (view.plate) EXPECT_LT(quads[1] * 2, quads[0]);
     }
+}
+
+// The flat sides of neighbouring blocks joined into long quads against one
+// quad per block, with the game's light, on the plate at a budget that
+// leaves most of it at the medium and coarse levels, and on the lit scene.
+TEST_F(FacePicture, JoiningFlatSidesKeepsThePicture) {
+    GameOptions = Options{};
+    GameOptions.antiAliasing = 0;
+    GameOptions.maxVoxels = 500000;
+    BuildPlate();
+    const auto compare = [&](const char* name) {
+        JoiningFlatSides = false;
+        const std::vector<uint8_t> apart = Picture();
+        const int32_t apartQuads = GameVoxelList.drawnQuads;
+        JoiningFlatSides = true;
+        const std::vector<uint8_t> joined = Picture();
+        const int differing = DifferingPixels(apart, joined);
+        std::printf("%s: %d of %d pixels differ, %d quads of %d drawn\n", name, differing, kWidth * kHeight,
+                    GameVoxelList.drawnQuads, apartQuads);
+        EXPECT_LT(differing, kWidth * kHeight / 200) << name;
+        return std::pair{apartQuads, GameVoxelList.drawnQuads};
+    };
+    const float eye[3] = {110.0f, 109.0f, 130.0f};
+    std::copy(eye, eye + 3, viewer.shipPos);
+    for (const auto& [pitch, yaw] : {std::pair{0.0f, 0.0f}, {-5.0f, 20.0f}, {-30.0f, -10.0f}}) {
+        viewer.pitch = pitch;
+        viewer.yaw = yaw;
+        const auto [apart, joined] = compare("plate");
+        EXPECT_LT(joined + 1000, apart);
+    }
+    ASSERT_TRUE(StartShipList());
+    viewer = Player{};
+    viewer.shipPos[0] = 100.5f;
+    viewer.shipPos[1] = 101.2f;
+    viewer.shipPos[2] = 104.0f;
+    viewer.aimFlags[0] = PreviewSuppressedBit;
+    GameOptions.maxVoxels = 20000;
+    BuildScene();
+    compare("scene");
 }
 
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {

@@ -168,6 +168,49 @@ TEST_F(BlockFacesTest, TexelsAreTheCellColoursRowByRow) {
     }
 }
 
+// Three blocks in a row along z and one more after a gap, seen from above:
+// at the medium level their tops are whole flat sides, joined into one
+// quad for the row of three (their texels side by side, row by row) and
+// one for the single block.
+TEST_F(BlockFacesTest, FlatSidesInARowAreJoinedIntoOneQuad) {
+    SetModel(kCube, [](int x, int y, int z) {
+        return ModelVoxel{static_cast<uint8_t>(x * 16 + 1), static_cast<uint8_t>(y * 16 + 1),
+                          static_cast<uint8_t>(z * 16 + 1), 255, 0};
+    });
+    const int zs[] = {10, 11, 12, 14};
+    for (int z : zs) Place(MakeBlock(kCube), 10, 10, z);
+    std::vector<GraphicBlock*> graphics;
+    for (int z : zs) graphics.push_back(&Build(MakeBlock(kCube), 10, 10, z));
+    const float viewer[3] = {10.5f, 20.0f, 11.5f};
+    FlatSides held;
+    for (GraphicBlock* graphic : graphics) ASSERT_TRUE(EmitFaces(graphic, GameVoxelList, FaceMedium, viewer, &held));
+    EXPECT_EQ(GameVoxelList.producedFaces.Quads(), 0);  // every side shown is whole and flat
+    EmitFlatSides(held, GameVoxelList);
+    EXPECT_TRUE(held.empty());
+    const FaceList& faces = GameVoxelList.producedFaces;
+    std::vector<const FaceVertex*> tops;
+    for (size_t q = 0; q < faces.vertices.size(); q += 4) {
+        if (faces.vertices[q].direction == 2) tops.push_back(&faces.vertices[q]);
+    }
+    ASSERT_EQ(tops.size(), 2u);
+    const FaceVertex& row = *tops[0];
+    EXPECT_EQ(row.width, 24);
+    EXPECT_EQ(row.height, 8);
+    EXPECT_EQ(tops[1]->width, 8);
+    // +y: u runs along z, v along x; texel j * 24 + i is cell (i, j) of the
+    // quad, cell i % 8 of block i / 8.
+    const int d = 2;
+    for (int probe : {0, 9, 8 * 24 - 1, 3 * 24 + 17}) {
+        const int i = probe % 24, j = probe / 24;
+        const FaceMesh& mesh = graphics[i / 8]->Mesh->Faces[FaceMedium];
+        const CacheColour& want = mesh.Texels[mesh.TexelStart[d] + j * 8 + i % 8];
+        const CacheColour& got = faces.texels[row.texel + probe];
+        EXPECT_EQ(got.R, want.R) << probe;
+        EXPECT_EQ(got.G, want.G) << probe;
+        EXPECT_EQ(got.B, want.B) << probe;
+    }
+}
+
 TEST_F(BlockFacesTest, OnlyTheSidesFacingTheViewerAreEmitted) {
     GraphicBlock& graphic = Build(MakeBlock(kCube), 100, 100, 100);
     struct Case {
