@@ -54,6 +54,15 @@ uint16_t MaterialRowOf(uint16_t code) {
     return 0;
 }
 
+// Where a picture is taken from, and of which of two scenes (the hull, or
+// the test's other one).
+struct View {
+    const char* name;
+    bool other;
+    float eye[3];
+    float pitch, yaw;
+};
+
 class FacePicture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,6 +96,14 @@ protected:
     }
 
     Ship& Own() { return WorldShips.Ships[0]; }
+
+    // An empty ship, seen from the view's place.
+    void StartAt(const View& view) {
+        ASSERT_TRUE(StartShipList());
+        std::copy(view.eye, view.eye + 3, viewer.shipPos);
+        viewer.pitch = view.pitch;
+        viewer.yaw = view.yaw;
+    }
 
     void Place(uint16_t componentCode, uint16_t materialCode, int x, int y, int z, uint8_t facing = 3) {
         if (skipped == std::vector<int>{x, y, z}) return;
@@ -233,12 +250,6 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceKeepsThePictureOfOpenScenes) {
 // outside, and of a solid box, head-on, obliquely, past a corner and from
 // beyond two of its sides: the walk leaves out most of the box.
 TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
-    struct View {
-        const char* name;
-        bool box;
-        float eye[3];
-        float pitch, yaw;
-    };
     const View views[] = {
         {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
         {"hull_inside_wall", false, {108.5f, 100.5f, 75.0f}, 0.0f, 90.0f},
@@ -250,11 +261,8 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        ASSERT_TRUE(StartShipList());
-        std::copy(view.eye, view.eye + 3, viewer.shipPos);
-        viewer.pitch = view.pitch;
-        viewer.yaw = view.yaw;
-        if (view.box) {
+        StartAt(view);
+        if (view.other) {
             const int low[3] = {100, 100, 100}, high[3] = {119, 119, 119};
             for (int z = low[2]; z <= high[2]; ++z)
                 for (int y = low[1]; y <= high[1]; ++y)
@@ -266,7 +274,7 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
             BuildHull(low, high, 104);
         }
         EXPECT_LT(CompareWalked(view.name), kWidth * kHeight / 200);
-        if (view.box) {
+        if (view.other) {
             EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
         }
     }
@@ -305,12 +313,6 @@ TEST_F(FacePicture, TheSkyDrawnLastGivesTheSamePicture) {
 TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
     GameOptions = Options{};
     GameOptions.antiAliasing = 0;
-    struct View {
-        const char* name;
-        bool plate;
-        float eye[3];
-        float pitch, yaw;
-    };
     const View views[] = {
         {"plate_grazing", true, {110.0f, 109.0f, 130.0f}, 0.0f, 0.0f},
         {"plate_turned", true, {110.0f, 109.0f, 130.0f}, -5.0f, 20.0f},
@@ -320,17 +322,14 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        ASSERT_TRUE(StartShipList());
-        std::copy(view.eye, view.eye + 3, viewer.shipPos);
-        viewer.pitch = view.pitch;
-        viewer.yaw = view.yaw;
+        StartAt(view);
         int32_t quads[2] = {0, 0};
         std::vector<uint8_t> pictures[2];
         for (int hide = 0; hide < 2; ++hide) {
             HideEnclosedFaces = hide == 1;
             if (hide == 1) {
                 RebuildShipCaches(Own(), viewer);
-            } else if (view.plate) {
+            } else if (view.other) {
                 BuildPlate();
             } else {
                 const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
@@ -348,7 +347,7 @@ TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
         }
         EXPECT_LT(differing, kWidth * kHeight / 200);
         EXPECT_LT(quads[1], quads[0]);
-        if (view.plate) EXPECT_LT(quads[1] * 2, quads[0]);
+        if (view.other) EXPECT_LT(quads[1] * 2, quads[0]);
     }
 }
 
