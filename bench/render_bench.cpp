@@ -45,9 +45,10 @@
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-enum SceneId { kStartAsteroid = 0, kSmallHull = 1, kReferenceHull = 2, kSolidBox = 3 };
+enum SceneId { kStartAsteroid = 0, kSmallHull = 1, kReferenceHull = 2, kSolidBox = 3, kHullRoof = 4 };
 const char* const kSceneNames[] = {"start asteroid", "in front of the 10 720-block hull",
-                                   "inside the 53 108-block hull", "in front of the 1 000 000-block box"};
+                                   "inside the 53 108-block hull", "in front of the 1 000 000-block box",
+                                   "above the roof of the 53 108-block hull"};
 
 struct Scene {
     int id = -1;
@@ -96,6 +97,11 @@ bool BuildHull(SceneId id) {
         eye[0] = 5150.5f;
         eye[1] = 5150.5f;
         eye[2] = 5199.0f + 1.0f + 6.0f;
+    } else if (id == kHullRoof) {
+        // A new player in the game: the ship's block (5050, 5050, 5050) is
+        // where the player floats, 9 blocks above the roof, which runs far
+        // ahead and is seen at a grazing angle.
+        eye[0] = eye[1] = eye[2] = 5050.0f;
     } else {
         eye[0] = 5030.5f;
         eye[1] = 5020.5f;
@@ -235,6 +241,7 @@ BENCHMARK(BM_Frame)
     ->Arg(kSmallHull)
     ->Arg(kReferenceHull)
     ->Arg(kSolidBox)
+    ->Arg(kHullRoof)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);

@@ -121,7 +121,11 @@ void DrawFaces(const float projectionView[16], const float camera[3], int32_t qu
     // opposite of the cubes' order.
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
+    // Every face is opaque: blending would only read back each pixel the
+    // software rasteriser writes, for the same result.
+    glDisable(GL_BLEND);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_BLEND);
     glCullFace(GL_FRONT);
     glFrontFace(GL_CW);
     GlCheckpoint("PostFaceRender");

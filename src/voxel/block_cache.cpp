@@ -16,6 +16,7 @@
 #include "world/world_changes.h"
 
 bool KeepCubeLists = false;
+bool HideEnclosedFaces = true;
 
 namespace {
 

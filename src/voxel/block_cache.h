@@ -28,6 +28,11 @@ constexpr int kMaxAnimationFrames = 64;
 // Set before the caches are built.
 extern bool KeepCubeLists;
 
+// Whether builds leave out the faces into open space walled in on every
+// side (as where the grooves of two touching blocks meet); on in the game,
+// off to draw a scene with them and compare. Set before the caches are built.
+extern bool HideEnclosedFaces;
+
 // Builds the cache of block (a copy of its record) at (x, y, z) of ship into
 // graphic, with the flashlight of the snapshot. firstFrame is the ring's
 // first frame when graphic is a later animation frame, else null. A level-0

@@ -119,6 +119,11 @@ void WalkModel(const CacheBuild& build, CacheLists& lists);
 // Builds the medium and coarse lists from the fine ones; answers the block
 // colour in colour when there is a coarse voxel (else leaves it alone).
 void MergeLevels(const CacheBuild& build, CacheLists& lists, uint8_t colour[3]);
+// Counts as solid every open cell of the block (x + 16 y + 256 z) and as
+// sealed every open touching sub-voxel of a neighbour (side d, u + 16 v)
+// that no open path joins to the space outside: faces into them are hidden.
+void ShutEnclosedSpace(const CacheBuild& build, bool solid[kModelVoxels],
+                       bool sealed[FaceDirectionCount][kModelSide * kModelSide]);
 // The exposed faces of the fine opaque, medium and coarse lists, merged into
 // rectangles, into the three face meshes of mesh (arrays made with new[]).
 void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mesh);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "voxel/block_cache.h"
 #include "voxel/block_cache_build.h"
 
 namespace {
@@ -212,8 +213,11 @@ uint8_t OpenSides(const FaceWork& work) {
 void BuildFaces(const CacheBuild& build, const CacheLists& lists, MeshCache& mesh) {
     const bool walked = lists.count[MeshFineOpaque] + lists.count[MeshMedium] > 0;
     MarkSealed(build, Work);
+    if (walked) {
+        MarkSolid(build, Work);
+        if (HideEnclosedFaces) ShutEnclosedSpace(build, Work.solid, Work.sealed);
+    }
     mesh.OpenSides = OpenSides(Work);
-    if (walked) MarkSolid(build, Work);
     for (int level = 0; level < FaceLevelCount; ++level) {
         FaceMesh& faces = mesh.Faces[level];
         faces = FaceMesh{};

@@ -57,6 +57,47 @@ void PutDirection(FaceList& faces, const FaceMesh& mesh, int d, float cell, cons
     }
 }
 
+// Cells along a side at each level, and the most cells one quad spans.
+constexpr int kSideCells[FaceLevelCount] = {16, 8, 4};
+constexpr size_t kMostCellsAcross = 255;
+// FlatSide keys: the level, the direction, then the block coordinates along
+// the direction's axis (the plane), its v axis (the row) and its u axis.
+constexpr int kLevelShift = 51, kDirectionShift = 48;
+
+bool WholeFlatSide(const FaceMesh& mesh, int level, int d) {
+    if (mesh.QuadStart[d + 1] - mesh.QuadStart[d] != 1) return false;
+    const FaceQuad& q = mesh.Quads[mesh.QuadStart[d]];
+    const int side = kSideCells[level];
+    return q.U == 0 && q.V == 0 && q.W == side && q.H == side && q.Layer == (d % 2 == 0 ? side - 1 : 0);
+}
+
+uint64_t FlatSideKey(int level, int d, const GraphicBlock* frame) {
+    const uint16_t at[3] = {static_cast<uint16_t>(frame->PosX), static_cast<uint16_t>(frame->PosY),
+                            static_cast<uint16_t>(frame->PosZ)};
+    const int axis = d / 2;
+    return static_cast<uint64_t>(level) << kLevelShift | static_cast<uint64_t>(d) << kDirectionShift |
+           static_cast<uint64_t>(at[axis]) << 32 | static_cast<uint64_t>(at[(axis + 2) % 3]) << 16 | at[(axis + 1) % 3];
+}
+
+// One quad over count held sides in a row, its texels row by row across them.
+void PutRow(FaceList& faces, const FlatSide* row, int count) {
+    const uint64_t key = row[0].key;
+    const int level = static_cast<int>(key >> kLevelShift), d = static_cast<int>(key >> kDirectionShift) & 7;
+    const int side = kSideCells[level];
+    const float plane = static_cast<float>((key >> 32) & 0xffff) + (d % 2 == 0 ? 1.0f : 0.0f);
+    const float u0 = static_cast<float>(key & 0xffff), v0 = static_cast<float>((key >> 16) & 0xffff);
+    const uint32_t texel = static_cast<uint32_t>(faces.texels.size());
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < count; ++i) {
+            faces.texels.insert(faces.texels.end(), row[i].texels + j * side, row[i].texels + (j + 1) * side);
+        }
+    }
+    faces.vertices.resize(faces.vertices.size() + 4);
+    const Rectangle r{
+        plane, u0, u0 + count, v0, v0 + 1.0f, static_cast<uint8_t>(count * side), static_cast<uint8_t>(side)};
+    PutRectangle(faces.vertices.data() + faces.vertices.size() - 4, r, d, texel);
+}
+
 }  // namespace
 
 bool FacesViewer(int d, const float corner[3], const float viewer[3]) {
@@ -94,7 +135,7 @@ bool EmitWholeBlockFaces(GraphicBlock* graphic, VoxelList& list, const Block& bl
     return true;
 }
 
-bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]) {
+bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3], FlatSides* held) {
     GraphicBlock* frame = WalkFrames(graphic, kMeshLevelOfFace[level]);
     if (frame == nullptr) return false;
     // A preview's cache has no faces: all of it is translucent.
@@ -103,7 +144,26 @@ bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float vi
     const float corner[3] = {static_cast<float>(frame->PosX), static_cast<float>(frame->PosY),
                              static_cast<float>(frame->PosZ)};
     for (int d = 0; d < FaceDirectionCount; ++d) {
-        if (FacesViewer(d, corner, viewer)) PutDirection(list.producedFaces, mesh, d, kCellBlocks[level], corner);
+        if (!FacesViewer(d, corner, viewer)) continue;
+        if (held != nullptr && WholeFlatSide(mesh, level, d)) {
+            held->push_back(FlatSide{FlatSideKey(level, d, frame), mesh.Texels + mesh.TexelStart[d]});
+        } else {
+            PutDirection(list.producedFaces, mesh, d, kCellBlocks[level], corner);
+        }
     }
     return true;
+}
+
+void EmitFlatSides(FlatSides& held, VoxelList& list) {
+    std::sort(held.begin(), held.end(), [](const FlatSide& a, const FlatSide& b) { return a.key < b.key; });
+    FaceList& faces = list.producedFaces;
+    for (size_t first = 0; first < held.size();) {
+        const int level = static_cast<int>(held[first].key >> kLevelShift);
+        const size_t most = kMostCellsAcross / kSideCells[level];
+        size_t end = first + 1;
+        while (end < held.size() && end - first < most && held[end].key == held[end - 1].key + 1) ++end;
+        if (faces.Quads() < kMaxFaceQuads) PutRow(faces, held.data() + first, static_cast<int>(end - first));
+        first = end;
+    }
+    held.clear();
 }

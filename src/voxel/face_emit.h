@@ -5,17 +5,35 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "world/graphic_block.h"
 
 struct Block;
 struct GraphicBlock;
 struct Ship;
 struct VoxelList;
 
+// A side of a block that is one flat quad over the whole side, held back to
+// be joined with the same sides of its neighbours: key orders them by level,
+// direction, plane and row, then along the row; texels are the block's.
+struct FlatSide {
+    uint64_t key;
+    const CacheColour* texels;
+};
+using FlatSides = std::vector<FlatSide>;
+
 // Appends the faces of level (FaceFine, FaceMedium or FaceCoarse) of the
 // block's current animation frame that may face the viewer. Like the voxel
 // emitters it walks the ring first, and answers false, emitting nothing,
-// when the block lacks the level.
-bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3]);
+// when the block lacks the level. Given held, whole flat sides go there
+// instead, for EmitFlatSides.
+bool EmitFaces(GraphicBlock* graphic, VoxelList& list, int level, const float viewer[3], FlatSides* held = nullptr);
+
+// Emits the held sides, each row of neighbouring ones on the same plane as
+// one quad (their texels laid out row by row across it), and empties held.
+// A plate of plain blocks at a coarse level becomes a few long quads.
+void EmitFlatSides(FlatSides& held, VoxelList& list);
 
 // The whole-block voxel as faces: the sides of its cube that may face the
 // viewer and that no neighbour covers, in the lit block colour. False only

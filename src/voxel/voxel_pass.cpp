@@ -30,6 +30,7 @@ GraphicBlock PreviewBlock;
 Block PreviewRecord;
 PassStats LastPassStats;
 OpaqueDrawing PassDrawing = OpaqueDrawing::Faces;
+bool JoiningFlatSides = true;
 double RebuildSeconds = 0.025;
 double IdleWalkSeconds = 1.0;
 
@@ -128,10 +129,14 @@ int RebuildDue(const VoxelList& list, Ship& ship, const Player& snapshot) {
     return BuildCaches(RebuildJobs, ship, snapshot, minimum, RebuildSeconds);
 }
 
+// The flat sides of this pass, joined at its end; kept between passes so
+// that collecting them allocates only when there are more than ever before.
+FlatSides HeldSides;
+
 // One opaque level of a block, as faces or as voxels.
 bool EmitOpaque(Budget& budget, GraphicBlock* graphic, int level) {
     if (PassDrawing == OpaqueDrawing::Faces) {
-        return EmitFaces(graphic, budget.list, level, budget.snapshot.shipPos);
+        return EmitFaces(graphic, budget.list, level, budget.snapshot.shipPos, JoiningFlatSides ? &HeldSides : nullptr);
     }
     if (level == FaceFine) return EmitFine(graphic, budget.list);
     if (level == FaceMedium) return EmitMedium(graphic, budget.list);
@@ -257,6 +262,7 @@ void GatherInputs(std::vector<unsigned char>& out, const Player& snapshot) {
     AppendBytes(out, DetailScale.load());
     AppendBytes(out, PassDrawing);
     AppendBytes(out, SightWalking);
+    AppendBytes(out, JoiningFlatSides);
     AppendBytes(out, RebuildSeconds);
     AppendBytes(out, VoxelListLimit.load());
     AppendBytes(out, WorldShips.Count);
@@ -352,6 +358,7 @@ int EmitOwnShip(VoxelList& list, const Player& snapshot, Ship& ship) {
     StageMedium(budget, medium);
     StageCoarse(budget, b);
     StageRest(budget);
+    EmitFlatSides(HeldSides, list);
     LastPassStats.rebuilt = budget.rebuilt;
     BulkCacheBuilding = budget.rebuilt >= kBulkCacheBuild;
     return fullResolution;

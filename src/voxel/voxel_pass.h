@@ -32,6 +32,11 @@ constexpr int kVisibleStep = 4096;
 enum class OpaqueDrawing : uint8_t { Faces, Voxels };
 extern OpaqueDrawing PassDrawing;
 
+// Whether the pass joins the whole flat sides of neighbouring blocks on one
+// plane into long quads (what the game does), or gives each block its own
+// (to compare the two pictures).
+extern bool JoiningFlatSides;
+
 // Seconds a pass may go on rebuilding caches once it has rebuilt the
 // CachePerFrame minimum; the rebuilds are shared among the cache builders.
 extern double RebuildSeconds;

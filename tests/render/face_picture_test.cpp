@@ -54,6 +54,15 @@ uint16_t MaterialRowOf(uint16_t code) {
     return 0;
 }
 
+// Where a picture is taken from, and of which of two scenes (the hull, or
+// the test's other one).
+struct View {
+    const char* name;
+    bool other;
+    float eye[3];
+    float pitch, yaw;
+};
+
 class FacePicture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,10 +90,20 @@ protected:
         FrameSkyOrder = SkyOrder::AfterOpaque;
         ResetDetailControl();
         KeepCubeLists = false;
+        HideEnclosedFaces = true;
+        JoiningFlatSides = true;
         FreeMeshCaches(PreviewBlock);
     }
 
     Ship& Own() { return WorldShips.Ships[0]; }
+
+    // An empty ship, seen from the view's place.
+    void StartAt(const View& view) {
+        ASSERT_TRUE(StartShipList());
+        std::copy(view.eye, view.eye + 3, viewer.shipPos);
+        viewer.pitch = view.pitch;
+        viewer.yaw = view.yaw;
+    }
 
     void Place(uint16_t componentCode, uint16_t materialCode, int x, int y, int z, uint8_t facing = 3) {
         if (skipped == std::vector<int>{x, y, z}) return;
@@ -148,6 +167,15 @@ protected:
         }
         for (int x = low[0] + 2; x < high[0] - 1; x += 3) Place(60, 5, x, low[1] + 1, low[2] + 3);
         SetCoordinates(Own());
+        RebuildShipCaches(Own(), viewer);
+    }
+
+    // A wide plate of default steel blocks, placed as the game places them
+    // (which works out the star's light), from (90, 99, 40) to (130, 99, 121).
+    void BuildPlate() {
+        const Block steel = MakeBlock(ComponentRowOf(2), MaterialRowOf(1), 3);
+        for (int z = 40; z <= 121; ++z)
+            for (int x = 90; x <= 130; ++x) ASSERT_EQ(PlaceBlockLocked(Own(), steel, x, 99, z), 1);
         RebuildShipCaches(Own(), viewer);
     }
 
@@ -222,12 +250,6 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceKeepsThePictureOfOpenScenes) {
 // outside, and of a solid box, head-on, obliquely, past a corner and from
 // beyond two of its sides: the walk leaves out most of the box.
 TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
-    struct View {
-        const char* name;
-        bool box;
-        float eye[3];
-        float pitch, yaw;
-    };
     const View views[] = {
         {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
         {"hull_inside_wall", false, {108.5f, 100.5f, 75.0f}, 0.0f, 90.0f},
@@ -239,11 +261,8 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
     };
     for (const View& view : views) {
         SCOPED_TRACE(view.name);
-        ASSERT_TRUE(StartShipList());
-        std::copy(view.eye, view.eye + 3, viewer.shipPos);
-        viewer.pitch = view.pitch;
-        viewer.yaw = view.yaw;
-        if (view.box) {
+        StartAt(view);
+        if (view.other) {
             const int low[3] = {100, 100, 100}, high[3] = {119, 119, 119};
             for (int z = low[2]; z <= high[2]; ++z)
                 for (int y = low[1]; y <= high[1]; ++y)
@@ -255,7 +274,7 @@ TEST_F(FacePicture, TheWalkThroughOpenSpaceDrawsTheSamePictureOfClosedOnes) {
             BuildHull(low, high, 104);
         }
         EXPECT_LT(CompareWalked(view.name), kWidth * kHeight / 200);
-        if (view.box) {
+        if (view.other) {
             EXPECT_LT(LastPassStats.visible * 4, allStats.visible);
         }
     }
@@ -284,6 +303,91 @@ TEST_F(FacePicture, TheSkyDrawnLastGivesTheSamePicture) {
     BuildHull(low, high, 104);
     viewer.shipPos[2] = 98.0f;
     EXPECT_EQ(compare("window"), 0);
+}
+
+// The faces into space walled in between blocks left out against drawn,
+// with the game's own light (the star, the corner shading): a wide plate of
+// default blocks seen at a grazing angle from above, as a new player sees
+// a big ship's roof, and the hull from inside and from outside. The
+// picture stays; most of the plate's faces go.
+TEST_F(FacePicture, LeavingOutFacesIntoWalledInSpaceKeepsThePicture) {
+    GameOptions = Options{};
+    GameOptions.antiAliasing = 0;
+    const View views[] = {
+        {"plate_grazing", true, {110.0f, 109.0f, 130.0f}, 0.0f, 0.0f},
+        {"plate_turned", true, {110.0f, 109.0f, 130.0f}, -5.0f, 20.0f},
+        {"plate_above", true, {104.5f, 104.0f, 112.5f}, -50.0f, 30.0f},
+        {"hull_inside", false, {96.5f, 101.5f, 93.0f}, -10.0f, 20.0f},
+        {"hull_outside", false, {112.0f, 104.0f, 112.0f}, -15.0f, 25.0f},
+    };
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        StartAt(view);
+        int32_t quads[2] = {0, 0};
+        std::vector<uint8_t> pictures[2];
+        for (int hide = 0; hide < 2; ++hide) {
+            HideEnclosedFaces = hide == 1;
+            if (hide == 1) {
+                RebuildShipCaches(Own(), viewer);
+            } else if (view.other) {
+                BuildPlate();
+            } else {
+                const int low[3] = {90, 97, 60}, high[3] = {121, 106, 100};
+                BuildHull(low, high, 104);
+            }
+            pictures[hide] = Picture();
+            quads[hide] = GameVoxelList.drawnQuads;
+        }
+        const int differing = DifferingPixels(pictures[0], pictures[1]);
+        std::printf("%s: %d of %d pixels differ, %d quads of %d drawn\n", view.name, differing, kWidth * kHeight,
+                    quads[1], quads[0]);
+        if (const char* keep = std::getenv("QUARNEL_KEEP_PICTURES")) {
+            SavePicture(pictures[0], kWidth, kHeight, std::string(keep) + "/" + view.name + "_drawn.ppm");
+            SavePicture(pictures[1], kWidth, kHeight, std::string(keep) + "/" + view.name + "_left_out.ppm");
+        }
+        EXPECT_LT(differing, kWidth * kHeight / 200);
+        EXPECT_LT(quads[1], quads[0]);
+        if (view.other) EXPECT_LT(quads[1] * 2, quads[0]);
+    }
+}
+
+// The flat sides of neighbouring blocks joined into long quads against one
+// quad per block, with the game's light, on the plate at a budget that
+// leaves most of it at the medium and coarse levels, and on the lit scene.
+TEST_F(FacePicture, JoiningFlatSidesKeepsThePicture) {
+    GameOptions = Options{};
+    GameOptions.antiAliasing = 0;
+    GameOptions.maxVoxels = 500000;
+    BuildPlate();
+    const auto compare = [&](const char* name) {
+        JoiningFlatSides = false;
+        const std::vector<uint8_t> apart = Picture();
+        const int32_t apartQuads = GameVoxelList.drawnQuads;
+        JoiningFlatSides = true;
+        const std::vector<uint8_t> joined = Picture();
+        const int differing = DifferingPixels(apart, joined);
+        std::printf("%s: %d of %d pixels differ, %d quads of %d drawn\n", name, differing, kWidth * kHeight,
+                    GameVoxelList.drawnQuads, apartQuads);
+        EXPECT_LT(differing, kWidth * kHeight / 200) << name;
+        return std::pair{apartQuads, GameVoxelList.drawnQuads};
+    };
+    const float eye[3] = {110.0f, 109.0f, 130.0f};
+    std::copy(eye, eye + 3, viewer.shipPos);
+    for (const auto& [pitch, yaw] : {std::pair{0.0f, 0.0f}, {-5.0f, 20.0f}, {-30.0f, -10.0f}}) {
+        viewer.pitch = pitch;
+        viewer.yaw = yaw;
+        const auto [apart, joined] = compare("plate");
+        EXPECT_LT(joined + 1000, apart);
+    }
+    ASSERT_TRUE(StartShipList());
+    viewer = Player{};
+    viewer.shipPos[0] = 100.5f;
+    viewer.shipPos[1] = 101.2f;
+    viewer.shipPos[2] = 104.0f;
+    viewer.aimFlags[0] = PreviewSuppressedBit;
+    GameOptions.maxVoxels = 20000;
+    BuildScene();
+    compare("scene");
 }
 
 TEST_F(FacePicture, FacesDrawTheSamePictureAsCubes) {

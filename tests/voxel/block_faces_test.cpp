@@ -50,6 +50,48 @@ TEST_F(BlockFacesTest, SidesAgainstAFullNeighbourAreLeftOut) {
     EXPECT_EQ(graphic.Mesh->OpenSides, 0x3e);
 }
 
+// A full cube beside a block whose touching side is cut: where the cut is
+// a ring groove walled in on every side (as the default block's), the
+// cube's faces into it can never be seen and are left out, and the side
+// counts as covered; where it runs out to the side's rim, they stay.
+TEST_F(BlockFacesTest, FacesIntoSpaceWalledInOnEverySideAreLeftOut) {
+    constexpr uint16_t kRingGroove = 7, kCrossSlot = 8;  // rows the fixture leaves empty
+    // The same cut on all six sides, whatever the facing turns where.
+    using Cut = bool (*)(int a, int b);
+    const auto cutOnEverySide = [](Cut cut) {
+        return [cut](int x, int y, int z) {
+            const bool cuts = ((x == 0 || x == 15) && cut(y, z)) || ((y == 0 || y == 15) && cut(x, z)) ||
+                              ((z == 0 || z == 15) && cut(x, y));
+            return Filled(cuts ? 0 : 255);
+        };
+    };
+    SetModel(kRingGroove, cutOnEverySide([](int a, int b) {
+                 const auto edge = [](int c) { return c == 2 || c == 13; };
+                 const auto inner = [](int c) { return c >= 2 && c <= 13; };
+                 return (edge(a) && inner(b)) || (edge(b) && inner(a));
+             }));
+    SetModel(kCrossSlot, cutOnEverySide([](int a, int b) { return a == 7 || a == 8 || b == 7 || b == 8; }));
+    struct Case {
+        uint16_t neighbour;
+        bool hide;
+        bool facesKept;
+    };
+    const Case cases[] = {{kRingGroove, true, false}, {kRingGroove, false, true}, {kCrossSlot, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.neighbour << (c.hide ? " hidden" : " shown"));
+        ASSERT_TRUE(StartShipList());
+        HideEnclosedFaces = c.hide;
+        Place(MakeBlock(c.neighbour), 11, 10, 10);
+        GraphicBlock& graphic = Build(MakeBlock(kCube));
+        for (int level = 0; level < FaceLevelCount; ++level) {
+            const FaceMesh& mesh = graphic.Mesh->Faces[level];
+            EXPECT_EQ(Quads(mesh, 0) > 0, c.facesKept) << level;
+        }
+        EXPECT_EQ((graphic.Mesh->OpenSides & 1) != 0, c.facesKept);
+    }
+    HideEnclosedFaces = true;
+}
+
 TEST_F(BlockFacesTest, AGlassNeighbourHidesNothing) {
     Place(MakeBlock(kGlassCube, kGlass), 11, 10, 10);
     GraphicBlock& graphic = Build(MakeBlock(kCube));
@@ -123,6 +165,49 @@ TEST_F(BlockFacesTest, TexelsAreTheCellColoursRowByRow) {
         EXPECT_EQ(texel.R, colours[found].R) << probe;
         EXPECT_EQ(texel.G, colours[found].G) << probe;
         EXPECT_EQ(texel.B, colours[found].B) << probe;
+    }
+}
+
+// Three blocks in a row along z and one more after a gap, seen from above:
+// at the medium level their tops are whole flat sides, joined into one
+// quad for the row of three (their texels side by side, row by row) and
+// one for the single block.
+TEST_F(BlockFacesTest, FlatSidesInARowAreJoinedIntoOneQuad) {
+    SetModel(kCube, [](int x, int y, int z) {
+        return ModelVoxel{static_cast<uint8_t>(x * 16 + 1), static_cast<uint8_t>(y * 16 + 1),
+                          static_cast<uint8_t>(z * 16 + 1), 255, 0};
+    });
+    const int zs[] = {10, 11, 12, 14};
+    for (int z : zs) Place(MakeBlock(kCube), 10, 10, z);
+    std::vector<GraphicBlock*> graphics;
+    for (int z : zs) graphics.push_back(&Build(MakeBlock(kCube), 10, 10, z));
+    const float viewer[3] = {10.5f, 20.0f, 11.5f};
+    FlatSides held;
+    for (GraphicBlock* graphic : graphics) ASSERT_TRUE(EmitFaces(graphic, GameVoxelList, FaceMedium, viewer, &held));
+    EXPECT_EQ(GameVoxelList.producedFaces.Quads(), 0);  // every side shown is whole and flat
+    EmitFlatSides(held, GameVoxelList);
+    EXPECT_TRUE(held.empty());
+    const FaceList& faces = GameVoxelList.producedFaces;
+    std::vector<const FaceVertex*> tops;
+    for (size_t q = 0; q < faces.vertices.size(); q += 4) {
+        if (faces.vertices[q].direction == 2) tops.push_back(&faces.vertices[q]);
+    }
+    ASSERT_EQ(tops.size(), 2u);
+    const FaceVertex& row = *tops[0];
+    EXPECT_EQ(row.width, 24);
+    EXPECT_EQ(row.height, 8);
+    EXPECT_EQ(tops[1]->width, 8);
+    // +y: u runs along z, v along x; texel j * 24 + i is cell (i, j) of the
+    // quad, cell i % 8 of block i / 8.
+    const int d = 2;
+    for (int probe : {0, 9, 8 * 24 - 1, 3 * 24 + 17}) {
+        const int i = probe % 24, j = probe / 24;
+        const FaceMesh& mesh = graphics[i / 8]->Mesh->Faces[FaceMedium];
+        const CacheColour& want = mesh.Texels[mesh.TexelStart[d] + j * 8 + i % 8];
+        const CacheColour& got = faces.texels[row.texel + probe];
+        EXPECT_EQ(got.R, want.R) << probe;
+        EXPECT_EQ(got.G, want.G) << probe;
+        EXPECT_EQ(got.B, want.B) << probe;
     }
 }
 
