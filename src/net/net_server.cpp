@@ -182,7 +182,7 @@ void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, d
         return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is taken");
     size_t playing = 0;
     for (const auto& p : server.players) playing += p->playing ? 1 : 0;
-    if (playing >= kMaxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
+    if (playing >= server.rules.maxPlayers) return Refuse(player.peer, RefusalReason::Full, "The server is full");
     if (!PasswordsAccepted(server, player, hello, now)) return;
     player.name = hello.name;
     SendWorld(server, player);
@@ -499,7 +499,7 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (!bindHost.empty() && !ResolveAddress(bindHost, port, address)) return false;
-    server.host = enet_host_create(&address, kMaxPlayers + 8, kChannelCount, 0, 0);
+    server.host = enet_host_create(&address, server.rules.maxPlayers + 8, kChannelCount, 0, 0);
     if (server.host == nullptr) return LogError("Unable to listen on the server's port");
     if (!LoadServerKey(Paths.saves, server.key) || !OpenWorldStore(server.store, Paths.saves + "/world.db")) {
         enet_host_destroy(server.host);

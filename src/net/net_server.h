@@ -21,9 +21,7 @@
 #include "net/server_rules.h"
 #include "net/world_store.h"
 
-// Players at most, and malformed messages a peer may send before it is
-// disconnected.
-constexpr size_t kMaxPlayers = 32;
+// Malformed messages a peer may send before it is disconnected.
 constexpr int kMaxMalformedMessages = 3;
 
 struct ServerPlayer {
@@ -62,7 +60,8 @@ struct NetServer {
     std::string password;  // closes the server to strangers; empty: open
 };
 
-// Listens on the port of bindHost (empty: every address), with the key and
+// Listens on the port of bindHost (empty: every address), with room for
+// the rules' players, with the key and
 // the database of the data folder (Paths.saves), made at the first start.
 // False with an error line when it cannot.
 bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, const std::string& transferFolder);

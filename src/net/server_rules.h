@@ -2,6 +2,7 @@
 // an admin, who is banned, and what each chat command does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@ struct ServerRules {
     std::map<uint16_t, ShipAccess> access;  // by ship index; a ship missing here is the server's own, open
     std::vector<std::string> admins;
     std::vector<std::string> banned;  // names, for as long as the server runs
+    size_t maxPlayers = 32;           // playing at once
 };
 
 bool IsAdmin(const ServerRules& rules, const std::string& player);

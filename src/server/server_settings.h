@@ -1,5 +1,6 @@
 // The server's settings file, "settings" in its data folder: one setting a
 // line, "admin NAME" naming a player who may kick, ban and take ships over;
+// "players N" (1 to 1024, 32 when not given) the players playing at once;
 // a line starting with '#' is a remark. The file is the operator's: nothing
 // a player sends changes it.
 #pragma once
