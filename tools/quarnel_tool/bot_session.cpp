@@ -45,10 +45,8 @@ struct Session {
 
 Session S;
 
-void Note(const char* what, const Cell& c, bool timed) {
-    if (S.log == nullptr) return;
-    if (timed) std::fprintf(S.log, "%s %.6f %d %d %d\n", what, SharedSeconds(), c.x, c.y, c.z);
-    else std::fprintf(S.log, "%s %d %d %d\n", what, c.x, c.y, c.z);
+void Note(const char* what, const Cell& c) {
+    if (S.log != nullptr) std::fprintf(S.log, "%s %.6f %d %d %d\n", what, SharedSeconds(), c.x, c.y, c.z);
 }
 
 Ship& FirstShip() { return WorldShips.Ships[0]; }
@@ -134,10 +132,10 @@ void Walk(double now) {
 // What came since the last pass: the answers, and the next slot's blocks.
 void NoteArrivals() {
     const uint32_t answered = LinkAnsweredEdits();
-    for (; S.logged < answered && S.logged < S.sent.size(); ++S.logged) Note("ack", S.sent[S.logged], false);
+    for (; S.logged < answered && S.logged < S.sent.size(); ++S.logged) Note("ack", S.sent[S.logged]);
     while (S.plan->slots > 1 && S.watched.y < ShipSpan &&
            BlockExists(FirstShip(), S.watched.x, S.watched.y, S.watched.z)) {
-        Note("seen", S.watched, true);
+        Note("seen", S.watched);
         ++S.watched.y;
     }
     if (S.log != nullptr) std::fflush(S.log);
@@ -160,7 +158,7 @@ bool Edit(double now) {
     if (request.target.y >= ShipSpan) return false;
     SubmitEdit(request, now);
     S.sent.push_back(request.target);
-    Note("sent", request.target, true);
+    Note("sent", request.target);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // places and removals in a small box every such bot shares, the player
 // walking round its column meanwhile so positions go out as a player's do.
 // A log file gets one line per edit sent ("sent T X Y Z"), per edit the
-// server acknowledged ("ack X Y Z"), and per block of the next slot's column
+// server acknowledged ("ack T X Y Z"), and per block of the next slot's column
 // seen arriving ("seen T X Y Z"), with "joined T" first and "received T
 // BYTES" (what came from the server since the join) last; T is the system's
 // monotonic clock in seconds, so the lines of bots on one machine match.
