@@ -15,7 +15,6 @@ wirefilter joins the hub to tap B, which is moved into the clients'
 namespace after the wirefilter opened it. Both run in the server's
 namespace as children of this script."""
 
-import argparse
 import json
 import os
 import shutil
@@ -23,7 +22,7 @@ import subprocess
 import sys
 import time
 
-from net_campaign import BotLog, Scratch, free_udp_port, load_line, report, spread_ms
+from net_campaign import BotLog, Scratch, campaign_arguments, free_udp_port, load_line, report, spread_ms
 
 SERVER_ADDRESS, CLIENT_ADDRESS = "10.213.0.1", "10.213.0.2"
 
@@ -39,11 +38,13 @@ def inside(namespace, *command):
 class Link:
     """Two namespaces and the faulty link between them; gone on close."""
 
-    def __init__(self, scratch, args):
+    def __init__(self, scratch):
         self.scratch = scratch
         tag = "qf%d" % os.getpid()
         self.server_ns, self.client_ns = tag + "s", tag + "c"
         self.made = []
+
+    def build(self, args):
         for ns in (self.server_ns, self.client_ns):
             ip("netns", "add", ns)
             self.made.append(ns)
@@ -138,8 +139,7 @@ def tools_missing():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build")
+    parser = campaign_arguments(__doc__)
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rate", type=float, default=10)
     parser.add_argument("--linger", type=float, default=8)
@@ -147,15 +147,15 @@ def main():
     parser.add_argument("--delay", type=int, default=100)
     parser.add_argument("--jitter", type=int, default=20)
     parser.add_argument("--seed", type=int, default=int(time.time()))
-    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     why = tools_missing()
     if why:
         print("skipped: " + why)
         return 77
     with Scratch(args.build, args.keep) as scratch:
-        link = Link(scratch, args)
+        link = Link(scratch)
         try:
+            link.build(args)
             report("load_before", load_line())
             codes, outs, elapsed = session(scratch, link, args)
             report("load_after", load_line())

@@ -7,23 +7,35 @@ again, and a checking bot looks up every edit any bot saw acknowledged so
 far. Exits 1 when one is missing after any restart.
     bench/net/kills.py BUILD [--bots 64] [--cycles 50] [--rate 10]"""
 
-import argparse
 import random
 import signal
 import sys
 import time
 
-from net_campaign import BotLog, Scratch, free_udp_port, load_line, report, write_cells
+from net_campaign import BotLog, Scratch, campaign_arguments, free_udp_port, load_line, report, write_cells
+
+
+def joins(path):
+    """How many joins a bot's log holds; read in whole, it is short enough
+    for the few looks a cycle takes."""
+    try:
+        with open(path) as f:
+            return f.read().count("joined ")
+    except FileNotFoundError:
+        return 0
 
 
 def wait_joined(scratch, bots, cycle, limit=120):
-    """Until every bot's log has this cycle's join."""
+    """Until every bot still running has this cycle's join in its log; false
+    when one ended without it or the time ran out."""
     end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if all(len(BotLog(scratch.path("bot-%d.log" % i)).joined) > cycle for i in range(bots)):
-            return True
-        time.sleep(0.1)
-    return False
+    waiting = set(range(len(bots)))
+    while waiting and time.monotonic() < end:
+        waiting = {i for i in waiting if joins(scratch.path("bot-%d.log" % i)) <= cycle}
+        if any(bots[i].poll() is not None for i in waiting):
+            return False
+        time.sleep(0.2)
+    return not waiting
 
 
 def check(scratch, address, bots, cycle):
@@ -40,7 +52,7 @@ def cycle_once(scratch, address, args, cycle, draw):
                         ["--slot", str(i), "--slots", str(args.bots), "--rate", str(args.rate),
                          "--seconds", "600", "--log", "bot-%d.log" % i], out="bot-%d.out" % i)
             for i in range(args.bots)]
-    joined = wait_joined(scratch, args.bots, cycle)
+    joined = wait_joined(scratch, bots, cycle)
     time.sleep(draw.uniform(args.least, args.most))
     scratch.kill_server()
     for bot in bots:
@@ -52,15 +64,13 @@ def cycle_once(scratch, address, args, cycle, draw):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build")
+    parser = campaign_arguments(__doc__)
     parser.add_argument("--bots", type=int, default=64)
     parser.add_argument("--cycles", type=int, default=50)
     parser.add_argument("--rate", type=float, default=10)
     parser.add_argument("--least", type=float, default=0.5, help="seconds of building before a kill, at least")
     parser.add_argument("--most", type=float, default=2.5, help="and at most")
     parser.add_argument("--seed", type=int, default=int(time.time()))
-    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     draw = random.Random(args.seed)
     bad_cycles = late_joins = 0

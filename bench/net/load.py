@@ -10,12 +10,11 @@ a restart. Exits 1 when an edit was lost or a bot failed (with --goal also
 when the server used a core or more, or the 99th percentile reached 100 ms).
     bench/net/load.py BUILD [--bots 64] [--seconds 60] [--rate 10]"""
 
-import argparse
 import sys
 import time
 
-from net_campaign import (BotLog, Scratch, cpu_seconds, free_udp_port, load_line, percentile, report,
-                          spread_ms, write_cells)
+from net_campaign import (BotLog, Scratch, campaign_arguments, cpu_seconds, free_udp_port, load_line, percentile,
+                          report, spread_ms, write_cells)
 
 
 def run_bots(scratch, address, args):
@@ -69,13 +68,11 @@ def missing(scratch, address, acked, name):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build")
+    parser = campaign_arguments(__doc__)
     parser.add_argument("--bots", type=int, default=64)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--rate", type=float, default=10)
     parser.add_argument("--goal", action="store_true", help="fail when the goal is missed")
-    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     with Scratch(args.build, args.keep) as scratch:
         port = free_udp_port()

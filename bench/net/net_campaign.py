@@ -6,15 +6,29 @@ read back, and the figures printed as "key: value" lines.
 Every process a campaign starts is kept in a Scratch and ended when the
 Scratch closes, whatever happened before."""
 
+import argparse
 import os
 import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def campaign_arguments(doc):
+    """The options every campaign takes: the build folder, and --keep for
+    the scratch folder."""
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
+    # A stop request ends the campaign through its clean-up, as an error does.
+    for stop in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(stop, lambda *_: sys.exit(1))
+    return parser
 
 
 def free_udp_port():
