@@ -19,6 +19,7 @@
 #include "net/rate_limit.h"
 #include "net/secure_channel.h"
 #include "net/server_rules.h"
+#include "net/ship_transfer.h"
 #include "net/world_store.h"
 
 // Malformed messages a peer may send before it is disconnected.
@@ -58,6 +59,12 @@ struct NetServer {
     WorldStore store;      // its database there: the accounts
     LoginGuard guard;      // wrong passwords by address
     std::string password;  // closes the server to strangers; empty: open
+    // Every ship as the last join got it, and the step it shows: writing and
+    // reading back a big world takes a while, and after a restart every
+    // player joins at once.
+    std::vector<OutgoingShip> joinShips;
+    uint32_t joinShipsSequence = 0;
+    bool joinShipsWhole = false;  // every ship could be read
 };
 
 // Listens on the port of bindHost (empty: every address), with room for
