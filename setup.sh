@@ -19,6 +19,7 @@ packages=(
   sox libsox-fmt-all
   python3 fonts-dejavu-core
   lintian desktop-file-utils appstream ccache inotify-tools
+  iproute2 nftables vde2
 )
 
 # Compiled objects are cached outside the clone (ccache's own folder, keyed

@@ -58,13 +58,6 @@ void NoteMalformed(ServerPlayer& player, uint8_t type) {
     }
 }
 
-// A ship as it goes to a client: its file, and the visibility the file's
-// load would not give.
-struct OutgoingShip {
-    std::vector<uint8_t> bytes;
-    std::vector<WireSeenRecord> fixes;
-};
-
 void SendShip(const NetServer& server, ENetPeer* peer, uint16_t index, const OutgoingShip& out) {
     const Ship& ship = WorldShips.Ships[index];
     SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
@@ -84,13 +77,25 @@ bool ShipBytes(NetServer& server, uint16_t index, OutgoingShip& out) {
     return true;
 }
 
+// The ships as a joining player gets them: made afresh after any step or
+// new ship since the last join, else the same again.
+// A ship that could not be read is tried again at the next join.
+const std::vector<OutgoingShip>& JoinShips(NetServer& server) {
+    if (server.joinShipsWhole && server.joinShips.size() == WorldShips.Count &&
+        server.joinShipsSequence == server.editSequence)
+        return server.joinShips;
+    server.joinShips.assign(WorldShips.Count, OutgoingShip{});
+    server.joinShipsWhole = true;
+    for (uint16_t i = 0; i < WorldShips.Count; ++i)
+        server.joinShipsWhole = ShipBytes(server, i, server.joinShips[i]) && server.joinShipsWhole;
+    server.joinShipsSequence = server.editSequence;
+    return server.joinShips;
+}
+
 void SendWorld(NetServer& server, ServerPlayer& player) {
-    std::vector<OutgoingShip> files(WorldShips.Count);
+    const std::vector<OutgoingShip>& files = JoinShips(server);
     uint32_t total = 0;
-    for (uint16_t i = 0; i < WorldShips.Count; ++i) {
-        ShipBytes(server, i, files[i]);
-        total += static_cast<uint32_t>(files[i].bytes.size());
-    }
+    for (const OutgoingShip& file : files) total += static_cast<uint32_t>(file.bytes.size());
     SendMessage(player.peer, WelcomeMessage{player.id, WorldShips.Count, total});
     for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player.peer, i, files[i]);
     SendMessage(player.peer, JoinCompleteMessage{server.editSequence});

@@ -21,6 +21,7 @@
 #include "net/rate_limit.h"
 #include "net/secure_channel.h"
 #include "net/server_rules.h"
+#include "net/ship_transfer.h"
 #include "net/world_store.h"
 
 // Malformed messages a peer may send before it is disconnected.
@@ -86,6 +87,12 @@ struct NetServer {
     LeftSessions left;     // of players whose link went, for their reconnect
     PasswordWorker passwords;
     double joinSeconds = kJoinSeconds;  // a session not playing this long after it connected is let go
+    // Every ship as the last join got it, and the step it shows: writing and
+    // reading back a big world takes a while, and after a restart every
+    // player joins at once.
+    std::vector<OutgoingShip> joinShips;
+    uint32_t joinShipsSequence = 0;
+    bool joinShipsWhole = false;  // every ship could be read
 };
 
 // Listens on the port of bindHost (empty: every address), with room for

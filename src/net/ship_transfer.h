@@ -23,6 +23,13 @@ bool ShipFileBytes(Ship& ship, const std::string& path, std::vector<uint8_t>& ou
 // keeps the value it started with). The blocks of live whose visibility a
 // load of its file at path would not give, with the value live holds.
 std::vector<WireSeenRecord> VisibilityFixes(const Ship& live, const std::string& path);
+// A ship as it goes to a client: its file, and the visibility the file's
+// load would not give.
+struct OutgoingShip {
+    std::vector<uint8_t> bytes;
+    std::vector<WireSeenRecord> fixes;
+};
+
 // The file's bytes as pieces for a ship index.
 std::vector<ShipPieceMessage> ShipPieces(uint16_t shipIndex, const std::vector<uint8_t>& bytes);
 

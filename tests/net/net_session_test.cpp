@@ -517,6 +517,25 @@ TEST_F(NetSession, APlayerJoiningLateGetsTheShipsAsTheyStandAndATakenNameIsRefus
     EXPECT_EQ(twin->Ask("status"), "Refused by 127.0.0.1:" + port + ": The name Ada is taken");
 }
 
+// Joins in a row share the server's copy of its ships until a step changes
+// them: the next join after the step gets it.
+TEST_F(NetSession, PlayersJoiningInARowGetTheShipsAsTheyStandEachTime) {
+    auto a = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    auto b = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*b, port, "Bea"));
+    const std::string before = server->Ask("dump");
+    EXPECT_EQ(b->Ask("dump"), before);
+    a->Ask("place 5001 5001 5001 5001 5000 5001 2");
+    Settle(*a, {a.get(), b.get()});
+    auto c = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*c, port, "Cy"));
+    const std::string world = server->Ask("dump");
+    EXPECT_EQ(c->Ask("dump"), world);
+    EXPECT_EQ(b->Ask("dump"), world);
+    EXPECT_NE(world, before);
+}
+
 // The player's own ship is saves/Default.sts: joining, uploading it as a
 // server ship, another player downloading that and leaving again leave the
 // player's files as they were and bring the player's ship back.

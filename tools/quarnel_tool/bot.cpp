@@ -1,9 +1,12 @@
 // quarnel-tool bot HOST[:PORT] NAME [--password-file F] [--server-password-file F]
-// [--edits N] [--say TEXT]: a headless player for load runs and scripts. It
-// joins (claiming NAME with the password in F on its first use), places N
-// cubes one after another in a free column on the topmost block of the
-// ship it starts at, says TEXT, and prints "acknowledged K" with the number
-// of its edits the server answered. A refusal prints the server's message.
+// [--edits N] [--say TEXT] [--rate R] [--seconds S] [--slot K --slots N] [--mix SEED]
+// [--log FILE] [--linger S] [--digest] [--check FILE]: a headless player for load
+// runs and scripts. It joins (claiming NAME with the password in F on its first
+// use), says TEXT, builds as bot_session.h tells (by default N cubes one after
+// another in a free column on the topmost block of the ship it starts at), and
+// prints "acknowledged K" with the number of its edits the server answered. A
+// refusal prints the server's message. --digest prints its copy's digest after,
+// --check how many cells of a list hold no block (exit 1 when any).
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "building/edit_request.h"
+#include "bot_checks.h"
+#include "bot_session.h"
 #include "command.h"
 #include "core/error_log.h"
 #include "core/platform.h"
@@ -20,29 +24,61 @@
 #include "defs/material.h"
 #include "defs/options.h"
 #include "net/client_link.h"
-#include "net/pending_edits.h"
 #include "net/passwords.h"
-#include "world/block_tree.h"
-#include "world/ship.h"
 #include "world/ship_list.h"
 
 namespace {
 
-constexpr double kJoinSeconds = 60;    // a big world takes a while to arrive
-constexpr double kAnswerSeconds = 30;  // for the answers to every edit
+constexpr double kJoinSeconds = 60;  // a big world takes a while to arrive
 constexpr long kMaxBotEdits = 100000;
-constexpr uint16_t kCubeCode = 2;
+constexpr double kMaxBotSeconds = 3600;
 
 struct BotOptions {
     std::string address, name, say;
     std::string password, serverPassword;
-    long edits = 0;
+    std::string checkPath;
+    bool digest = false;
+    BotPlan plan;
 };
 
 bool Usage() {
     std::fprintf(stderr,
                  "usage: quarnel-tool bot HOST[:PORT] NAME [--password-file F] [--server-password-file F] "
-                 "[--edits N] [--say TEXT]\n");
+                 "[--edits N] [--say TEXT] [--rate R] [--seconds S] [--slot K --slots N] [--mix SEED] "
+                 "[--log FILE] [--linger S] [--digest] [--check FILE]\n");
+    return false;
+}
+
+bool ReadNumber(const std::string& text, double low, double high, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && out >= low && out <= high;
+}
+
+// A whole number within bounds, into out.
+template <typename T>
+bool ReadWhole(const std::string& text, double high, T& out) {
+    double value = 0;
+    if (!ReadNumber(text, 0, high, value) || value != static_cast<double>(static_cast<long>(value))) return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+// One option with its value; false for an unknown one or a bad value.
+bool ReadOption(const std::string& key, const std::string& value, BotOptions& out) {
+    BotPlan& plan = out.plan;
+    if (key == "--password-file") return ReadPasswordFile(value, out.password);
+    if (key == "--server-password-file") return ReadPasswordFile(value, out.serverPassword);
+    if (key == "--say") return out.say = value, true;
+    if (key == "--log") return plan.logPath = value, true;
+    if (key == "--check") return out.checkPath = value, true;
+    if (key == "--edits") return ReadWhole(value, kMaxBotEdits, plan.edits);
+    if (key == "--rate") return ReadNumber(value, 0.01, 1000, plan.rate);
+    if (key == "--seconds") return ReadNumber(value, 0.01, kMaxBotSeconds, plan.seconds);
+    if (key == "--linger") return ReadNumber(value, 0, kMaxBotSeconds, plan.linger);
+    if (key == "--slot") return ReadWhole(value, kMaxBotSlots - 1, plan.slot);
+    if (key == "--slots") return ReadWhole(value, kMaxBotSlots, plan.slots);
+    if (key == "--mix") return plan.mix = true, ReadWhole(value, UINT32_MAX, plan.seed);
     return false;
 }
 
@@ -51,18 +87,12 @@ bool ReadBotOptions(const std::vector<std::string>& args, BotOptions& out) {
     out.address = args[0];
     out.name = args[1];
     for (size_t i = 2; i < args.size(); i += 2) {
-        if (i + 1 >= args.size()) return Usage();
-        const std::string& key = args[i];
-        const std::string& value = args[i + 1];
-        if (key == "--password-file" && ReadPasswordFile(value, out.password)) continue;
-        if (key == "--server-password-file" && ReadPasswordFile(value, out.serverPassword)) continue;
-        if (key == "--say") {
-            out.say = value;
+        if (args[i] == "--digest") {
+            out.digest = true;
+            --i;
             continue;
         }
-        char* end = nullptr;
-        out.edits = key == "--edits" ? std::strtol(value.c_str(), &end, 10) : -1;
-        if (end == nullptr || *end != '\0' || out.edits < 0 || out.edits > kMaxBotEdits) return Usage();
+        if (i + 1 >= args.size() || !ReadOption(args[i], args[i + 1], out)) return Usage();
     }
     return true;
 }
@@ -78,48 +108,6 @@ bool ServiceUntil(const std::function<bool()>& done, double seconds) {
         PlatformSleepSeconds(0.005);
     }
     return false;
-}
-
-// The topmost block of the ship: the column above it is free.
-bool TopBlock(const Ship& ship, Cell& out) {
-    bool found = false;
-    ForEachBlock(ship, [&](const TreeIndex& index, const Block&, const GraphicBlock*) {
-        uint16_t x, y, z;
-        JoinCoordinate(index, x, y, z);
-        if (!found || y > out.y) out = Cell{x, y, z};
-        found = true;
-    });
-    return found;
-}
-
-EditRequest PlaceAbove(const Cell& below) {
-    EditRequest request;
-    request.kind = EditKind::Place;
-    request.target = Cell{below.x, below.y + 1, below.z};
-    request.aimed = below;
-    SetBlockState(request.templ, BlockWhole);
-    request.templ.Material = 1;
-    for (uint16_t row = 1; row < ComponentEnd; ++row)
-        if (ComponentTable[row].code == kCubeCode) request.templ.Component = row;
-    request.templ.Temperature = PlacedTemperature;
-    request.eye[0] = below.x + 0.5f, request.eye[1] = below.y + 4.5f, request.eye[2] = below.z + 0.5f;
-    return request;
-}
-
-// Places the edits one after another up the free column; false when the
-// link ended or the column would leave the ship's span.
-bool PlaceColumn(long edits) {
-    Cell at{};
-    if (WorldShips.Count == 0 || !TopBlock(WorldShips.Ships[0], at)) return edits == 0;
-    if (at.y + edits >= ShipSpan) return false;
-    for (long i = 0; i < edits; ++i, ++at.y) {
-        // The link holds a bounded number of unanswered edits: past it, the answers come first.
-        if (!ServiceUntil([] { return LinkPendingEdits() < kMaxPendingEdits; }, kAnswerSeconds)) return false;
-        SubmitEdit(PlaceAbove(at), PlatformSeconds());
-        ServiceClientLink(PlatformSeconds());
-        if (LinkStateNow() != LinkState::Joined) return false;
-    }
-    return true;
 }
 
 // The bot's answers; its log lines (which the game writes to standard
@@ -143,17 +131,31 @@ bool Failed() {
     return false;
 }
 
+// What the bot tells of its copy after building; false when a listed
+// cell holds no block or the list cannot be read.
+bool Report(const BotOptions& options) {
+    if (options.digest) std::fprintf(Answers, "%s\n", WorldDigestLine().c_str());
+    if (options.checkPath.empty()) return true;
+    const CellCheck check = CheckCells(options.checkPath);
+    if (!check.read) std::fprintf(stderr, "Unable to read the cells to check in %s\n", options.checkPath.c_str());
+    else
+        std::fprintf(Answers, "missing %llu of %llu\n", static_cast<unsigned long long>(check.missing),
+                     static_cast<unsigned long long>(check.listed));
+    return check.read && check.missing == 0;
+}
+
 bool RunBot(const BotOptions& options) {
     if (!StartJoin(options.address, options.name, PlatformSeconds(), options.password, options.serverPassword) ||
         !ServiceUntil([] { return LinkStateNow() == LinkState::Joined; }, kJoinSeconds))
         return Failed();
-    if (!PlaceColumn(options.edits)) return Failed();
     if (!options.say.empty()) SendChat(options.say);
-    const bool answered = ServiceUntil([] { return LinkEditsAnswered(); }, kAnswerSeconds);
+    const bool built = RunBotPlan(options.plan);
     std::fprintf(Answers, "acknowledged %u\n", LinkAnsweredEdits());
+    const bool reported = built && Report(options);
     std::fflush(Answers);
+    if (!built) Failed();
     LeaveServer();
-    return answered ? true : Failed();
+    return built && reported;
 }
 
 int BotCommand(const std::vector<std::string>& args) {
