@@ -17,8 +17,10 @@ struct SessionMark {
 };
 
 // The sessions of players whose link went, newest last, so a reconnect
-// within a while goes on where its edits stopped; bounded, the oldest go.
-constexpr size_t kMaxLeftSessions = 256;
+// within a while (or after a restart of the server, which keeps the marks
+// in its world's database) goes on where its edits stopped; bounded, the
+// oldest go.
+constexpr size_t kMaxLeftSessions = 4096;
 struct LeftSessions {
     std::deque<SessionMark> marks;
 };

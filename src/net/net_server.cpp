@@ -186,7 +186,7 @@ void Disconnect(NetServer& server, ENetPeer* peer);
 // The name and the room are checked again when a password check ends,
 // since another player may have taken either meanwhile. A returning
 // session's old place makes room only now, with its passwords right.
-void FinishJoin(NetServer& server, ServerPlayer& player, const std::string& name) {
+void FinishJoin(NetServer& server, ServerPlayer& player, const std::string& name, double now) {
     if (!RoomFor(server, player, name)) return;
     if (ServerPlayer* holder = ReturningHolder(server, player, name)) {
         ENetPeer* old = holder->peer;
@@ -194,6 +194,7 @@ void FinishJoin(NetServer& server, ServerPlayer& player, const std::string& name
         enet_peer_disconnect_now(old, 0);
     }
     player.mark = ResumeSession(server.left, player.joiningSession, name);
+    PruneSessionMarks(server.store, now);  // a join adds one at most
     player.name = name;
     SendWorld(server, player);
     player.playing = true;
@@ -213,7 +214,7 @@ void CheckPasswords(NetServer& server, ServerPlayer& player, const HelloMessage&
     if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
         return WrongPassword(server, player, "Wrong server password", now);
     const std::string hash = AccountHash(server.store, hello.name);
-    if (hash.empty() && hello.password.empty()) return FinishJoin(server, player, hello.name);
+    if (hash.empty() && hello.password.empty()) return FinishJoin(server, player, hello.name, now);
     player.claiming = hash.empty();
     player.joiningName = hello.name;
     const PasswordTask task = player.claiming ? PasswordTask::Hash : PasswordTask::Check;
@@ -267,6 +268,8 @@ void HandleEdit(NetServer& server, ServerPlayer& player, const EditMessage& mess
     if (EditCarriedOut(player.mark, message.clientSequence))
         return SendSteps(server, player, message.clientSequence, {});
     NoteEditAnswered(player.mark, message.clientSequence);
+    // Into the open batch with the edit's Chunks, so a restart knows it too.
+    StoreSessionMark(server.store, player.mark, now);
     std::vector<EditStep> steps;
     const bool pasteReady = request.kind != EditKind::Paste || ClipFits(player);
     if (pasteReady && request.kind == EditKind::Paste) request.clip = player.clip;
@@ -523,14 +526,14 @@ void EndPasswordCheck(NetServer& server, ServerPlayer& player, const PasswordRes
     if (!player.refusal.empty()) return;  // let go while it ran
     if (player.claiming) {
         if (result.done && ClaimAccount(server.store, name, result.hash)) {
-            FinishJoin(server, player, name);
+            FinishJoin(server, player, name, now);
             return HearHeld(server, player, now);
         }
         return Refuse(player.peer, RefusalReason::Name, "The name " + name + " could not be claimed");
     }
     if (!result.done) return WrongPassword(server, player, "Wrong password for " + name, now);
     NoteRightPassword(server.guard, AddressOf(player.peer));
-    FinishJoin(server, player, name);
+    FinishJoin(server, player, name, now);
     HearHeld(server, player, now);
 }
 
@@ -633,8 +636,10 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
         return false;
     }
     // Every edit since the ship files' last save (a damaged row has its
-    // line), and who builds on which ship.
+    // line), the clients' sessions, and who builds on which ship.
     RestoreWorld(server.store);
+    for (const SessionMark& mark : LoadSessionMarks(server.store)) KeepSession(server.left, mark);
+    PruneSessionMarks(server.store, PlatformSeconds());
     for (const std::string& name : LoadBans(server.store))
         if (!IsBanned(server.rules, name)) server.rules.banned.push_back(name);
     for (uint16_t i = 0; i < WorldShips.Count; ++i) {

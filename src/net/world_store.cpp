@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -27,6 +28,9 @@ enum StoreStatement {
     GetBans,
     PutBan,
     DropChunks,
+    PutSession,
+    GetSessions,
+    PruneSessions,
     StatementCount,
 };
 
@@ -39,6 +43,9 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS access(ship TEXT PRIMARY KEY NOT NULL, owner TEXT NOT NULL, open INTEGER NOT NULL,"
     " builders TEXT NOT NULL) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS bans(name TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
+    // A row's rowid grows with each write of it (a replace is a new row), so
+    // the newest marks are the highest rowids.
+    "CREATE TABLE IF NOT EXISTS sessions(session INTEGER NOT NULL UNIQUE, name TEXT NOT NULL, last INTEGER NOT NULL)",
 };
 
 const char* const kStatements[StatementCount] = {
@@ -54,6 +61,9 @@ const char* const kStatements[StatementCount] = {
     "SELECT name FROM bans ORDER BY name",
     "INSERT OR IGNORE INTO bans(name) VALUES(?1)",
     "DELETE FROM chunks WHERE ship = ?1",
+    "INSERT OR REPLACE INTO sessions(session, name, last) VALUES(?1, ?2, ?3)",
+    "SELECT session, name, last FROM sessions ORDER BY rowid DESC LIMIT ?1",
+    "DELETE FROM sessions WHERE rowid < (SELECT rowid FROM sessions ORDER BY rowid DESC LIMIT 1 OFFSET ?1)",
 };
 
 constexpr size_t kStoredCellBytes = 7;
@@ -381,4 +391,44 @@ bool StoreBan(WorldStore& store, const std::string& name, double now) {
 
 bool DropShipChunks(WorldStore& store, const std::string& ship, double now) {
     return RunNamed(store, DropChunks, ship, now, "Unable to drop a ship's stored Chunks");
+}
+
+bool StoreSessionMark(WorldStore& store, const SessionMark& mark, double now) {
+    if (mark.session == 0) return true;
+    if (store.db == nullptr || !OpenBatch(store, now)) return false;
+    sqlite3_stmt* statement = store.statements[PutSession];
+    const bool bound = sqlite3_bind_int64(statement, 1, static_cast<int64_t>(mark.session)) == SQLITE_OK &&
+                       sqlite3_bind_text(statement, 2, mark.name.data(), static_cast<int>(mark.name.size()),
+                                         SQLITE_TRANSIENT) == SQLITE_OK &&
+                       sqlite3_bind_int64(statement, 3, mark.lastEdit) == SQLITE_OK;
+    if (!bound) sqlite3_reset(statement);
+    return bound && RunToEnd(statement) ? true : Failed(store, "Unable to keep a session's edits");
+}
+
+std::vector<SessionMark> LoadSessionMarks(WorldStore& store) {
+    std::vector<SessionMark> marks;
+    if (store.db == nullptr) return marks;
+    sqlite3_stmt* statement = store.statements[GetSessions];
+    if (sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kMaxLeftSessions)) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const int64_t last = sqlite3_column_int64(statement, 2);
+            const uint64_t session = static_cast<uint64_t>(sqlite3_column_int64(statement, 0));
+            if (session != 0 && last >= 0 && last <= UINT32_MAX)
+                marks.push_back(SessionMark{session, ColumnText(statement, 1), static_cast<uint32_t>(last)});
+        }
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    std::reverse(marks.begin(), marks.end());
+    return marks;
+}
+
+bool PruneSessionMarks(WorldStore& store, double now) {
+    if (store.db == nullptr || !OpenBatch(store, now)) return false;
+    sqlite3_stmt* statement = store.statements[PruneSessions];
+    if (sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kMaxLeftSessions) - 1) != SQLITE_OK) {
+        sqlite3_reset(statement);
+        return Failed(store, "Unable to prune the sessions' edits");
+    }
+    return RunToEnd(statement) ? true : Failed(store, "Unable to prune the sessions' edits");
 }

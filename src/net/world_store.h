@@ -1,6 +1,7 @@
 // The server's world in SQLite: every ship's cells stored by Chunk (one row
 // per Chunk of 10 x 10 x 10 blocks that holds any), who builds on each ship,
-// the players' accounts and the banned names. The database runs with a write-ahead log and full sync, so a
+// the players' accounts, the banned names and the marks of the clients'
+// sessions. The database runs with a write-ahead log and full sync, so a
 // batch is on disk once its commit returns: the server acknowledges an edit
 // only after the batch holding it was committed, and a batch stays open at
 // most kMaxBatchSeconds. Every statement is prepared once, with bound
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "building/edit_history.h"
+#include "net/edit_sessions.h"
 #include "net/ship_access.h"
 
 struct sqlite3;
@@ -94,3 +96,12 @@ bool ClaimAccount(WorldStore& store, const std::string& name, const std::string&
 std::vector<std::string> LoadBans(WorldStore& store);
 // Keeps a banned name, in the open batch.
 bool StoreBan(WorldStore& store, const std::string& name, double now);
+
+// Keeps a client session's mark (one without a session is not kept), in
+// the open batch: stored with the Chunks of the edit it counts, it lands
+// on disk with them or not at all.
+bool StoreSessionMark(WorldStore& store, const SessionMark& mark, double now);
+// The newest kMaxLeftSessions marks kept, oldest first; a row out of range is skipped.
+std::vector<SessionMark> LoadSessionMarks(WorldStore& store);
+// Drops all but the newest kMaxLeftSessions marks, in the open batch.
+bool PruneSessionMarks(WorldStore& store, double now);

@@ -398,6 +398,29 @@ TEST_F(NetSession, AnEditSentAgainInTheSameSessionIsAnsweredNotAppliedTwice) {
     EXPECT_EQ(watcher->Ask("dump"), world);
 }
 
+// The server is killed after it carried out and committed a use whose
+// answer the client never saw: the client, back in the same session with
+// the server started again, sends the use again. It is answered and the
+// lamp stays switched once; the session's next edit is carried out.
+TEST_F(NetSession, AUseSentAgainAfterTheServerWasKilledIsAnsweredNotAppliedTwice) {
+    {
+        RawPeer first(port);
+        ASSERT_TRUE(JoinRaw(first, 77));
+        ASSERT_GT(UseLamp(first, 1), 0u);
+    }
+    const std::string used = server->Ask("dump");
+    server->Kill();
+    server = StartServerPeer(static_cast<uint16_t>(std::stoi(port)));
+    ASSERT_EQ(ServerPort(*server), port);
+    ASSERT_EQ(server->Ask("dump"), used) << "the committed use was lost";
+    RawPeer back(port);
+    ASSERT_TRUE(JoinRaw(back, 77));
+    EXPECT_EQ(UseLamp(back, 1), 0u);
+    EXPECT_EQ(server->Ask("dump"), used) << "the lamp was switched twice";
+    EXPECT_GT(UseLamp(back, 2), 0u);
+    EXPECT_NE(server->Ask("dump"), used);
+}
+
 // Every message type, cut short, from a player who joined: each is dropped,
 // the third disconnects the sender, and the server plays on.
 TEST_F(NetSession, MalformedMessagesOfEveryTypeAreDroppedAndTheSenderLetGo) {

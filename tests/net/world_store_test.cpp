@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -115,6 +116,45 @@ TEST(WorldStore, ANameIsClaimedOnceAndItsHashKept) {
     EXPECT_EQ(AccountHash(store, "Robert"), "");
 }
 
+// Marks come back newest last, a session number past the signed range
+// and a tricky name whole; a mark written again counts as the newest, and
+// pruning keeps the newest kMaxLeftSessions. A row no server wrote is skipped.
+TEST(WorldStore, SessionMarksComeBackNewestLastAndOnlyTheNewestAreKept) {
+    TempDir dir;
+    WorldStore store;
+    ASSERT_TRUE(OpenWorldStore(store, dir.path() + "/world.db"));
+    const SessionMark far{~uint64_t{0} - 4, "Robert'); DROP TABLE sessions;--", UINT32_MAX};
+    ASSERT_TRUE(StoreSessionMark(store, far, 0));
+    for (uint64_t session = 1; session <= kMaxLeftSessions + 10; ++session)
+        ASSERT_TRUE(StoreSessionMark(store, {session, "p", static_cast<uint32_t>(session)}, 0));
+    ASSERT_TRUE(StoreSessionMark(store, {5, "q", 6}, 0));
+    ASSERT_TRUE(StoreSessionMark(store, {0, "bot", 9}, 0));
+    ASSERT_TRUE(StoreSessionMark(store, far, 0));
+    ASSERT_TRUE(PruneSessionMarks(store, 0));
+    CloseWorldStore(store);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() + "/world.db").c_str(), &db), SQLITE_OK);
+    std::string rows;
+    const auto take = [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0];
+        return 0;
+    };
+    ASSERT_EQ(sqlite3_exec(db, "SELECT count(*) FROM sessions", take, &rows, nullptr), SQLITE_OK);
+    EXPECT_EQ(rows, std::to_string(kMaxLeftSessions));
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO sessions VALUES(1, 'x', -1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(OpenWorldStore(store, dir.path() + "/world.db"));
+    const std::vector<SessionMark> marks = LoadSessionMarks(store);
+    ASSERT_EQ(marks.size(), kMaxLeftSessions - 1);
+    // Sessions 1 to 12 were pruned; the damaged row is the newest of the
+    // rows read, so 13 fell out of reach.
+    EXPECT_EQ(marks.front().session, 14u);
+    const SessionMark& q = marks[marks.size() - 2];
+    EXPECT_EQ(std::make_tuple(q.session, q.name, q.lastEdit), std::make_tuple(uint64_t{5}, std::string("q"), 6u));
+    EXPECT_EQ(std::make_tuple(marks.back().session, marks.back().name, marks.back().lastEdit),
+              std::make_tuple(far.session, far.name, far.lastEdit));
+}
+
 TEST(WorldStore, AFileThatIsNoDatabaseIsRefused) {
     TempDir dir;
     dir.WriteFile("world.db", std::string(4096, 'x'));
@@ -146,6 +186,7 @@ TEST(WorldStore, EveryAcknowledgedEditOutlivesAKillNine) {
         for (int32_t edit = 1; edit <= kEdits; ++edit) {
             const double now = edit * 0.011;  // a batch holds about five edits
             if (!StoreChunk(store, "s", edit, CellsFor(edit), now)) _exit(3);
+            if (!StoreSessionMark(store, {7, "s", static_cast<uint32_t>(edit)}, now)) _exit(6);
             unacknowledged = edit;
             if (!BatchDue(store, now)) continue;
             if (!CommitBatch(store)) _exit(4);
@@ -170,6 +211,11 @@ TEST(WorldStore, EveryAcknowledgedEditOutlivesAKillNine) {
         ASSERT_NE(it, all.end()) << "acknowledged edit " << edit << " of " << acknowledged << " was lost";
         EXPECT_EQ(it->second, CellsFor(edit));
     }
+    // The session's mark landed with the edits it counts: no more, no fewer.
+    const std::vector<SessionMark> marks = LoadSessionMarks(store);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_GE(marks[0].lastEdit, static_cast<uint32_t>(acknowledged));
+    EXPECT_EQ(all.rbegin()->first, marks[0].lastEdit);
 }
 
 }  // namespace
