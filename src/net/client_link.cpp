@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kPositionPeriod = 0.05;  // 20 a second
-constexpr size_t kMaxChatKept = 100;
+constexpr size_t kMaxEventsKept = 100;
 constexpr size_t kMaxArrivingRecords = kMaxEditRecords;
 
 struct Link {
@@ -63,7 +63,6 @@ struct Link {
     bool arrivingOpen = false;
     uint32_t arrivingSequence = 0;
     std::vector<RemotePlayer> players;
-    std::deque<ChatLine> chat;
     std::deque<LinkEvent> events;
     std::vector<std::string> ownSaves;  // the player's ships, put back on leaving
     std::string transferFolder;
@@ -90,7 +89,7 @@ void QueueEdit(const EditRequest& request, uint32_t sequence) {
     Queue(EditToWire(request, sequence));
 }
 
-void AddEvent(LinkEventKind kind, const std::string& text);
+void AddEvent(LinkEventKind kind, const std::string& text, const std::string& name = {});
 
 // An edit past the bound of the held ones is taken back here at once, so
 // the player sees what the server will not get.
@@ -362,8 +361,10 @@ void TakePositions(const PositionsMessage& m) {
     }
 }
 
-void AddEvent(LinkEventKind kind, const std::string& text) {
-    if (L.events.size() < kMaxChatKept) L.events.push_back(LinkEvent{kind, text});
+// A game that takes none for a while keeps the newest.
+void AddEvent(LinkEventKind kind, const std::string& text, const std::string& name) {
+    L.events.push_back(LinkEvent{kind, text, name});
+    if (L.events.size() > kMaxEventsKept) L.events.pop_front();
 }
 
 bool TakeRefusal(const RefusalMessage& m) {
@@ -395,10 +396,8 @@ bool TakeMessage(const Message& message) {
     if (L.state != LinkState::Joined) return false;
     if (auto* m = std::get_if<PositionsMessage>(&message)) TakePositions(*m);
     else if (auto* m = std::get_if<PlayerListMessage>(&message)) TakePlayerList(*m);
-    else if (auto* m = std::get_if<ChatLineMessage>(&message)) {
-        L.chat.push_back(ChatLine{m->name, m->text});
-        if (L.chat.size() > kMaxChatKept) L.chat.pop_front();
-    } else if (auto* m = std::get_if<PlayerJoinedMessage>(&message)) AddEvent(LinkEventKind::PlayerJoined, m->name);
+    else if (auto* m = std::get_if<ChatLineMessage>(&message)) AddEvent(LinkEventKind::Chat, m->text, m->name);
+    else if (auto* m = std::get_if<PlayerJoinedMessage>(&message)) AddEvent(LinkEventKind::PlayerJoined, m->name);
     else if (auto* m = std::get_if<PlayerLeftMessage>(&message)) AddEvent(LinkEventKind::PlayerLeft, m->name);
     else return false;
     return true;
@@ -624,13 +623,6 @@ void RemotePosition(const RemotePlayer& player, double now, float out[3]) {
     const double ahead = std::clamp(now - player.receivedAt, 0.0, 3 * kPositionPeriod);
     for (int axis = 0; axis < 3; ++axis)
         out[axis] = player.pose.pos[axis] + static_cast<float>(player.pose.velocity[axis] * ahead);
-}
-
-std::vector<ChatLine> TakeChatLines() {
-    std::lock_guard<std::mutex> hold(LinkLock);
-    std::vector<ChatLine> lines(L.chat.begin(), L.chat.end());
-    L.chat.clear();
-    return lines;
 }
 
 std::vector<LinkEvent> TakeLinkEvents() {

@@ -42,17 +42,13 @@ struct RemotePlayer {
     double receivedAt = 0;  // link time when it came, in seconds
 };
 
-struct ChatLine {
-    std::string name;  // the speaker
-    std::string text;
-};
-
 // Lost: the server went and the link tries again; Notice: a line for the
-// player. Both with the line as text.
-enum class LinkEventKind : uint8_t { PlayerJoined, PlayerLeft, Refused, Lost, Notice };
+// player. Both with the line as text. Chat: a line a player said.
+enum class LinkEventKind : uint8_t { PlayerJoined, PlayerLeft, Refused, Lost, Notice, Chat };
 struct LinkEvent {
     LinkEventKind kind;
-    std::string text;  // the player's name, or why
+    std::string text;  // the player's name, why, or what was said
+    std::string name;  // Chat: the speaker
 };
 
 // Seconds a join waits for the server's first answer, and milliseconds of
@@ -95,8 +91,8 @@ std::vector<RemotePlayer> LinkPlayers();
 // Where a player stands at now, moved on from its last pose by its speed
 // for at most a few updates, so figures move smoothly between updates.
 void RemotePosition(const RemotePlayer& player, double now, float out[3]);
-// Takes the chat lines and events that came since the last call, in order.
-std::vector<ChatLine> TakeChatLines();
+// Takes the events (chat lines among them) that came since the last call,
+// in the order they came.
 std::vector<LinkEvent> TakeLinkEvents();
 
 // Sends a chat line (cut to the line's bound); false when not joined.

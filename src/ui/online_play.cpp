@@ -48,10 +48,14 @@ void StopHostedServer() {
     LogInfo("Stopped hosting");
 }
 
-// Joins and leaves of the others (the player's own join has its line), and
+// Chat lines, joins and leaves of the others (the player's own join has its line), and
 // a refusal or a lost server: then the link's status says why. Answers
 // whether the status was shown.
 bool ShowEvent(const LinkEvent& event, double now) {
+    if (event.kind == LinkEventKind::Chat) {
+        AddHudMessage(event.name + ": " + event.text, now);
+        return false;
+    }
     if (event.kind == LinkEventKind::Refused) {
         AddHudMessage(LinkStatusText(), now);
         return true;
@@ -103,7 +107,6 @@ void LeaveOnlinePlay() {
 
 void ShowLinkNews(double now) {
     KeepPlayerFigures();
-    for (const ChatLine& line : TakeChatLines()) AddHudMessage(line.name + ": " + line.text, now);
     bool ended = false;  // a refusal or a lost server, whose line is shown
     for (const LinkEvent& event : TakeLinkEvents()) ended = ShowEvent(event, now) || ended;
     const LinkState state = LinkStateNow();

@@ -108,7 +108,18 @@ std::string Listed(const std::vector<RemotePlayer>& players) {
     return names;
 }
 
-std::string ClientAnswer(const std::string& command, std::string& chat, std::string& events) {
+// The link's news as it came: chat lines in chat, the other events in
+// events, and every one of them, in order, in news.
+void TakeNews(std::string& chat, std::string& events, std::string& news) {
+    for (const LinkEvent& e : TakeLinkEvents()) {
+        const std::string line = e.kind == LinkEventKind::Chat ? e.name + ": " + e.text + "\n"
+                                                               : std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
+        (e.kind == LinkEventKind::Chat ? chat : events) += line;
+        news += line;
+    }
+}
+
+std::string ClientAnswer(const std::string& command, std::string& chat, std::string& events, std::string& news) {
     std::istringstream in(command);
     std::string verb;
     in >> verb;
@@ -134,14 +145,9 @@ std::string ClientAnswer(const std::string& command, std::string& chat, std::str
     if (verb == "players") return Listed(LinkPlayers());
     if (verb == "leave") return LeaveServer(), "ok";
     if (verb == "chat") return SendChat(command.substr(5)) ? "ok" : "no";
-    if (verb == "chatlines") {
-        for (const ChatLine& line : TakeChatLines()) chat += line.name + ": " + line.text + "\n";
-        return chat;
-    }
-    if (verb == "events") {
-        for (const LinkEvent& e : TakeLinkEvents())
-            events += std::to_string(static_cast<int>(e.kind)) + " " + e.text + "\n";
-        return events;
+    if (verb == "chatlines" || verb == "events" || verb == "news") {
+        TakeNews(chat, events, news);
+        return verb == "chatlines" ? chat : verb == "events" ? events : news;
     }
     if (verb == "upload") {
         std::string path, name;
@@ -225,9 +231,10 @@ std::unique_ptr<ForkedPeer> StartServerPeer(uint16_t port) {
 std::unique_ptr<ForkedPeer> StartClientPeer() {
     auto chat = std::make_shared<std::string>();
     auto events = std::make_shared<std::string>();
+    auto news = std::make_shared<std::string>();
     return std::make_unique<ForkedPeer>(
         [] { ServiceClientLink(PlatformSeconds()); },
-        [chat, events](const std::string& c) { return ClientAnswer(c, *chat, *events); });
+        [chat, events, news](const std::string& c) { return ClientAnswer(c, *chat, *events, *news); });
 }
 
 std::string ServerPort(ForkedPeer& server) { return server.Ask("port"); }

@@ -31,7 +31,7 @@ std::unique_ptr<ForkedPeer> StartServerPeer(uint16_t port = 0);
 // "fill X Y Z X Y Z CODE", "clear X Y Z X Y Z", "copy X Y Z X Y Z",
 // "paste X Y Z", "undo", "redo", "mirror AXIS X Y Z" (sets or clears the
 // plane through that block), "chat TEXT", "chatlines", "players",
-// "events", "move X Y Z" (the player's place in the ship), "poses" (the
+// "events", "news" (chat lines and events together, as they came), "move X Y Z" (the player's place in the ship), "poses" (the
 // other players' last poses), "upload PATH NAME", "download INDEX" (the name saved), "leave".
 std::unique_ptr<ForkedPeer> StartClientPeer();
 

@@ -516,10 +516,15 @@ TEST_F(NetSession, ChatPositionsAndTheListReachEveryoneAndFollowJoinsAndLeaves) 
     EXPECT_TRUE(b->AskUntil("chatlines", all)) << b->Ask("chatlines");
     ASSERT_EQ(a->Ask("move 5001.5 5003.0 5002.5"), "ok");
     EXPECT_TRUE(b->AskUntil("poses", "Ada 5001.5 5003.0 5002.5\n"));
+    const std::string before = a->Ask("news");
     ASSERT_TRUE(JoinAs(*c, port, "Cy"));
     EXPECT_TRUE(a->AskUntil("players", "Ada,Bo,Cy"));
+    ASSERT_EQ(c->Ask("chat hello"), "ok");
+    EXPECT_TRUE(a->AskUntil("chatlines", all + "Cy: hello\n"));
     EXPECT_EQ(b->Ask("leave"), "ok");
     EXPECT_TRUE(a->AskUntil("players", "Ada,Cy"));
+    // The HUD shows them as they came: a join, what the player said, a leave.
+    EXPECT_TRUE(a->AskUntil("news", before + "0 Cy\nCy: hello\n1 Bo\n")) << a->Ask("news");
     c->Kill();  // gone without a word: the server's time-out lets it go
     EXPECT_TRUE(a->AskUntil("players", "Ada", 15.0));
     EXPECT_TRUE(server->AskUntil("players", "Ada"));
