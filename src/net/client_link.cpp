@@ -440,18 +440,27 @@ bool TakeServerKey(const ENetPacket* packet) {
     return true;
 }
 
-// Before the session is sealed only the server's key or a refusal counts.
-void Receive(const ENetEvent& event) {
-    if (!L.channel && TakeServerKey(event.packet)) return;
-    Message message;
-    std::vector<uint8_t> plain;
-    const PacketRead read = ReadMessage(L.peer, event.packet, event.channelID, message, plain);
-    if (read == PacketRead::Unopened) return;
-    const bool inTime = L.channel || std::holds_alternative<RefusalMessage>(message);
-    if (read == PacketRead::Decoded && inTime && TakeMessage(message)) return;
-    const uint8_t type = plain.empty() ? 0 : plain[0];
+void NoteMalformed(uint8_t type) {
     LogInfoText("Dropped a malformed message from the server:", MessageTypeName(type));
     if (++L.malformed >= 3) EndLink("Left " + Where() + ": it sent malformed messages");
+}
+
+// Before the session is sealed only the server's key or a refusal counts.
+// A packet's messages are taken in order until one ends the link: what
+// follows it belonged to the link that went.
+void Receive(const ENetEvent& event) {
+    if (!L.channel && TakeServerKey(event.packet)) return;
+    std::vector<Message> messages;
+    std::vector<uint8_t> plain;
+    const PacketRead read = ReadPacket(L.peer, event.packet, event.channelID, messages, plain);
+    if (read == PacketRead::Unopened) return;
+    if (read == PacketRead::Malformed) return NoteMalformed(plain.empty() ? 0 : plain[0]);
+    const ENetPeer* peer = L.peer;
+    for (const Message& message : messages) {
+        if (L.peer != peer) return;
+        const bool inTime = L.channel || std::holds_alternative<RefusalMessage>(message);
+        if (!inTime || !TakeMessage(message)) NoteMalformed(static_cast<uint8_t>(TypeOf(message)));
+    }
 }
 
 void SendPosition() {

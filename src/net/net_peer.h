@@ -22,6 +22,19 @@ bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel = kReli
 // Queues bytes as they are, reliably: the handshake's plain messages.
 bool SendPlain(ENetPeer* peer, const std::vector<uint8_t>& bytes);
 
+// What one peer is sent over a pass, by channel, encoded: sent at the end of
+// the pass in as few packets as the bundles' size allows, so that the
+// packets a peer gets grow with the passes, not with the messages.
+struct Outbox {
+    std::vector<std::vector<uint8_t>> waiting[kChannelCount];
+};
+// Adds the message to the outbox; false when it could not be encoded or the
+// channel is none of ours.
+bool Post(Outbox& outbox, const Message& message, uint8_t channel = kReliableChannel);
+// Sends what the outbox holds, each channel's messages in their order, and
+// empties it; false when a packet could not be sealed or queued.
+bool SendOutbox(ENetPeer* peer, Outbox& outbox);
+
 // The sealed session of each peer whose handshake is done, so that every
 // message to it is sealed; the owner of the session removes it (null)
 // before the session or the peer goes. A server hosted inside the game runs
@@ -36,6 +49,9 @@ void SetPeerChannel(const ENetPeer* peer, SecureChannel* channel);
 enum class PacketRead { Decoded, Malformed, Unopened };
 PacketRead ReadMessage(const ENetPeer* peer, const ENetPacket* packet, uint8_t channel, Message& out,
                        std::vector<uint8_t>& plain);
+// The same for a packet that may be a bundle: its messages in order.
+PacketRead ReadPacket(const ENetPeer* peer, const ENetPacket* packet, uint8_t channel, std::vector<Message>& out,
+                      std::vector<uint8_t>& plain);
 // The host and port of "HOST[:PORT]"; the default port without one. False
 // for an empty host or a port that is no number from 1 to 65535.
 bool SplitAddress(const std::string& text, std::string& host, uint16_t& port);

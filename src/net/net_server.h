@@ -16,6 +16,7 @@
 #include "building/edit_history.h"
 #include "net/edit_sessions.h"
 #include "net/login_guard.h"
+#include "net/net_peer.h"
 #include "net/password_worker.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
@@ -70,6 +71,7 @@ struct ServerPlayer {
     std::string joiningName;       // the name asked for, while it runs
     uint64_t joiningSession = 0;   // the session it comes with
     std::vector<HeldPacket> held;  // what arrived meanwhile
+    Outbox outbox;                 // what this pass sends it
 };
 
 struct NetServer {
