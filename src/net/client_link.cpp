@@ -70,6 +70,7 @@ struct Link {
     std::string password, serverPassword;    // for the reconnects; wiped on leaving
     KxKeyPair mine;                          // for this join only
     std::unique_ptr<SecureChannel> channel;  // after the server's key came
+    bool lit = true;                         // steps applied with their light
 };
 
 std::mutex LinkLock;
@@ -97,7 +98,7 @@ void AddEvent(LinkEventKind kind, const std::string& text);
 void TakeBackPrediction() {
     for (size_t i = L.predicting.size(); i-- > 0;) {
         const EditStep& step = L.predicting[i];
-        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true);
+        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true, L.lit);
     }
     L.predicting.clear();
     AddEvent(LinkEventKind::Notice, "Edit taken back: " + std::to_string(kMaxPendingEdits) +
@@ -221,7 +222,7 @@ void TryAgain(double now) {
 void RollBackShown() {
     for (size_t i = L.shown.size(); i-- > 0;) {
         const EditStep& step = L.shown[i];
-        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true);
+        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true, L.lit);
     }
     L.shown.clear();
 }
@@ -255,7 +256,7 @@ bool TakeRecords(const CellRecordsMessage& m) {
     if (ship == nullptr || !RecordsValid(L.arriving)) return false;
     // While a world comes in, the predictions on screen belong to the one it replaces.
     if (L.state == LinkState::Joined) RollBackShown();
-    ApplyEditStep(*ship, L.arriving, false);
+    ApplyEditStep(*ship, L.arriving, false, L.lit);
     if (L.state == LinkState::Joined) L.applied = m.sequence;
     if (m.originPlayer == L.playerId && m.originSequence != 0) {
         L.lastAnswered = m.originSequence;
@@ -544,6 +545,11 @@ bool StartJoin(const std::string& address, const std::string& name, double now, 
     L.ownSaves = SaveOwnShips();
     LogInfo(L.status.c_str());
     return true;
+}
+
+void SetLinkLighting(bool lit) {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    L.lit = lit;
 }
 
 void ServiceClientLink(double now) {
