@@ -63,9 +63,12 @@ bool SendMessage(ENetPeer* peer, const Message& message, uint8_t channel) {
 }
 
 bool Post(Outbox& outbox, const Message& message, uint8_t channel) {
-    std::vector<uint8_t> bytes = channel < kChannelCount ? EncodeMessage(message) : std::vector<uint8_t>{};
-    if (bytes.empty()) return false;
-    outbox.waiting[channel].push_back(std::move(bytes));
+    return PostEncoded(outbox, EncodeMessage(message), channel);
+}
+
+bool PostEncoded(Outbox& outbox, const std::vector<uint8_t>& bytes, uint8_t channel) {
+    if (bytes.empty() || channel >= kChannelCount) return false;
+    outbox.waiting[channel].push_back(bytes);
     return true;
 }
 

@@ -31,6 +31,9 @@ struct Outbox {
 // Adds the message to the outbox; false when it could not be encoded or the
 // channel is none of ours.
 bool Post(Outbox& outbox, const Message& message, uint8_t channel = kReliableChannel);
+// Adds a message encoded once for many outboxes; false for no bytes or a
+// channel that is none of ours.
+bool PostEncoded(Outbox& outbox, const std::vector<uint8_t>& bytes, uint8_t channel = kReliableChannel);
 // Sends what the outbox holds, each channel's messages in their order, and
 // empties it; false when a packet could not be sealed or queued.
 bool SendOutbox(ENetPeer* peer, Outbox& outbox);

@@ -31,9 +31,11 @@ constexpr enet_uint32 kPeerTimeoutMs = 5000;
 
 ServerPlayer* PlayerOf(ENetPeer* peer) { return static_cast<ServerPlayer*>(peer->data); }
 
+// Encoded once for every player.
 void Broadcast(NetServer& server, const Message& message, uint8_t channel = kReliableChannel) {
+    const std::vector<uint8_t> bytes = EncodeMessage(message);
     for (const auto& p : server.players)
-        if (p->playing) Post(p->outbox, message, channel);
+        if (p->playing) PostEncoded(p->outbox, bytes, channel);
 }
 
 // What waits in the outbox goes first: the peer is let go once its queue is
@@ -570,6 +572,12 @@ void Connect(NetServer& server, ENetPeer* peer, double now) {
     if (server.nextId == 0) server.nextId = 1;
     peer->data = player.get();
     enet_peer_timeout(peer, 0, kPeerTimeoutMs, kPeerTimeoutMs);
+    // ENet narrows a peer's window of reliable data in flight whenever a
+    // round trip takes longer than the one before; a busy server's round
+    // trips wobble, the window shrinks towards one packet a round trip, and
+    // the queue grows past what every later pass can walk. Without the
+    // narrowing the window stays at its full width.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     server.players.push_back(std::move(player));
 }
 
