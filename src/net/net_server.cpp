@@ -26,6 +26,11 @@ namespace {
 
 constexpr double kPositionsPeriod = 0.05;  // 20 a second
 constexpr double kListPeriod = 1.0;
+// Each pass costs ENet a walk over every peer's queue, whatever the pass
+// carries; a busy server would run a pass for nearly every datagram that
+// arrives and spend its time walking, so passes keep this spacing and each
+// takes what came meanwhile.
+constexpr double kPassSpacing = 0.002;
 // A peer that stops answering is dropped after this many milliseconds.
 constexpr enet_uint32 kPeerTimeoutMs = 5000;
 
@@ -662,6 +667,9 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
 }
 
 void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
+    const double since = PlatformSeconds() - server.passStarted;
+    if (since >= 0 && since < kPassSpacing) PlatformSleepSeconds(kPassSpacing - since);
+    server.passStarted = PlatformSeconds();
     ENetEvent event;
     int result = enet_host_service(server.host, &event, waitMs);
     while (result > 0) {

@@ -80,6 +80,7 @@ struct NetServer {
     uint16_t nextId = 1;
     uint32_t editSequence = 0;  // steps sent since the start
     double nextPositions = 0, nextList = 0;
+    double passStarted = -1;  // when the last service pass began
     std::string transferFolder;  // where ship files are put together and read back
     ServerRules rules;
     KxKeyPair key;         // the long-term key of its data folder
