@@ -43,6 +43,16 @@ bool SealAndQueue(ENetPeer* peer, const std::vector<uint8_t>& plain, uint8_t cha
     return Queue(peer, secure ? sealed : plain, channel);
 }
 
+// ENet's unsent commands for the peer, counted up to the outbox's bound.
+size_t QueuedCommands(ENetPeer* peer) {
+    size_t count = 0;
+    ENetList& queue = peer->outgoingCommands;
+    for (ENetListIterator it = enet_list_begin(&queue); it != enet_list_end(&queue) && count < kMaxQueuedCommands;
+         it = enet_list_next(it))
+        ++count;
+    return count;
+}
+
 // The bytes of a packet, opened first when the peer has a sealed session.
 bool OpenFrom(const ENetPeer* peer, const ENetPacket* packet, uint8_t channel, std::vector<uint8_t>& plain) {
     plain.assign(packet->data, packet->data + packet->dataLength);
@@ -72,12 +82,18 @@ bool PostEncoded(Outbox& outbox, const std::vector<uint8_t>& bytes, uint8_t chan
     return true;
 }
 
-bool SendOutbox(ENetPeer* peer, Outbox& outbox) {
+bool SendOutbox(ENetPeer* peer, Outbox& outbox, bool whole) {
     bool sent = true;
     for (uint8_t channel = 0; channel < kChannelCount; ++channel) {
-        for (const std::vector<uint8_t>& packet : BundleMessages(outbox.waiting[channel]))
-            sent = SealAndQueue(peer, packet, channel) && sent;
+        for (std::vector<uint8_t>& packet : BundleMessages(outbox.waiting[channel])) {
+            if (channel == kReliableChannel) outbox.held.push_back(std::move(packet));
+            else sent = SealAndQueue(peer, packet, channel) && sent;
+        }
         outbox.waiting[channel].clear();
+    }
+    while (!outbox.held.empty() && (whole || QueuedCommands(peer) < kMaxQueuedCommands)) {
+        sent = SealAndQueue(peer, outbox.held.front(), kReliableChannel) && sent;
+        outbox.held.pop_front();
     }
     return sent;
 }

@@ -46,7 +46,7 @@ void Broadcast(NetServer& server, const Message& message, uint8_t channel = kRel
 // What waits in the outbox goes first: the peer is let go once its queue is
 // empty.
 void SendAndLetGo(ServerPlayer& player) {
-    SendOutbox(player.peer, player.outbox);
+    SendOutbox(player.peer, player.outbox, true);
     enet_peer_disconnect_later(player.peer, 0);
 }
 
