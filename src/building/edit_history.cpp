@@ -239,11 +239,12 @@ bool RedoEdit() {
     return applied;
 }
 
-void ApplyEditStep(Ship& ship, const EditStep& step, bool undo) {
+void ApplyEditStep(Ship& ship, const EditStep& step, bool undo, bool lit) {
     BeginLightBatch();
     std::lock_guard<std::mutex> lock(WorldLock);
     WriteStepLocked(ship, step, undo);
-    EndLightBatchLocked();
+    if (lit) EndLightBatchLocked();
+    else EndUnlitBatchLocked();
 }
 
 EditHistory* SelectEditHistory(EditHistory* history) {

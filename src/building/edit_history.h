@@ -80,8 +80,9 @@ bool RedoEdit();
 
 // Puts the step's cells and the visibility around them into the ship as the
 // step left them, or as it found them with undo, without checking what the
-// cells hold now. The caller must not hold WorldLock.
-void ApplyEditStep(Ship& ship, const EditStep& step, bool undo);
+// cells hold now; unlit, the light of the cells around is left as it was
+// (see EndUnlitBatchLocked). The caller must not hold WorldLock.
+void ApplyEditStep(Ship& ship, const EditStep& step, bool undo, bool lit = true);
 
 // Forgets every step (a different ship was opened in its place).
 void ClearEditHistory();

@@ -69,6 +69,7 @@ struct Link {
     std::string password, serverPassword;    // for the reconnects; wiped on leaving
     KxKeyPair mine;                          // for this join only
     std::unique_ptr<SecureChannel> channel;  // after the server's key came
+    bool lit = true;                         // steps applied with their light
 };
 
 std::mutex LinkLock;
@@ -96,7 +97,7 @@ void AddEvent(LinkEventKind kind, const std::string& text, const std::string& na
 void TakeBackPrediction() {
     for (size_t i = L.predicting.size(); i-- > 0;) {
         const EditStep& step = L.predicting[i];
-        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true);
+        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true, L.lit);
     }
     L.predicting.clear();
     AddEvent(LinkEventKind::Notice, "Edit taken back: " + std::to_string(kMaxPendingEdits) +
@@ -220,7 +221,7 @@ void TryAgain(double now) {
 void RollBackShown() {
     for (size_t i = L.shown.size(); i-- > 0;) {
         const EditStep& step = L.shown[i];
-        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true);
+        if (step.shipIndex < WorldShips.Count) ApplyEditStep(WorldShips.Ships[step.shipIndex], step, true, L.lit);
     }
     L.shown.clear();
 }
@@ -254,7 +255,7 @@ bool TakeRecords(const CellRecordsMessage& m) {
     if (ship == nullptr || !RecordsValid(L.arriving)) return false;
     // While a world comes in, the predictions on screen belong to the one it replaces.
     if (L.state == LinkState::Joined) RollBackShown();
-    ApplyEditStep(*ship, L.arriving, false);
+    ApplyEditStep(*ship, L.arriving, false, L.lit);
     if (L.state == LinkState::Joined) L.applied = m.sequence;
     if (m.originPlayer == L.playerId && m.originSequence != 0) {
         L.lastAnswered = m.originSequence;
@@ -439,18 +440,27 @@ bool TakeServerKey(const ENetPacket* packet) {
     return true;
 }
 
-// Before the session is sealed only the server's key or a refusal counts.
-void Receive(const ENetEvent& event) {
-    if (!L.channel && TakeServerKey(event.packet)) return;
-    Message message;
-    std::vector<uint8_t> plain;
-    const PacketRead read = ReadMessage(L.peer, event.packet, event.channelID, message, plain);
-    if (read == PacketRead::Unopened) return;
-    const bool inTime = L.channel || std::holds_alternative<RefusalMessage>(message);
-    if (read == PacketRead::Decoded && inTime && TakeMessage(message)) return;
-    const uint8_t type = plain.empty() ? 0 : plain[0];
+void NoteMalformed(uint8_t type) {
     LogInfoText("Dropped a malformed message from the server:", MessageTypeName(type));
     if (++L.malformed >= 3) EndLink("Left " + Where() + ": it sent malformed messages");
+}
+
+// Before the session is sealed only the server's key or a refusal counts.
+// A packet's messages are taken in order until one ends the link: what
+// follows it belonged to the link that went.
+void Receive(const ENetEvent& event) {
+    if (!L.channel && TakeServerKey(event.packet)) return;
+    std::vector<Message> messages;
+    std::vector<uint8_t> plain;
+    const PacketRead read = ReadPacket(L.peer, event.packet, event.channelID, messages, plain);
+    if (read == PacketRead::Unopened) return;
+    if (read == PacketRead::Malformed) return NoteMalformed(plain.empty() ? 0 : plain[0]);
+    const ENetPeer* peer = L.peer;
+    for (const Message& message : messages) {
+        if (L.peer != peer) return;
+        const bool inTime = L.channel || std::holds_alternative<RefusalMessage>(message);
+        if (!inTime || !TakeMessage(message)) NoteMalformed(static_cast<uint8_t>(TypeOf(message)));
+    }
 }
 
 void SendPosition() {
@@ -534,6 +544,11 @@ bool StartJoin(const std::string& address, const std::string& name, double now, 
     L.ownSaves = SaveOwnShips();
     LogInfo(L.status.c_str());
     return true;
+}
+
+void SetLinkLighting(bool lit) {
+    std::lock_guard<std::mutex> hold(LinkLock);
+    L.lit = lit;
 }
 
 void ServiceClientLink(double now) {

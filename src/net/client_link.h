@@ -63,6 +63,10 @@ constexpr uint32_t kLinkTimeoutMs = 5000;
 // closed to strangers. Both travel only inside the sealed session.
 bool StartJoin(const std::string& address, const std::string& name, double now, const std::string& password = "",
                const std::string& serverPassword = "");
+// A headless client needs the blocks of the server's world, not their
+// light: unlit, the server's steps and the predictions taken back are
+// applied without lighting (the game keeps it on; it stays over joins).
+void SetLinkLighting(bool lit);
 // Sends and receives; now is a monotonic time in seconds.
 void ServiceClientLink(double now);
 // Leaves the server (or stops joining) and puts the player's ships back.

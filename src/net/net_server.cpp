@@ -26,25 +26,37 @@ namespace {
 
 constexpr double kPositionsPeriod = 0.05;  // 20 a second
 constexpr double kListPeriod = 1.0;
+// Each pass costs ENet a walk over every peer's queue, whatever the pass
+// carries; a busy server would run a pass for nearly every datagram that
+// arrives and spend its time walking, so passes keep this spacing and each
+// takes what came meanwhile.
+constexpr double kPassSpacing = 0.002;
 // A peer that stops answering is dropped after this many milliseconds.
 constexpr enet_uint32 kPeerTimeoutMs = 5000;
 
 ServerPlayer* PlayerOf(ENetPeer* peer) { return static_cast<ServerPlayer*>(peer->data); }
 
+// Encoded once for every player.
 void Broadcast(NetServer& server, const Message& message, uint8_t channel = kReliableChannel) {
+    const std::vector<uint8_t> bytes = EncodeMessage(message);
     for (const auto& p : server.players)
-        if (p->playing) SendMessage(p->peer, message, channel);
+        if (p->playing) PostEncoded(p->outbox, bytes, channel);
 }
 
-void Refuse(ENetPeer* peer, RefusalReason reason, const std::string& text) {
-    SendMessage(peer, RefusalMessage{reason, text});
-    enet_peer_disconnect_later(peer, 0);
+// What waits in the outbox goes first: the peer is let go once its queue is
+// empty.
+void SendAndLetGo(ServerPlayer& player) {
+    SendOutbox(player.peer, player.outbox, true);
+    enet_peer_disconnect_later(player.peer, 0);
+}
+
+void Refuse(ServerPlayer& player, RefusalReason reason, const std::string& text) {
+    Post(player.outbox, RefusalMessage{reason, text});
+    SendAndLetGo(player);
 }
 
 // A line from the server to one player alone.
-void Tell(const ServerPlayer& player, const std::string& text) {
-    SendMessage(player.peer, ChatLineMessage{0, "server", text});
-}
+void Tell(ServerPlayer& player, const std::string& text) { Post(player.outbox, ChatLineMessage{0, "server", text}); }
 
 // A message that did not decode or did not fit: dropped with a line, and
 // the peer let go after a few.
@@ -54,19 +66,19 @@ void NoteMalformed(ServerPlayer& player, uint8_t type) {
     LogInfoText(text.c_str(), who.c_str());
     if (++player.malformed == kMaxMalformedMessages) {
         LogInfoText("Disconnected for malformed messages:", who.c_str());
-        Refuse(player.peer, RefusalReason::Malformed, "Too many malformed messages");
+        Refuse(player, RefusalReason::Malformed, "Too many malformed messages");
     }
 }
 
-void SendShip(const NetServer& server, ENetPeer* peer, uint16_t index, const OutgoingShip& out) {
+void SendShip(const NetServer& server, ServerPlayer& player, uint16_t index, const OutgoingShip& out) {
     const Ship& ship = WorldShips.Ships[index];
-    SendMessage(peer, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
-    for (const ShipPieceMessage& piece : ShipPieces(index, out.bytes)) SendMessage(peer, piece);
+    Post(player.outbox, ShipStartMessage{index, static_cast<uint32_t>(out.bytes.size()), ship.Name ? ship.Name : ""});
+    for (const ShipPieceMessage& piece : ShipPieces(index, out.bytes)) Post(player.outbox, piece);
     EditStep fixes{index, {}, {}};
     for (const WireSeenRecord& f : out.fixes)
         fixes.seen.push_back(VisibilityChange{f.x, f.y, f.z, f.visibility, f.visibility});
     if (fixes.seen.empty()) return;
-    for (const CellRecordsMessage& piece : RecordPieces(fixes, server.editSequence, 0, 0)) SendMessage(peer, piece);
+    for (const CellRecordsMessage& piece : RecordPieces(fixes, server.editSequence, 0, 0)) Post(player.outbox, piece);
 }
 
 bool ShipBytes(NetServer& server, uint16_t index, OutgoingShip& out) {
@@ -96,9 +108,9 @@ void SendWorld(NetServer& server, ServerPlayer& player) {
     const std::vector<OutgoingShip>& files = JoinShips(server);
     uint32_t total = 0;
     for (const OutgoingShip& file : files) total += static_cast<uint32_t>(file.bytes.size());
-    SendMessage(player.peer, WelcomeMessage{player.id, WorldShips.Count, total});
-    for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player.peer, i, files[i]);
-    SendMessage(player.peer, JoinCompleteMessage{server.editSequence});
+    Post(player.outbox, WelcomeMessage{player.id, WorldShips.Count, total});
+    for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player, i, files[i]);
+    Post(player.outbox, JoinCompleteMessage{server.editSequence});
 }
 
 PlayerListMessage ListOf(const NetServer& server) {
@@ -122,14 +134,14 @@ bool NameAllowed(const std::string& name) {
                                         [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
 }
 
-void AnswerStatus(const NetServer& server, ENetPeer* peer) {
+void AnswerStatus(const NetServer& server, ServerPlayer& player) {
     StatusMessage status;
     for (const auto& p : server.players)
         if (p->playing && status.players.size() < kMaxListedPlayers) status.players.push_back(p->name);
     for (uint16_t i = 0; i < WorldShips.Count; ++i) {
         if (status.ships.size() == kMaxListedShips) {
             status.last = false;
-            SendMessage(peer, status);
+            Post(player.outbox, status);
             status = StatusMessage{};
         }
         const Ship& ship = WorldShips.Ships[i];
@@ -138,8 +150,8 @@ void AnswerStatus(const NetServer& server, ENetPeer* peer) {
         status.ships.push_back(WireShipStatus{blocks, ship.Name ? ship.Name : ""});
     }
     status.last = true;
-    SendMessage(peer, status);
-    enet_peer_disconnect_later(peer, 0);
+    Post(player.outbox, status);
+    SendAndLetGo(player);
 }
 
 std::string AddressOf(const ENetPeer* peer) {
@@ -175,9 +187,9 @@ ServerPlayer* ReturningHolder(const NetServer& server, const ServerPlayer& playe
 bool RoomFor(NetServer& server, ServerPlayer& player, const std::string& name) {
     const bool returning = ReturningHolder(server, player, name) != nullptr;
     if (!returning && PlayingAs(server, name) != nullptr)
-        return Refuse(player.peer, RefusalReason::Name, "The name " + name + " is taken"), false;
+        return Refuse(player, RefusalReason::Name, "The name " + name + " is taken"), false;
     if (!returning && PlayingCount(server) >= server.rules.maxPlayers)
-        return Refuse(player.peer, RefusalReason::Full, "The server is full"), false;
+        return Refuse(player, RefusalReason::Full, "The server is full"), false;
     return true;
 }
 
@@ -210,7 +222,7 @@ void FinishJoin(NetServer& server, ServerPlayer& player, const std::string& name
 // to strangers has its own password.
 void CheckPasswords(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
     if (!LoginAllowed(server.guard, AddressOf(player.peer), now))
-        return Refuse(player.peer, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
+        return Refuse(player, RefusalReason::Name, "Too many wrong passwords from your address: try again later");
     if (!server.password.empty() && !SamePassword(server.password, hello.serverPassword))
         return WrongPassword(server, player, "Wrong server password", now);
     const std::string hash = AccountHash(server.store, hello.name);
@@ -222,15 +234,15 @@ void CheckPasswords(NetServer& server, ServerPlayer& player, const HelloMessage&
 }
 
 void Greet(NetServer& server, ServerPlayer& player, const HelloMessage& hello, double now) {
-    if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player.peer);
-    if (!NameAllowed(hello.name)) return Refuse(player.peer, RefusalReason::Name, "A player name is needed");
+    if (hello.purpose == HelloPurpose::Status) return AnswerStatus(server, player);
+    if (!NameAllowed(hello.name)) return Refuse(player, RefusalReason::Name, "A player name is needed");
     if (IsBanned(server.rules, hello.name))
-        return Refuse(player.peer, RefusalReason::Name, "The name " + hello.name + " is banned here");
+        return Refuse(player, RefusalReason::Name, "The name " + hello.name + " is banned here");
     player.joiningSession = hello.session;
     if (RoomFor(server, player, hello.name)) CheckPasswords(server, player, hello, now);
 }
 
-void SendSteps(NetServer& server, const ServerPlayer& player, uint32_t clientSequence,
+void SendSteps(NetServer& server, ServerPlayer& player, uint32_t clientSequence,
                const std::vector<EditStep>& steps) {
     for (const EditStep& step : steps) {
         if (step.cells.empty()) continue;
@@ -241,7 +253,7 @@ void SendSteps(NetServer& server, const ServerPlayer& player, uint32_t clientSeq
     // The asker learns its request was answered even when nothing changed.
     const bool changed = std::any_of(steps.begin(), steps.end(), [](const EditStep& s) { return !s.cells.empty(); });
     if (!changed)
-        SendMessage(player.peer, CellRecordsMessage{server.editSequence, player.id, clientSequence, 0, true, {}, {}});
+        Post(player.outbox, CellRecordsMessage{server.editSequence, player.id, clientSequence, 0, true, {}, {}});
 }
 
 bool ClipFits(const ServerPlayer& player) {
@@ -347,7 +359,7 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     OutgoingShip file;
     if (!ShipBytes(server, static_cast<uint16_t>(index), file)) return;
     for (const auto& p : server.players)
-        if (p->playing) SendShip(server, p->peer, static_cast<uint16_t>(index), file);
+        if (p->playing) SendShip(server, *p, static_cast<uint16_t>(index), file);
 }
 
 // An upload past the upload rate is answered, and its pieces are let pass
@@ -387,7 +399,7 @@ void RunCommand(NetServer& server, ServerPlayer& player, const ChatCommand& comm
     Tell(player, outcome.reply);
     for (const auto& p : server.players)
         if (p->playing && !outcome.letGo.empty() && p->name == outcome.letGo)
-            Refuse(p->peer, RefusalReason::Name, "An admin let you go");
+            Refuse(*p, RefusalReason::Name, "An admin let you go");
 }
 
 // A line to say, or a command to the server; past the chat rate either is
@@ -428,7 +440,7 @@ bool TakeClientKey(NetServer& server, ServerPlayer& player, const HandshakeMessa
         const std::string text = "Handshake version mismatch: server " + std::to_string(kHandshakeVersion) +
                                  ", client " + std::to_string(hello.version);
         LogInfo(text.c_str());
-        Refuse(player.peer, RefusalReason::Version, text);
+        Refuse(player, RefusalReason::Version, text);
         return true;
     }
     auto channel = std::make_unique<SecureChannel>();
@@ -455,13 +467,13 @@ bool HandleNew(NetServer& server, ServerPlayer& player, const uint8_t* data, siz
         const std::string text = "Protocol version mismatch: server " + std::to_string(kProtocolVersion) + ", client " +
                                  std::to_string(version);
         LogInfo(text.c_str());
-        Refuse(player.peer, RefusalReason::Version, text);
+        Refuse(player, RefusalReason::Version, text);
         return true;
     }
     if (message == nullptr || !std::holds_alternative<HelloMessage>(*message)) return false;
     const HelloMessage& greeting = std::get<HelloMessage>(*message);
     if (!player.channel && greeting.purpose == HelloPurpose::Play) {
-        Refuse(player.peer, RefusalReason::Version, "This server takes only sealed joins");
+        Refuse(player, RefusalReason::Version, "This server takes only sealed joins");
         return true;
     }
     Greet(server, player, greeting, now);
@@ -529,7 +541,7 @@ void EndPasswordCheck(NetServer& server, ServerPlayer& player, const PasswordRes
             FinishJoin(server, player, name, now);
             return HearHeld(server, player, now);
         }
-        return Refuse(player.peer, RefusalReason::Name, "The name " + name + " could not be claimed");
+        return Refuse(player, RefusalReason::Name, "The name " + name + " could not be claimed");
     }
     if (!result.done) return WrongPassword(server, player, "Wrong password for " + name, now);
     NoteRightPassword(server.guard, AddressOf(player.peer));
@@ -568,6 +580,12 @@ void Connect(NetServer& server, ENetPeer* peer, double now) {
     if (server.nextId == 0) server.nextId = 1;
     peer->data = player.get();
     enet_peer_timeout(peer, 0, kPeerTimeoutMs, kPeerTimeoutMs);
+    // ENet narrows a peer's window of reliable data in flight whenever a
+    // round trip takes longer than the one before; a busy server's round
+    // trips wobble, the window shrinks towards one packet a round trip, and
+    // the queue grows past what every later pass can walk. Without the
+    // narrowing the window stays at its full width.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     server.players.push_back(std::move(player));
 }
 
@@ -603,7 +621,7 @@ void SendDue(NetServer& server, double now) {
     }
     for (const auto& p : server.players) {
         if (p->refusal.empty() || now < p->refuseAt) continue;
-        Refuse(p->peer, RefusalReason::Name, p->refusal);
+        Refuse(*p, RefusalReason::Name, p->refusal);
         p->refuseAt = 1e300;  // refused once; the peer goes
     }
     if (now >= server.nextPositions) {
@@ -654,6 +672,9 @@ bool StartServer(NetServer& server, const std::string& bindHost, uint16_t port, 
 }
 
 void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
+    const double since = PlatformSeconds() - server.passStarted;
+    if (since >= 0 && since < kPassSpacing) PlatformSleepSeconds(kPassSpacing - since);
+    server.passStarted = PlatformSeconds();
     ENetEvent event;
     int result = enet_host_service(server.host, &event, waitMs);
     while (result > 0) {
@@ -673,6 +694,7 @@ void ServiceServer(NetServer& server, uint32_t waitMs, double now) {
     TakePasswordChecks(server, now);
     CommitWorld(server);
     SendDue(server, now);
+    for (const auto& p : server.players) SendOutbox(p->peer, p->outbox);
     enet_host_flush(server.host);
 }
 
@@ -690,7 +712,7 @@ bool SaveServerShips(NetServer& server, double now) {
 
 void StopServer(NetServer& server) {
     if (server.host == nullptr) return;
-    for (const auto& p : server.players) Refuse(p->peer, RefusalReason::Stopping, "The server is stopping");
+    for (const auto& p : server.players) Refuse(*p, RefusalReason::Stopping, "The server is stopping");
     enet_host_flush(server.host);
     ENetEvent event;
     // A short grace for the goodbyes; peers that do not answer are dropped.

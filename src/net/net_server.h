@@ -16,6 +16,7 @@
 #include "building/edit_history.h"
 #include "net/edit_sessions.h"
 #include "net/login_guard.h"
+#include "net/net_peer.h"
 #include "net/password_worker.h"
 #include "net/protocol.h"
 #include "net/rate_limit.h"
@@ -70,6 +71,7 @@ struct ServerPlayer {
     std::string joiningName;       // the name asked for, while it runs
     uint64_t joiningSession = 0;   // the session it comes with
     std::vector<HeldPacket> held;  // what arrived meanwhile
+    Outbox outbox;                 // what this pass sends it
 };
 
 struct NetServer {
@@ -78,6 +80,7 @@ struct NetServer {
     uint16_t nextId = 1;
     uint32_t editSequence = 0;  // steps sent since the start
     double nextPositions = 0, nextList = 0;
+    double passStarted = -1;  // when the last service pass began
     std::string transferFolder;  // where ship files are put together and read back
     ServerRules rules;
     KxKeyPair key;         // the long-term key of its data folder

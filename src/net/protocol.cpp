@@ -320,6 +320,41 @@ constexpr const char* kTypeNames[kMessageTypeCount] = {
     "chat line", "player list", "player joined", "player left",  "status",     "upload start", "upload piece",
 };
 
+constexpr size_t kLengthBytes = 2;
+
+// The messages of a bundle's body; false at the first length past the end
+// or message that does not decode.
+bool DecodeBundle(const uint8_t* at, size_t left, std::vector<Message>& out) {
+    if (left == 0) return false;
+    while (left > 0) {
+        if (left < kLengthBytes) return false;
+        const size_t length = static_cast<size_t>(at[0] | (at[1] << 8));
+        at += kLengthBytes;
+        left -= kLengthBytes;
+        if (length == 0 || length > left) return false;
+        Message message;
+        if (!DecodeMessage(at, length, message)) return false;
+        out.push_back(std::move(message));
+        at += length;
+        left -= length;
+    }
+    return true;
+}
+
+// Messages [begin, end) as one packet: a bundle, or one message as it is.
+void AddPacket(const std::vector<std::vector<uint8_t>>& messages, size_t begin, size_t end,
+               std::vector<std::vector<uint8_t>>& out) {
+    if (end - begin == 1) out.push_back(messages[begin]);
+    if (end - begin < 2) return;
+    std::vector<uint8_t> bundle{kBundleType};
+    for (size_t i = begin; i < end; ++i) {
+        bundle.push_back(static_cast<uint8_t>(messages[i].size()));
+        bundle.push_back(static_cast<uint8_t>(messages[i].size() >> 8));
+        bundle.insert(bundle.end(), messages[i].begin(), messages[i].end());
+    }
+    out.push_back(std::move(bundle));
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeMessage(const Message& message) {
@@ -350,10 +385,44 @@ bool DecodeMessage(const uint8_t* data, size_t size, Message& out) {
     return true;
 }
 
+bool DecodePacket(const uint8_t* data, size_t size, std::vector<Message>& out) {
+    out.clear();
+    if (size > 0 && data[0] == kBundleType) {
+        if (DecodeBundle(data + 1, size - 1, out)) return true;
+        out.clear();
+        return false;
+    }
+    Message message;
+    if (!DecodeMessage(data, size, message)) return false;
+    out.push_back(std::move(message));
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> BundleMessages(const std::vector<std::vector<uint8_t>>& messages) {
+    std::vector<std::vector<uint8_t>> out;
+    size_t begin = 0, bytes = 1;  // the open bundle's first message and size
+    for (size_t i = 0; i <= messages.size(); ++i) {
+        const bool end = i == messages.size();
+        const size_t more = end ? 0 : kLengthBytes + messages[i].size();
+        // A message bigger than a bundle holds closes the open one and
+        // goes alone at the next turn.
+        if (end || bytes + more > kMaxBundleBytes) {
+            AddPacket(messages, begin, i, out);
+            begin = i;
+            bytes = 1;
+        }
+        bytes += more;
+    }
+    return out;
+}
+
 bool PeekHelloVersion(const uint8_t* data, size_t size, uint16_t& version) {
     if (size < 3 || data[0] != static_cast<uint8_t>(MessageType::Hello)) return false;
     version = static_cast<uint16_t>(data[1] | (data[2] << 8));
     return true;
 }
 
-const char* MessageTypeName(uint8_t type) { return type < kMessageTypeCount ? kTypeNames[type] : kTypeNames[0]; }
+const char* MessageTypeName(uint8_t type) {
+    if (type == kBundleType) return "bundle";
+    return type < kMessageTypeCount ? kTypeNames[type] : kTypeNames[0];
+}

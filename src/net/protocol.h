@@ -13,7 +13,7 @@
 #include <vector>
 
 // Raised whenever a layout changes; peers of other versions are refused.
-constexpr uint16_t kProtocolVersion = 3;
+constexpr uint16_t kProtocolVersion = 4;
 constexpr uint16_t kDefaultPort = 29070;
 
 // ENet channels: edits, chat and ship data in order and reliably; the
@@ -60,6 +60,13 @@ enum class MessageType : uint8_t {
     UploadPiece,
 };
 constexpr uint8_t kMessageTypeCount = static_cast<uint8_t>(MessageType::UploadPiece) + 1;
+
+// A bundle: several messages of one channel in one packet, so a busy server
+// sends a peer one packet a pass instead of one per message. After its type
+// byte come the messages, each a 16-bit length and its bytes, to the end of
+// the packet; a bundle holds no bundle.
+constexpr uint8_t kBundleType = kMessageTypeCount;
+constexpr size_t kMaxBundleBytes = 16384;
 
 // Why a server turned a peer away.
 enum class RefusalReason : uint8_t { Version = 1, Name, Full, Malformed, Stopping };
@@ -237,6 +244,14 @@ std::vector<uint8_t> EncodeMessage(const Message& message);
 // False, with out untouched, when the bytes are no whole message of this
 // version's layouts.
 bool DecodeMessage(const uint8_t* data, size_t size, Message& out);
+// The messages of a packet, in order: one message, or the messages of a
+// bundle. False, with out empty, when a length in a bundle runs past its end
+// or any of its messages does not decode: none of them is taken then.
+bool DecodePacket(const uint8_t* data, size_t size, std::vector<Message>& out);
+// Encoded messages in packets of at most kMaxBundleBytes, in order: as many
+// as fit in one bundle, a message alone as it is (also one bigger than a
+// bundle holds).
+std::vector<std::vector<uint8_t>> BundleMessages(const std::vector<std::vector<uint8_t>>& messages);
 // The version a Hello of any version carries; false when the bytes are no
 // Hello.
 bool PeekHelloVersion(const uint8_t* data, size_t size, uint16_t& version);

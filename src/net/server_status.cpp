@@ -7,9 +7,7 @@ namespace {
 
 // Takes one message of the answer; true once the answer is complete or
 // refused (why then says so).
-bool TakeAnswer(const ENetPacket* packet, ServerStatus& out, std::string& why) {
-    Message message;
-    if (!DecodeMessage(packet->data, packet->dataLength, message)) return false;
+bool TakeAnswer(const Message& message, ServerStatus& out, std::string& why) {
     if (const auto* refusal = std::get_if<RefusalMessage>(&message)) {
         why = "Refused: " + refusal->text;
         return true;
@@ -21,6 +19,15 @@ bool TakeAnswer(const ENetPacket* packet, ServerStatus& out, std::string& why) {
     return status->last;
 }
 
+// The messages of one packet of the answer, in order.
+bool TakeAnswers(const ENetPacket* packet, ServerStatus& out, std::string& why) {
+    std::vector<Message> messages;
+    if (!DecodePacket(packet->data, packet->dataLength, messages)) return false;
+    for (const Message& message : messages)
+        if (TakeAnswer(message, out, why)) return true;
+    return false;
+}
+
 bool Exchange(ENetHost* host, ENetPeer* peer, double end, ServerStatus& out, std::string& why) {
     ENetEvent event;
     while (PlatformSeconds() < end) {
@@ -28,7 +35,7 @@ bool Exchange(ENetHost* host, ENetPeer* peer, double end, ServerStatus& out, std
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             SendMessage(peer, HelloMessage{kProtocolVersion, HelloPurpose::Status, ""});
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-            const bool done = TakeAnswer(event.packet, out, why);
+            const bool done = TakeAnswers(event.packet, out, why);
             enet_packet_destroy(event.packet);
             if (done) return why.empty();
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {

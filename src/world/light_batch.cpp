@@ -311,6 +311,15 @@ void RelightChangedCells() {
     }
 }
 
+// Closes the innermost batch; true when it was the outermost.
+bool EndsOutermostBatch() {
+    if (batchDepth == 0) {
+        LogWarning("Light batch ended without being begun");
+        return false;
+    }
+    return --batchDepth == 0;
+}
+
 }  // namespace
 
 void BeginLightBatch() {
@@ -324,11 +333,11 @@ void EndLightBatch() {
 }
 
 void EndLightBatchLocked() {
-    if (batchDepth == 0) {
-        LogWarning("Light batch ended without being begun");
-        return;
-    }
-    if (--batchDepth == 0) RelightChangedCells();
+    if (EndsOutermostBatch()) RelightChangedCells();
+}
+
+void EndUnlitBatchLocked() {
+    if (EndsOutermostBatch()) changedCells.clear();
 }
 
 void LightAll(Ship& ship) {

@@ -16,6 +16,10 @@ struct Ship;
 void BeginLightBatch();
 void EndLightBatch();
 void EndLightBatchLocked();
+// Ends a batch as EndLightBatchLocked does, but the outermost end forgets
+// the changed cells instead of lighting them: for a copy of the world that
+// is never drawn (a headless bot's), which needs the blocks, not their light.
+void EndUnlitBatchLocked();
 // For PlaceBlock and RemoveBlock, under WorldLock: true while a batch is
 // open, and the note of one changed cell.
 bool LightBatchOpen();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -160,6 +161,7 @@ struct RawPeer {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
     std::unique_ptr<SecureChannel> channel;
+    std::deque<std::vector<uint8_t>> waiting;  // received, not taken yet
     explicit RawPeer(const std::string& port) {
         StartNetworking();
         host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
@@ -171,46 +173,52 @@ struct RawPeer {
     ~RawPeer() { enet_host_destroy(host); }
     // Waits for the next event of the type; the received message when it is one.
     bool Next(ENetEventType type, std::vector<uint8_t>* received = nullptr) {
+        if (type == ENET_EVENT_TYPE_RECEIVE && !waiting.empty()) {
+            if (received) *received = waiting.front();
+            waiting.pop_front();
+            return true;
+        }
         ENetEvent event;
         for (int turn = 0; turn < 500; ++turn) {
             if (enet_host_service(host, &event, 20) <= 0) continue;
-            const bool wanted = event.type == type;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (wanted && received) *received = Opened(event);
+                Take(event);
                 enet_packet_destroy(event.packet);
             }
-            if (wanted) return true;
+            if (event.type == type) return type != ENET_EVENT_TYPE_RECEIVE || Next(type, received);
         }
         return false;
     }
     // Every message until the server lets the peer go; false when it never does.
     bool UntilDisconnect(std::vector<std::vector<uint8_t>>& received) {
-        ENetEvent event;
-        for (int turn = 0; turn < 500; ++turn) {
-            if (enet_host_service(host, &event, 20) <= 0) continue;
-            if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
-            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-            received.push_back(Opened(event));
-            enet_packet_destroy(event.packet);
-        }
+        for (int turn = 0; turn < 500; ++turn)
+            if (Poll(received, 20)) return true;
         return false;
     }
-    // Takes what arrived without waiting; true once the server let the peer go.
-    bool Poll(std::vector<std::vector<uint8_t>>& received) {
+    // Takes what arrived (waiting up to waitMs for the first event); true
+    // once the server let the peer go.
+    bool Poll(std::vector<std::vector<uint8_t>>& received, uint32_t waitMs = 0) {
         ENetEvent event;
-        while (enet_host_service(host, &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+        bool gone = false;
+        while (!gone && enet_host_service(host, &event, waitMs) > 0) {
+            gone = event.type == ENET_EVENT_TYPE_DISCONNECT;
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-            received.push_back(Opened(event));
+            Take(event);
             enet_packet_destroy(event.packet);
         }
-        return false;
+        received.insert(received.end(), waiting.begin(), waiting.end());
+        waiting.clear();
+        return gone;
     }
-    std::vector<uint8_t> Opened(const ENetEvent& event) {
+    // The packet's messages, each as its own bytes, behind those waiting.
+    void Take(const ENetEvent& event) {
         std::vector<uint8_t> bytes(event.packet->data, event.packet->data + event.packet->dataLength);
         if (channel && !OpenPacket(*channel, event.channelID, event.packet->data, event.packet->dataLength, bytes))
             bytes.clear();
-        return bytes;
+        std::vector<Message> messages;
+        if (bytes.empty() || bytes[0] != kBundleType || !DecodePacket(bytes.data(), bytes.size(), messages))
+            return waiting.push_back(bytes);
+        for (const Message& m : messages) waiting.push_back(EncodeMessage(m));
     }
     // The bytes as they go on the wire: sealed after Seal.
     std::vector<uint8_t> Wire(const std::vector<uint8_t>& bytes) {

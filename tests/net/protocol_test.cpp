@@ -91,6 +91,52 @@ TEST(Protocol, ListsAndPiecesPastTheirBoundsAreNotEncoded) {
             .empty());
 }
 
+TEST(Protocol, BundledMessagesComeBackInOrderAndABigOneGoesAlone) {
+    std::vector<std::vector<uint8_t>> encoded;
+    for (int round = 0; round < 40; ++round)
+        for (const Message& m : OneOfEach()) encoded.push_back(EncodeMessage(m));
+    const std::vector<uint8_t> big = EncodeMessage(ShipPieceMessage{0, 0, std::vector<uint8_t>(kMaxPieceBytes, 7)});
+    encoded.insert(encoded.begin() + 30, big);
+    const std::vector<std::vector<uint8_t>> packets = BundleMessages(encoded);
+    EXPECT_GT(packets.size(), 2u);
+    EXPECT_LT(packets.size(), 40u);
+    std::vector<std::vector<uint8_t>> back;
+    for (const std::vector<uint8_t>& packet : packets) {
+        EXPECT_TRUE(packet.size() <= kMaxBundleBytes || packet == big);
+        std::vector<Message> messages;
+        ASSERT_TRUE(DecodePacket(packet.data(), packet.size(), messages));
+        for (const Message& m : messages) back.push_back(EncodeMessage(m));
+    }
+    EXPECT_EQ(back, encoded);
+}
+
+// A damaged bundle is refused whole, whatever it held before the damage.
+TEST(Protocol, ABundleWithALengthPastItsEndOrAnyBadMessageIsRefusedWhole) {
+    const std::vector<uint8_t> chat = EncodeMessage(ChatMessage{"hi"});
+    const std::vector<uint8_t> good = BundleMessages({chat, chat}).front();
+    ASSERT_EQ(good[0], kBundleType);
+    std::vector<uint8_t> pastEnd = good, zero = good, oddByte = good, badInside = good;
+    pastEnd[1 + 2 + chat.size()] = 0xff;  // the second length
+    zero[1] = zero[2] = 0;
+    oddByte.push_back(1);
+    badInside[1 + 2] = 0;  // the first message's type byte
+    const std::vector<uint8_t> empty{kBundleType}, nested = BundleMessages({good, good}).front();
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, std::vector<uint8_t>>>{
+             {"past the end", pastEnd},
+             {"zero length", zero},
+             {"a byte after", oddByte},
+             {"bad message", badInside},
+             {"empty", empty},
+             {"nested", nested}}) {
+        std::vector<Message> out{ChatMessage{"left"}};
+        EXPECT_FALSE(DecodePacket(bytes.data(), bytes.size(), out)) << name;
+        EXPECT_TRUE(out.empty()) << name;
+    }
+    std::vector<Message> out;
+    ASSERT_TRUE(DecodePacket(good.data(), good.size(), out));
+    EXPECT_EQ(out.size(), 2u);
+}
+
 TEST(Protocol, AHelloNamesItsVersionWhateverFollows) {
     std::vector<uint8_t> bytes = EncodeMessage(HelloMessage{kProtocolVersion, HelloPurpose::Play, "Ada"});
     bytes[1] = 7, bytes[2] = 1;

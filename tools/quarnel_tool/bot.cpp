@@ -145,6 +145,8 @@ bool Report(const BotOptions& options) {
 }
 
 bool RunBot(const BotOptions& options) {
+    // Nothing draws the bot's copy: it keeps the blocks and skips their light.
+    SetLinkLighting(false);
     if (!StartJoin(options.address, options.name, PlatformSeconds(), options.password, options.serverPassword) ||
         !ServiceUntil([] { return LinkStateNow() == LinkState::Joined; }, kJoinSeconds))
         return Failed();
