@@ -118,9 +118,11 @@ def session(scratch, link, args):
     scratch.start_server(port, bind=SERVER_ADDRESS, prefix=inside(link.server_ns))
     code, out = scratch.run_bot(address, "prime", prefix=inside(link.server_ns))  # the key, once
     start = time.monotonic()
-    bots = [scratch.bot(address, name, ["--mix", str(seed), "--rate", str(args.rate), "--seconds",
-                                        str(args.seconds), "--linger", str(args.linger), "--digest", "--log",
-                                        name + ".log"], prefix=inside(link.client_ns))
+    # A join over the lossy link can lose its packets often enough to hear
+    # nothing for 5 s; it is tried again, as a player would.
+    bots = [scratch.bot(address, name, ["--join-tries", "3", "--mix", str(seed), "--rate", str(args.rate),
+                                        "--seconds", str(args.seconds), "--linger", str(args.linger), "--digest",
+                                        "--log", name + ".log"], prefix=inside(link.client_ns))
             for name, seed in (("ada", args.seed), ("bea", args.seed + 1))]
     codes = [b.wait(timeout=args.seconds + args.linger + 180) for b in bots]
     elapsed = time.monotonic() - start

@@ -70,6 +70,17 @@ TEST(QuarnelServer, AStatusQueryWithoutAServerSaysSoAndFails) {
     EXPECT_EQ(out, "No answer from 127.0.0.1:" + port + " within 5 s\n");
 }
 
+// A join that hears nothing is tried again as often as asked, then fails.
+TEST(QuarnelServer, ABotThatHearsNoAnswerTriesItsJoinAgainAsAsked) {
+    TempDir dir;
+    dir.MirrorRealConfig();
+    std::string out;
+    const std::string port = FreeLoopbackPort();
+    EXPECT_EQ(Tool("bot 127.0.0.1:" + port + " Ada --join-tries 2", out), 1);
+    const std::string silence = "No answer from 127.0.0.1:" + port + " within 5 s";
+    EXPECT_EQ(out, silence + "; trying again\n" + silence + "\n");
+}
+
 TEST(QuarnelServer, ReadsItsPortAndFolderAndRefusesWhatItDoesNotKnow) {
     const char* good[] = {"quarnel-server", "--port", "4000", "--data", "here"};
     ServerOptions options;
@@ -103,8 +114,8 @@ TEST(QuarnelServer, AClosedServerLetsInItsPasswordAndKeepsEveryAcknowledgedEditT
     ASSERT_GT(start, 0);
     const std::string bot = "bot 127.0.0.1:" + port + " Ada --password-file ada-word";
     std::string out;
-    EXPECT_EQ(Tool(bot + " --edits 3", out), 1);
-    EXPECT_EQ(out, "Refused by 127.0.0.1:" + port + ": Wrong server password\n");
+    EXPECT_EQ(Tool(bot + " --edits 3 --join-tries 3", out), 1);
+    EXPECT_EQ(out, "Refused by 127.0.0.1:" + port + ": Wrong server password\n") << "a refusal is not tried again";
     EXPECT_EQ(Tool(bot + " --server-password-file server-word --edits 20 --say hello", out), 0) << out;
     EXPECT_EQ(out, "acknowledged 20\n");
     EXPECT_EQ(StartShipBlocks(port), start + 20);

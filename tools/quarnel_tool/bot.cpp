@@ -1,14 +1,16 @@
 // quarnel-tool bot HOST[:PORT] NAME [--password-file F] [--server-password-file F]
 // [--edits N] [--say TEXT] [--rate R] [--seconds S] [--slot K --slots N] [--mix SEED]
-// [--log FILE] [--linger S] [--digest] [--check FILE]: a headless player for load
+// [--log FILE] [--linger S] [--digest] [--check FILE] [--join-tries N]: a headless player for load
 // runs and scripts. It joins (claiming NAME with the password in F on its first
 // use), says TEXT, builds as bot_session.h tells (by default N cubes one after
 // another in a free column on the topmost block of the ship it starts at), and
 // prints "acknowledged K" with the number of its edits the server answered. A
 // refusal prints the server's message. --digest prints its copy's digest after,
 // --check how many cells of a list hold no block (exit 1 when any).
+// --join-tries tries a join that heard no answer again, up to N times in all.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -32,12 +34,14 @@ namespace {
 constexpr double kJoinSeconds = 60;  // a big world takes a while to arrive
 constexpr long kMaxBotEdits = 100000;
 constexpr double kMaxBotSeconds = 3600;
+constexpr int kMaxJoinTries = 10;
 
 struct BotOptions {
     std::string address, name, say;
     std::string password, serverPassword;
     std::string checkPath;
     bool digest = false;
+    int joinTries = 1;
     BotPlan plan;
 };
 
@@ -45,7 +49,7 @@ bool Usage() {
     std::fprintf(stderr,
                  "usage: quarnel-tool bot HOST[:PORT] NAME [--password-file F] [--server-password-file F] "
                  "[--edits N] [--say TEXT] [--rate R] [--seconds S] [--slot K --slots N] [--mix SEED] "
-                 "[--log FILE] [--linger S] [--digest] [--check FILE]\n");
+                 "[--log FILE] [--linger S] [--digest] [--check FILE] [--join-tries N]\n");
     return false;
 }
 
@@ -79,6 +83,7 @@ bool ReadOption(const std::string& key, const std::string& value, BotOptions& ou
     if (key == "--slot") return ReadWhole(value, kMaxBotSlots - 1, plan.slot);
     if (key == "--slots") return ReadWhole(value, kMaxBotSlots, plan.slots);
     if (key == "--mix") return plan.mix = true, ReadWhole(value, UINT32_MAX, plan.seed);
+    if (key == "--join-tries") return ReadWhole(value, kMaxJoinTries, out.joinTries) && out.joinTries > 0;
     return false;
 }
 
@@ -144,12 +149,25 @@ bool Report(const BotOptions& options) {
     return check.read && check.missing == 0;
 }
 
+// A join that heard nothing back (a lossy link can lose each packet of it
+// a few times over) is tried again as asked; a refusal is final.
+bool Join(const BotOptions& options) {
+    for (int tries = 1;; ++tries) {
+        if (StartJoin(options.address, options.name, PlatformSeconds(), options.password, options.serverPassword) &&
+            ServiceUntil([] { return LinkStateNow() == LinkState::Joined; }, kJoinSeconds))
+            return true;
+        const std::vector<LinkEvent> events = TakeLinkEvents();
+        const bool refused = std::any_of(events.begin(), events.end(),
+                                         [](const LinkEvent& e) { return e.kind == LinkEventKind::Refused; });
+        if (refused || tries >= options.joinTries) return false;
+        std::fprintf(stderr, "%s; trying again\n", LinkStatusText().c_str());
+    }
+}
+
 bool RunBot(const BotOptions& options) {
     // Nothing draws the bot's copy: it keeps the blocks and skips their light.
     SetLinkLighting(false);
-    if (!StartJoin(options.address, options.name, PlatformSeconds(), options.password, options.serverPassword) ||
-        !ServiceUntil([] { return LinkStateNow() == LinkState::Joined; }, kJoinSeconds))
-        return Failed();
+    if (!Join(options)) return Failed();
     if (!options.say.empty()) SendChat(options.say);
     const bool built = RunBotPlan(options.plan);
     std::fprintf(Answers, "acknowledged %u\n", LinkAnsweredEdits());
