@@ -36,11 +36,14 @@ constexpr enet_uint32 kPeerTimeoutMs = 5000;
 
 ServerPlayer* PlayerOf(ENetPeer* peer) { return static_cast<ServerPlayer*>(peer->data); }
 
-// Encoded once for every player.
-void Broadcast(NetServer& server, const Message& message, uint8_t channel = kReliableChannel) {
-    const std::vector<uint8_t> bytes = EncodeMessage(message);
+void BroadcastEncoded(NetServer& server, const std::vector<uint8_t>& bytes, uint8_t channel = kReliableChannel) {
     for (const auto& p : server.players)
         if (p->playing) PostEncoded(p->outbox, bytes, channel);
+}
+
+// Encoded once for every player.
+void Broadcast(NetServer& server, const Message& message, uint8_t channel = kReliableChannel) {
+    BroadcastEncoded(server, EncodeMessage(message), channel);
 }
 
 // What waits in the outbox goes first: the peer is let go once its queue is
@@ -89,27 +92,50 @@ bool ShipBytes(NetServer& server, uint16_t index, OutgoingShip& out) {
     return true;
 }
 
-// The ships as a joining player gets them: made afresh after any step or
-// new ship since the last join, else the same again.
+bool JoinCopyHolds(const NetServer& server) {
+    return server.joinShipsWhole && server.joinShips.size() == WorldShips.Count;
+}
+
+void DropJoinCopy(NetServer& server) {
+    server.joinShips = {};
+    server.joinShipsWhole = false;
+    server.joinSteps = {};
+    server.joinStepCount = server.joinStepBytes = 0;
+}
+
+// A step's pieces as broadcast, kept for the joins while the copy holds.
+void KeepForJoins(NetServer& server, std::vector<std::vector<uint8_t>> pieces) {
+    if (!JoinCopyHolds(server)) return;
+    for (std::vector<uint8_t>& piece : pieces) {
+        server.joinStepBytes += piece.size();
+        server.joinSteps.push_back(std::move(piece));
+    }
+    ++server.joinStepCount;
+    if (server.joinStepCount > server.maxJoinSteps || server.joinStepBytes > kMaxJoinStepBytes) DropJoinCopy(server);
+}
+
+// The ships as a joining player gets them, made afresh when no copy holds.
 // A ship that could not be read is tried again at the next join.
 const std::vector<OutgoingShip>& JoinShips(NetServer& server) {
-    if (server.joinShipsWhole && server.joinShips.size() == WorldShips.Count &&
-        server.joinShipsSequence == server.editSequence)
-        return server.joinShips;
+    if (JoinCopyHolds(server)) return server.joinShips;
+    DropJoinCopy(server);
     server.joinShips.assign(WorldShips.Count, OutgoingShip{});
     server.joinShipsWhole = true;
     for (uint16_t i = 0; i < WorldShips.Count; ++i)
         server.joinShipsWhole = ShipBytes(server, i, server.joinShips[i]) && server.joinShipsWhole;
-    server.joinShipsSequence = server.editSequence;
+    ++server.joinCopies;
     return server.joinShips;
 }
 
+// The copy, then the steps since it was made, in the order the others got
+// them; the steps after come to the joiner as to everyone.
 void SendWorld(NetServer& server, ServerPlayer& player) {
     const std::vector<OutgoingShip>& files = JoinShips(server);
     uint32_t total = 0;
     for (const OutgoingShip& file : files) total += static_cast<uint32_t>(file.bytes.size());
     Post(player.outbox, WelcomeMessage{player.id, WorldShips.Count, total});
     for (uint16_t i = 0; i < WorldShips.Count; ++i) SendShip(server, player, i, files[i]);
+    for (const std::vector<uint8_t>& piece : server.joinSteps) PostEncoded(player.outbox, piece, kReliableChannel);
     Post(player.outbox, JoinCompleteMessage{server.editSequence});
 }
 
@@ -247,8 +273,12 @@ void SendSteps(NetServer& server, ServerPlayer& player, uint32_t clientSequence,
     for (const EditStep& step : steps) {
         if (step.cells.empty()) continue;
         ++server.editSequence;
-        for (const CellRecordsMessage& piece : RecordPieces(step, server.editSequence, player.id, clientSequence))
-            Broadcast(server, piece);
+        std::vector<std::vector<uint8_t>> pieces;
+        for (const CellRecordsMessage& piece : RecordPieces(step, server.editSequence, player.id, clientSequence)) {
+            pieces.push_back(EncodeMessage(piece));
+            BroadcastEncoded(server, pieces.back());
+        }
+        KeepForJoins(server, std::move(pieces));
     }
     // The asker learns its request was answered even when nothing changed.
     const bool changed = std::any_of(steps.begin(), steps.end(), [](const EditStep& s) { return !s.cells.empty(); });
@@ -353,6 +383,7 @@ void FinishUpload(NetServer& server, ServerPlayer& player) {
     const int index = written ? AddUploadedShip(path, player.uploadName) : -1;
     PlatformRemoveFile(path.c_str());
     if (index < 0) return;
+    DropJoinCopy(server);  // the joins get the new ship too
     LogInfoText("Ship uploaded by", player.name.c_str());
     server.rules.access[static_cast<uint16_t>(index)] = ShipAccess{player.name, false, {}};
     KeepAccess(server, static_cast<uint16_t>(index), PlatformSeconds());

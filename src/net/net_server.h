@@ -39,6 +39,11 @@ constexpr double kJoinSeconds = 20;
 // heard once it joined, as if the check had taken no time.
 constexpr size_t kMaxHeldPackets = 64;
 
+// The steps kept after the join copy, at most; past either bound the copy
+// is made again at the next join.
+constexpr size_t kMaxJoinSteps = 4096;
+constexpr size_t kMaxJoinStepBytes = 4u << 20;
+
 struct HeldPacket {
     uint8_t channel = 0;
     std::vector<uint8_t> bytes;  // as they arrived, sealed
@@ -90,12 +95,17 @@ struct NetServer {
     LeftSessions left;     // of players whose link went, for their reconnect
     PasswordWorker passwords;
     double joinSeconds = kJoinSeconds;  // a session not playing this long after it connected is let go
-    // Every ship as the last join got it, and the step it shows: writing and
-    // reading back a big world takes a while, and after a restart every
-    // player joins at once.
+    // Every ship as a join got it, and the pieces of every step broadcast
+    // since, as sent: a joiner gets both, so the copy is made again (saving
+    // and reading back every ship, long for a big world) only when a ship
+    // came or the steps pass their bounds. After a restart every player
+    // joins at once; while others build, joins keep coming.
     std::vector<OutgoingShip> joinShips;
-    uint32_t joinShipsSequence = 0;
     bool joinShipsWhole = false;  // every ship could be read
+    std::vector<std::vector<uint8_t>> joinSteps;
+    size_t joinStepCount = 0, joinStepBytes = 0;
+    size_t maxJoinSteps = kMaxJoinSteps;
+    uint32_t joinCopies = 0;  // how often the copy was made
 };
 
 // Listens on the port of bindHost (empty: every address), with room for

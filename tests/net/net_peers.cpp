@@ -46,6 +46,8 @@ std::string ServerAnswer(NetServer& server, const std::string& command) {
     if (command == "port") return std::to_string(server.host->address.port);
     if (command == "seq") return std::to_string(server.editSequence);
     if (command == "ships") return std::to_string(WorldShips.Count);
+    if (command == "copies") return std::to_string(server.joinCopies);
+    if (command.rfind("joinsteps ", 0) == 0) return server.maxJoinSteps = std::stoul(command.substr(10)), "ok";
     if (command == "dump") return DumpWorld();
     if (command.rfind("admin ", 0) == 0) return server.rules.admins.push_back(command.substr(6)), "ok";
     if (command.rfind("password ", 0) == 0) return server.password = command.substr(9), "ok";

@@ -18,7 +18,8 @@ void WriteBaseShip();
 
 // A server (on port, or one the system picks), its data folder server/;
 // its answers: "port", "seq" (steps sent), "ships" (how many),
-// "players"; "admin NAME" names an admin as the server's settings would,
+// "players", "copies" (how often the copy a join gets was made),
+// "joinsteps N" (the steps kept after it, at most); "admin NAME" names an admin as the server's settings would,
 // "password TEXT" closes it to strangers, "players N" sets the room,
 // "joinseconds S" how long a session may take to join, "save" saves every
 // ship as the periodic save does.

@@ -572,6 +572,40 @@ TEST_F(NetSession, PlayersJoiningInARowGetTheShipsAsTheyStandEachTime) {
     EXPECT_NE(world, before);
 }
 
+// A join after many steps gets the copy the first join got and the steps
+// since, and ends as the server and the first joiner; past the bound of
+// steps kept, the copy is made again.
+TEST_F(NetSession, ALateJoinGetsTheCopyAndTheStepsSinceUntilTheirBound) {
+    auto a = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*a, port, "Ada"));
+    ASSERT_EQ(server->Ask("copies"), "1");
+    for (int x = 0; x < 5; ++x) {
+        const std::string at = std::to_string(5000 + x) + " 5001 5004 ";
+        a->Ask("place " + at + at.substr(0, 5) + "5000 5004 2");
+    }
+    for (const char* edit : {"fill 5000 5001 5000 5001 5003 5001 2", "use 5002 5001 5002", "undo",
+                             "clear 5000 5000 5000 5000 5000 5004", "undo", "redo"})
+        a->Ask(edit);
+    Settle(*a, {a.get()});
+    auto late = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*late, port, "Late"));
+    EXPECT_EQ(server->Ask("copies"), "1");
+    const std::string world = server->Ask("dump");
+    EXPECT_EQ(late->Ask("dump"), world);
+    EXPECT_EQ(a->Ask("dump"), world);
+    late->Ask("place 5004 5001 5000 5004 5000 5000 2");
+    Settle(*late, {a.get(), late.get()});
+    EXPECT_EQ(a->Ask("dump"), server->Ask("dump"));
+    ASSERT_EQ(server->Ask("joinsteps 2"), "ok");
+    for (const char* edit : {"remove 5000 5001 5004", "remove 5001 5001 5004", "undo", "redo"}) a->Ask(edit);
+    Settle(*a, {a.get(), late.get()});
+    auto past = StartClientPeer();
+    ASSERT_TRUE(JoinAs(*past, port, "Past"));
+    EXPECT_EQ(server->Ask("copies"), "2");
+    EXPECT_EQ(past->Ask("dump"), server->Ask("dump"));
+    EXPECT_EQ(late->Ask("dump"), server->Ask("dump"));
+}
+
 // The player's own ship is saves/Default.sts: joining, uploading it as a
 // server ship, another player downloading that and leaving again leave the
 // player's files as they were and bring the player's ship back.
