@@ -394,6 +394,9 @@ bool TakeMessage(const Message& message) {
     if (auto* m = std::get_if<ShipPieceMessage>(&message)) return TakeShipPiece(*m);
     if (auto* m = std::get_if<JoinCompleteMessage>(&message)) return TakeJoinComplete(*m);
     if (auto* m = std::get_if<CellRecordsMessage>(&message)) return TakeRecords(*m);
+    // Poses go unreliably and may overtake a long join: the next ones come
+    // once it is done.
+    if (std::holds_alternative<PositionsMessage>(message) && L.state == LinkState::Joining) return true;
     if (L.state != LinkState::Joined) return false;
     if (auto* m = std::get_if<PositionsMessage>(&message)) TakePositions(*m);
     else if (auto* m = std::get_if<PlayerListMessage>(&message)) TakePlayerList(*m);

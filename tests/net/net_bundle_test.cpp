@@ -65,6 +65,12 @@ struct RawServer {
     void SendSealed(const std::vector<uint8_t>& plain) {
         SendWire(SealPacket(*channel, kReliableChannel, plain.data(), plain.size()));
     }
+    // On the positions' channel, unreliable, as the server sends poses.
+    void SendPose(const std::vector<uint8_t>& plain) {
+        const std::vector<uint8_t> wire = SealPacket(*channel, kPositionChannel, plain.data(), plain.size());
+        enet_peer_send(peer, kPositionChannel, enet_packet_create(wire.data(), wire.size(), 0));
+        enet_host_flush(host);
+    }
     // Acknowledges what came, so the client does not count it lost.
     void Service() {
         ENetEvent event;
@@ -74,6 +80,14 @@ struct RawServer {
 };
 
 std::vector<uint8_t> Line(const std::string& text) { return EncodeMessage(ChatLineMessage{1, "Raw", text}); }
+
+// The ships' messages of a join, without its end.
+std::vector<std::vector<uint8_t>> JoinStart(const std::vector<uint8_t>& ship) {
+    std::vector<std::vector<uint8_t>> join{EncodeMessage(WelcomeMessage{1, 1, static_cast<uint32_t>(ship.size())}),
+                                           EncodeMessage(ShipStartMessage{0, static_cast<uint32_t>(ship.size()), "Base"})};
+    for (const ShipPieceMessage& piece : ShipPieces(0, ship)) join.push_back(EncodeMessage(piece));
+    return join;
+}
 
 TEST(NetLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine) {
     TempDir dir;
@@ -89,9 +103,7 @@ TEST(NetLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine
     ASSERT_TRUE(server.AwaitHello());
     // The whole join and three lines in one packet: the lines count only
     // when the join before them was taken first.
-    std::vector<std::vector<uint8_t>> join{EncodeMessage(WelcomeMessage{1, 1, static_cast<uint32_t>(ship.size())}),
-                                           EncodeMessage(ShipStartMessage{0, static_cast<uint32_t>(ship.size()), "Base"})};
-    for (const ShipPieceMessage& piece : ShipPieces(0, ship)) join.push_back(EncodeMessage(piece));
+    std::vector<std::vector<uint8_t>> join = JoinStart(ship);
     for (const auto& m : {EncodeMessage(JoinCompleteMessage{0}), Line("one"), Line("two"), Line("three")})
         join.push_back(m);
     const std::vector<std::vector<uint8_t>> packets = BundleMessages(join);
@@ -116,6 +128,33 @@ TEST(NetLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine
     EXPECT_EQ(client->Ask("state"), "joined");
     EXPECT_NE(dir.ReadFile("errors.txt").find("Dropped a malformed message from the server: bundle"),
               std::string::npos);
+}
+
+// The others' poses go unreliably and may overtake a long join on the
+// reliable channel: they are not the server's fault, and the join goes on.
+TEST(NetLink, PosesThatOvertakeTheJoinAreNotCountedAgainstTheServer) {
+    TempDir dir;
+    LoadRealContentOnce();
+    ErrorLogInit();
+    WriteBaseShip();
+    std::vector<uint8_t> ship;
+    ASSERT_TRUE(ReadFileBytes("server/Base.sts", ship));
+    RawServer server;
+    ASSERT_NE(server.host, nullptr);
+    auto client = StartClientPeer();
+    ASSERT_EQ(client->Ask("join " + server.Port() + " Ada"), "ok");
+    ASSERT_TRUE(server.AwaitHello());
+    for (const std::vector<uint8_t>& packet : BundleMessages(JoinStart(ship))) server.SendSealed(packet);
+    PositionsMessage poses;
+    poses.poses.push_back(WirePose{2, 0, {5001.5f, 5002.0f, 5001.5f}});
+    for (int i = 0; i < 4; ++i) server.SendPose(EncodeMessage(poses));
+    for (int turn = 0; turn < 50; ++turn) {
+        server.Service();
+        PlatformSleepSeconds(0.01);
+    }
+    server.SendSealed(EncodeMessage(JoinCompleteMessage{0}));
+    EXPECT_TRUE(client->AskUntil("state", "joined")) << client->Ask("status");
+    EXPECT_EQ(dir.ReadFile("errors.txt").find("Dropped a malformed message"), std::string::npos);
 }
 
 }  // namespace
