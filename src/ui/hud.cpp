@@ -160,23 +160,14 @@ ScreenArea CentredLineSpan(const std::string& text, float y) {
             static_cast<float>(hit.yTo)};
 }
 
-// The note, the link status and the frame rate, out from under the
-// tutorial box while it runs.
 void DrawTopLines(double now, const ScreenArea& guide) {
-    const std::string texts[3] = {NoteLine(now), LinkStatusLine(), FrameRateOverlayLine()};
-    ScreenArea spans[3];
-    ScreenArea placed[3];
-    for (int i = 0; i < 3; ++i) placed[i] = spans[i] = CentredLineSpan(texts[i], kTopLineY[i]);
-    const float w = static_cast<float>(GameWindow.width / 2);
-    const float h = static_cast<float>(GameWindow.height / 2);
-    const ScreenArea box = TutorialRunning() ? TutorialBoxArea() : ScreenArea{w, w, h, h};
-    KeepTopLinesClear(placed, 3, box, guide, -w);
+    const TopLines lines = LayOutTopLines(now, guide);
     const float scale = GameWindow.guiScale;
     for (int i = 0; i < 3; ++i) {
-        if (texts[i].empty()) continue;
-        const float dx = (placed[i].left - spans[i].left) / scale;
-        const float dy = (placed[i].bottom - spans[i].bottom) / scale;
-        DrawLine(texts[i].c_str(), dx, kTopLineY[i] + dy);
+        if (lines.texts[i].empty()) continue;
+        const float dx = (lines.placed[i].left - lines.centred[i].left) / scale;
+        const float dy = (lines.placed[i].bottom - lines.centred[i].bottom) / scale;
+        DrawLine(lines.texts[i].c_str(), dx, kTopLineY[i] + dy);
     }
 }
 
@@ -241,6 +232,16 @@ void KeepTopLinesClear(ScreenArea* lines, int count, const ScreenArea& box, cons
         ScreenArea& line = lines[i];
         if (line.right > line.left) Shift(line, -(line.left + line.right) * 0.5f, drop);
     }
+}
+
+TopLines LayOutTopLines(double now, const ScreenArea& guide) {
+    TopLines lines{{NoteLine(now), LinkStatusLine(), FrameRateOverlayLine()}, {}, {}};
+    for (int i = 0; i < 3; ++i) lines.placed[i] = lines.centred[i] = CentredLineSpan(lines.texts[i], kTopLineY[i]);
+    const float w = static_cast<float>(GameWindow.width / 2);
+    const float h = static_cast<float>(GameWindow.height / 2);
+    const ScreenArea box = TutorialRunning() ? TutorialBoxArea() : ScreenArea{w, w, h, h};
+    KeepTopLinesClear(lines.placed, 3, box, guide, -w);
+    return lines;
 }
 
 void InitHud() {

@@ -68,6 +68,17 @@ void StepBlockPanel(const Block& buildBlock);
 // keeping their order and spacing.
 void KeepTopLinesClear(ScreenArea* lines, int count, const ScreenArea& box, const ScreenArea& guide, float windowLeft);
 
+// The note, the link status and the frame rate this frame (an empty text
+// is a line not shown), their spans drawn in the middle and where they go,
+// out from under the tutorial box while it runs. Measures text, which needs
+// the GL context of drawing.
+struct TopLines {
+    std::string texts[3];
+    ScreenArea centred[3];
+    ScreenArea placed[3];
+};
+TopLines LayOutTopLines(double now, const ScreenArea& guide);
+
 // The frame's 2D layer: the menu in menu mode, the HUD otherwise.
 void DrawInterfaceLayer(const Player& player);
 
