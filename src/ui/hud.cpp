@@ -1,5 +1,6 @@
 #include "ui/hud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "render/draw2d.h"
 #include "render/frame.h"
 #include "render/gui_images.h"
+#include "render/renderer.h"
 #include "ui/hud_messages.h"
 #include "ui/menus.h"
 #include "ui/player_figures.h"
@@ -45,6 +47,11 @@ constexpr double kNoteSeconds = 3.0;
 // A prompted line's field in layout units: room for a long ship name.
 constexpr float kPromptFieldWidth = 900.0f;
 constexpr float kPromptFieldHeight = 64.0f;
+// The centred lines near the top, in GUI units up from the middle: the
+// note, the link status and the frame rate.
+constexpr float kTopLineY[3] = {420.0f, 460.0f, 500.0f};
+// Pixels kept between a top line and what it keeps clear of.
+constexpr float kTopLineGap = 8.0f;
 
 // One frame of a box: out while its content is stale, in with the new one.
 // Answers true when the box turned at its far end and takes the new content.
@@ -84,10 +91,10 @@ void DrawLine(const char* text, float x, float y) {
                 0.0f);
 }
 
-void DrawNote(double now) {
-    if (now >= Hud.noteUntil) return;
-    DrawLine(Hud.note.c_str(), 0, 420);
+std::string NoteLine(double now) {
+    if (now >= Hud.noteUntil) return {};
     RedrawAt(Hud.noteUntil);  // the frame without it
+    return Hud.note;
 }
 
 // A line a menu page asked for: a field in the middle, over the dimmed
@@ -123,16 +130,45 @@ void DrawTextLines(double now) {
 
 // While joined: how the join goes, until it is done, and while the server
 // is away the wait for the next try, by the second.
-void DrawLinkStatus() {
+std::string LinkStatusLine() {
     const LinkState state = LinkStateNow();
-    if (state != LinkState::Connecting && state != LinkState::Joining && state != LinkState::Reconnecting) return;
+    if (state != LinkState::Connecting && state != LinkState::Joining && state != LinkState::Reconnecting) return {};
     if (state == LinkState::Reconnecting) RedrawAt(PlatformSeconds() + 0.5);
     std::string line = LinkStatusText();
     if (state == LinkState::Joining) {
         const int share = static_cast<int>(JoinProgress() * 100.0f);
         line += "  " + FillText(InterfaceTextOr(TextReceivingShips, "Receiving ships: {1} %"), std::to_string(share));
     }
-    DrawLine(line.c_str(), 0, 460);
+    return line;
+}
+
+// Beside the rate, the share of the voxel budget that it allows.
+std::string FrameRateOverlayLine() {
+    if (!DebugOverlay) return {};
+    RedrawAt(PlatformSeconds() + 1.0);  // the count is published once a second
+    return FrameRateLine(FramesPerSecond.load(), DetailScale.load());
+}
+
+// The span a line covers drawn in the middle at y, in pixels.
+ScreenArea CentredLineSpan(const std::string& text, float y) {
+    if (text.empty()) return {0, 0, 0, 0};
+    DrawnQuad drawn;
+    DrawGuiQuadSized(kNoWidget, 0, y, 1, 1, GuiTextCarrier, text.c_str(), GuiImages[GuiTextCarrier].textOffset,
+                     GameWindow.interfaceFactor, false, drawn);
+    const HitArea& hit = drawn.hitArea;  // x mirrored, as the pointer's
+    return {static_cast<float>(-hit.xTo), static_cast<float>(-hit.xFrom), static_cast<float>(hit.yFrom),
+            static_cast<float>(hit.yTo)};
+}
+
+void DrawTopLines(double now, const ScreenArea& guide) {
+    const TopLines lines = LayOutTopLines(now, guide);
+    const float scale = GameWindow.guiScale;
+    for (int i = 0; i < 3; ++i) {
+        if (lines.texts[i].empty()) continue;
+        const float dx = (lines.placed[i].left - lines.centred[i].left) / scale;
+        const float dy = (lines.placed[i].bottom - lines.centred[i].bottom) / scale;
+        DrawLine(lines.texts[i].c_str(), dx, kTopLineY[i] + dy);
+    }
 }
 
 // A failed save stays in sight, in play and in the menus: at the bottom in
@@ -169,7 +205,44 @@ void DrawBlockPanel(const Player& player) {
     DrawImage(GuiPanelFrame, -1, 0, nullptr, kAnchorBottomLeft, 0);
 }
 
+bool Meets(const ScreenArea& a, const ScreenArea& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+void Shift(ScreenArea& area, float dx, float dy) {
+    area = {area.left + dx, area.right + dx, area.bottom + dy, area.top + dy};
+}
+
 }  // namespace
+
+void KeepTopLinesClear(ScreenArea* lines, int count, const ScreenArea& box, const ScreenArea& guide, float windowLeft) {
+    bool fits = true;
+    float highest = -INFINITY;
+    for (int i = 0; i < count; ++i) {
+        ScreenArea& line = lines[i];
+        if (line.right <= line.left) continue;
+        highest = std::max(highest, line.top);
+        if (!Meets(line, box)) continue;
+        Shift(line, box.left - kTopLineGap - line.right, 0.0f);
+        fits = fits && line.left >= windowLeft + kTopLineGap && !Meets(line, guide);
+    }
+    if (fits) return;
+    const float drop = box.bottom - kTopLineGap - highest;
+    for (int i = 0; i < count; ++i) {
+        ScreenArea& line = lines[i];
+        if (line.right > line.left) Shift(line, -(line.left + line.right) * 0.5f, drop);
+    }
+}
+
+TopLines LayOutTopLines(double now, const ScreenArea& guide) {
+    TopLines lines{{NoteLine(now), LinkStatusLine(), FrameRateOverlayLine()}, {}, {}};
+    for (int i = 0; i < 3; ++i) lines.placed[i] = lines.centred[i] = CentredLineSpan(lines.texts[i], kTopLineY[i]);
+    const float w = static_cast<float>(GameWindow.width / 2);
+    const float h = static_cast<float>(GameWindow.height / 2);
+    const ScreenArea box = TutorialRunning() ? TutorialBoxArea() : ScreenArea{w, w, h, h};
+    KeepTopLinesClear(lines.placed, 3, box, guide, -w);
+    return lines;
+}
 
 void InitHud() {
     ResetHudMessages();
@@ -232,18 +305,11 @@ void DrawHud(const Player& player) {
     if (!DebugHud) return;
     const double now = PlatformSeconds();
     DrawTextLines(now);
-    DrawShipGuide(player);
-    DrawNote(now);
-    DrawLinkStatus();
+    const ScreenArea guide = DrawShipGuide(player);
+    DrawTopLines(now, guide);
     DrawFigureNames(player, now);
     if (KeyDown(kKeyTab)) DrawPlayerList();
     if (TutorialRunning()) DrawTutorialBox(Tutorial.boxAnchor);
-    if (DebugOverlay) {
-        // Beside the rate, the share of the voxel budget that it allows.
-        const std::string fps = FrameRateLine(FramesPerSecond.load(), DetailScale.load());
-        DrawLine(fps.c_str(), 0, 500);
-        RedrawAt(PlatformSeconds() + 1.0);  // the count is published once a second
-    }
     if ((player.suitFlags & SuitSealedBit) == 0) return;
     DrawToolLamps(player);
     // A field asked for by a menu page holds the middle of the screen.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/relaxed.h"
+#include "ui/ship_guide.h"
 #include "ui/text_entry_line.h"
 
 struct Block;
@@ -58,6 +59,25 @@ void BlinkTextEntry(TextEntryLine& entry, double now);
 
 // Moves the three boxes one frame toward what buildBlock holds.
 void StepBlockPanel(const Block& buildBlock);
+
+// Moves the HUD's centred lines near the top (each its span as drawn in the
+// middle, in pixels from the window centre; an empty span is a line not
+// shown) out from under the tutorial box: a line reaching under it goes
+// left until its right end is clear. When one would then pass the window's
+// left edge or run into the guide's lines, all go below the box, centred,
+// keeping their order and spacing.
+void KeepTopLinesClear(ScreenArea* lines, int count, const ScreenArea& box, const ScreenArea& guide, float windowLeft);
+
+// The note, the link status and the frame rate this frame (an empty text
+// is a line not shown), their spans drawn in the middle and where they go,
+// out from under the tutorial box while it runs. Measures text, which needs
+// the GL context of drawing.
+struct TopLines {
+    std::string texts[3];
+    ScreenArea centred[3];
+    ScreenArea placed[3];
+};
+TopLines LayOutTopLines(double now, const ScreenArea& guide);
 
 // The frame's 2D layer: the menu in menu mode, the HUD otherwise.
 void DrawInterfaceLayer(const Player& player);

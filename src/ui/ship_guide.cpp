@@ -103,13 +103,22 @@ int CornerAreas(float linesRight, float size, ScreenArea out[3]) {
     out[count++] = {-w, linesRight + 8.0f, h - lines, h};
     const GuiImage& panel = GuiImages[GuiPanelFrame];
     out[count++] = {-w, -w + panel.width * scale, -h, -h + panel.height * scale};
-    if (TutorialRunning()) {
-        const GuiImage& box = GuiImages[GuiInfoWindow];
-        const float grow = TutorialBoxGrowth();  // as the box draws itself
-        out[count++] = {w - box.width * scale * grow, w, h - box.height * scale * grow, h};
-    }
+    if (TutorialRunning()) out[count++] = TutorialBoxArea();
     return count;
 }
+
+}  // namespace
+
+ScreenArea TutorialBoxArea() {
+    const float scale = GameWindow.guiScale;
+    const float w = static_cast<float>(GameWindow.width / 2);
+    const float h = static_cast<float>(GameWindow.height / 2);
+    const GuiImage& box = GuiImages[GuiInfoWindow];
+    const float grow = TutorialBoxGrowth();  // as the box draws itself
+    return {w - box.width * scale * grow, w, h - box.height * scale * grow, h};
+}
+
+namespace {
 
 uint8_t ArrowFor(uint8_t side) {
     switch (side) {
@@ -252,26 +261,27 @@ std::string SpeedLine(float blocksPerSecond) {
     return line;
 }
 
-void DrawShipGuide(const Player& player) {
+ScreenArea DrawShipGuide(const Player& player) {
+    const float halfWidth = static_cast<float>(GameWindow.width / 2);
+    const float halfHeight = static_cast<float>(GameWindow.height / 2);
     const GuideShip& ship = CopyShip(player.shipIndex);
-    if (!ship.known) return;
+    if (!ship.known) return {-halfWidth, -halfWidth, halfHeight, halfHeight};
     const float size = kGuideTextSize * GameWindow.interfaceFactor;
     const float distance = DistanceToBox(player.shipPos, ship.boxMin, ship.boxMax);
     float linesRight = DrawGuideLine(ShipTitleLine(ship.saveName.c_str(), ship.blocks), 0, size);
     linesRight = std::max(linesRight, DrawGuideLine(DistanceLine(distance), 1, size));
     linesRight = std::max(linesRight, DrawGuideLine(SpeedLine(SpeedPerSecond(player.shipMove)), 2, size));
-    if (distance <= 0.0f || ship.blocks <= 0) return;
+    ScreenArea corners[3];
+    const int count = CornerAreas(linesRight, size, corners);
+    if (distance <= 0.0f || ship.blocks <= 0) return corners[0];
     float view[16];
     float projectionView[16];
     ViewMatrix(player.pitch, player.yaw, view);
     MultiplyMatrices(Renderer.projection3d, view, projectionView);
     float toCentre[3];
     for (int axis = 0; axis < 3; ++axis) toCentre[axis] = ship.centre[axis] - player.shipPos[axis];
-    const float halfWidth = static_cast<float>(GameWindow.width / 2);
-    const float halfHeight = static_cast<float>(GameWindow.height / 2);
     const float margin = 60.0f * GameWindow.guiScale * GameWindow.interfaceFactor;
-    ScreenArea corners[3];
-    const int count = CornerAreas(linesRight, size, corners);
     const ShipMarker marker = PlaceShipMarker(projectionView, toCentre, halfWidth, halfHeight, margin);
     DrawMarker(marker, margin, corners, count, DistanceLine(distance), size);
+    return corners[0];
 }

@@ -76,5 +76,11 @@ std::string ShipTitleLine(const char* saveName, int32_t blocks);
 std::string DistanceLine(float blocks);
 std::string SpeedLine(float blocksPerSecond);
 
+// The tutorial box's rectangle in the top-right corner this frame, in
+// pixels (only drawn while the tutorial runs).
+ScreenArea TutorialBoxArea();
+
 // Draws the guide for the player's current ship (nothing without one).
-void DrawShipGuide(const Player& player);
+// Answers the area its lines hold in the top-left corner (empty, at the
+// corner, without a ship).
+ScreenArea DrawShipGuide(const Player& player);

@@ -1,8 +1,10 @@
 // The HUD's state between frames: the block panel's slides, the facing
-// pictures and the blinking cursor.
+// pictures and the blinking cursor; where the lines near the top go.
 #include "ui/hud.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "defs/component.h"
 #include "defs/material.h"
@@ -135,6 +137,69 @@ TEST(HudCursor, BlinksOnlyPastItsDeadline) {
     BlinkTextEntry(TextEntry, 11.4);
     EXPECT_EQ(TextEntry.text[2], '|');
     InitHud();
+}
+
+bool Apart(const ScreenArea& a, const ScreenArea& b) {
+    return a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom;
+}
+
+// The note, the link status and the frame rate as drawn in the middle, with
+// the tutorial box and the guide's lines as the window sizes and interface
+// scales lay them out (pixels from the centre); an empty span is no line.
+TEST(HudTopLines, KeepClearOfTheTutorialBoxAndTheGuide) {
+    const ScreenArea none{0, 0, 0, 0};
+    const struct {
+        const char* where;
+        float halfWidth;
+        ScreenArea box, guide;
+        ScreenArea lines[3];
+        bool below;  // answer: all go under the box
+    } cases[] = {
+        {"1024 x 768, a long status line beside the box",
+         512,
+         {181, 512, 179, 384},
+         {-512, -250, 324, 384},
+         {none, {-210, 210, 229, 245}, none},
+         false},
+        {"1024 x 768, a short note stays, the status moves",
+         512,
+         {181, 512, 179, 384},
+         {-512, -250, 324, 384},
+         {{-60, 60, 208, 224}, {-210, 210, 229, 245}, none},
+         false},
+        {"640 x 480 at 200 %, too wide for the room beside the box",
+         320,
+         {64, 320, 81.4f, 240},
+         {-320, -125, 164, 240},
+         {{-100, 100, 121.75f, 138.75f}, {-204, 204, 134.75f, 151.75f}, none},
+         true},
+        {"1920 x 1080 at 200 %, the frame rate would run into the guide",
+         960,
+         {192, 960, 64.2f, 540},
+         {-960, -405, 304, 540},
+         {{-150, 150, 382, 457}, {-400, 400, 422, 497}, {-370, 370, 462, 537}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ScreenArea kept[3] = {c.lines[0], c.lines[1], c.lines[2]};
+        KeepTopLinesClear(kept, 3, c.box, c.guide, -c.halfWidth);
+        const float drop = c.below ? c.box.bottom - 8 - std::max({c.lines[0].top, c.lines[1].top, c.lines[2].top}) : 0;
+        for (int i = 0; i < 3; ++i) {
+            const ScreenArea& was = c.lines[i];
+            const ScreenArea& now = kept[i];
+            if (was.right <= was.left) continue;
+            EXPECT_TRUE(Apart(now, c.box)) << "line " << i << " under the box at " << now.left << " " << now.bottom;
+            EXPECT_TRUE(Apart(now, c.guide)) << "line " << i << " over the guide";
+            EXPECT_GE(now.left, -c.halfWidth) << "line " << i;
+            EXPECT_FLOAT_EQ(now.right - now.left, was.right - was.left);
+            EXPECT_FLOAT_EQ(now.bottom, was.bottom + drop) << "line " << i << " left its row";
+            EXPECT_FLOAT_EQ(now.top - now.bottom, was.top - was.bottom);
+            const bool reached = !Apart(was, c.box);
+            const float right = c.below || !reached ? was.right : c.box.left - 8;
+            EXPECT_FLOAT_EQ(now.right, right) << "line " << i;
+        }
+    }
 }
 
 }  // namespace

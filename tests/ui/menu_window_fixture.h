@@ -3,6 +3,9 @@
 // layer hooked into the frame, drawn with Draw.
 #pragma once
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 #include "core/error_log.h"
 #include "menu_fixture.h"
 #include "render/frame.h"
@@ -28,5 +31,14 @@ protected:
         SetFrameOverlay(DrawInterfaceLayer);
     }
     void Draw() { DrawFrame(GamePlayer, list); }
+    // Resizes the window and sets the interface scale (0: automatic).
+    bool UseWindow(int width, int height, float scale) {
+        GameOptions.interfaceScale = scale;
+        glfwSetWindowSize(Renderer.window, width, height);
+        for (int i = 0; i < 1000 && (GameWindow.width != width || GameWindow.height != height); ++i)
+            glfwWaitEventsTimeout(0.01);
+        OnWindowResize(width, height);  // the factor of the scale set above
+        return GameWindow.width == width && GameWindow.height == height;
+    }
     VoxelList list{};
 };

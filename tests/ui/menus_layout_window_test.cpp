@@ -68,15 +68,6 @@ protected:
         MenuWindowTest::TearDown();
     }
 
-    bool UseWindow(int width, int height, float scale) {
-        GameOptions.interfaceScale = scale;
-        glfwSetWindowSize(Renderer.window, width, height);
-        for (int i = 0; i < 1000 && (GameWindow.width != width || GameWindow.height != height); ++i)
-            glfwWaitEventsTimeout(0.01);
-        OnWindowResize(width, height);  // the factor of the scale set above
-        return GameWindow.width == width && GameWindow.height == height;
-    }
-
     // Two frames: a plain label's box follows its text as drawn before.
     void DrawTwice() {
         Draw();
