@@ -89,18 +89,27 @@ std::vector<std::vector<uint8_t>> JoinStart(const std::vector<uint8_t>& ship) {
     return join;
 }
 
-TEST(NetLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine) {
+// A client link joining the test's server, which has sealed the session
+// and holds the start ship's file to send.
+class RawServerLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadRealContentOnce();
+        ErrorLogInit();
+        WriteBaseShip();
+        ASSERT_TRUE(ReadFileBytes("server/Base.sts", ship));
+        ASSERT_NE(server.host, nullptr);
+        client = StartClientPeer();
+        ASSERT_EQ(client->Ask("join " + server.Port() + " Ada"), "ok");
+        ASSERT_TRUE(server.AwaitHello());
+    }
     TempDir dir;
-    LoadRealContentOnce();
-    ErrorLogInit();
-    WriteBaseShip();
     std::vector<uint8_t> ship;
-    ASSERT_TRUE(ReadFileBytes("server/Base.sts", ship));
     RawServer server;
-    ASSERT_NE(server.host, nullptr);
-    auto client = StartClientPeer();
-    ASSERT_EQ(client->Ask("join " + server.Port() + " Ada"), "ok");
-    ASSERT_TRUE(server.AwaitHello());
+    std::unique_ptr<ForkedPeer> client;
+};
+
+TEST_F(RawServerLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine) {
     // The whole join and three lines in one packet: the lines count only
     // when the join before them was taken first.
     std::vector<std::vector<uint8_t>> join = JoinStart(ship);
@@ -132,18 +141,7 @@ TEST(NetLink, ABundleIsTakenInOrderAndOneWithALengthPastItsEndIsDroppedWithALine
 
 // The others' poses go unreliably and may overtake a long join on the
 // reliable channel: they are not the server's fault, and the join goes on.
-TEST(NetLink, PosesThatOvertakeTheJoinAreNotCountedAgainstTheServer) {
-    TempDir dir;
-    LoadRealContentOnce();
-    ErrorLogInit();
-    WriteBaseShip();
-    std::vector<uint8_t> ship;
-    ASSERT_TRUE(ReadFileBytes("server/Base.sts", ship));
-    RawServer server;
-    ASSERT_NE(server.host, nullptr);
-    auto client = StartClientPeer();
-    ASSERT_EQ(client->Ask("join " + server.Port() + " Ada"), "ok");
-    ASSERT_TRUE(server.AwaitHello());
+TEST_F(RawServerLink, PosesThatOvertakeTheJoinAreNotCountedAgainstTheServer) {
     for (const std::vector<uint8_t>& packet : BundleMessages(JoinStart(ship))) server.SendSealed(packet);
     PositionsMessage poses;
     poses.poses.push_back(WirePose{2, 0, {5001.5f, 5002.0f, 5001.5f}});
